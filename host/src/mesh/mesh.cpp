@@ -1,0 +1,159 @@
+#include "mesh/mesh.h"
+
+#include <atomic>
+#include <cstddef>
+#include <utility>
+
+#include "mesh/topology.h"
+#include "mesh/triangulation.h"
+
+namespace loom::mesh {
+namespace {
+
+using Index = std::size_t;
+
+Index at(int i) { return static_cast<Index>(i); }
+
+std::uint64_t nextVersion() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
+bool checkFaces(int numVertices, const std::vector<int>& counts, const std::vector<int>& connects,
+                std::string& error) {
+  std::size_t total = 0;
+  for (std::size_t f = 0; f < counts.size(); ++f) {
+    if (counts[f] < 3) {
+      error = "face " + std::to_string(f) + " has " + std::to_string(counts[f]) + " corners; a face needs 3 or more";
+      return false;
+    }
+    total += static_cast<std::size_t>(counts[f]);
+  }
+  if (total != connects.size()) {
+    error = "the face counts add up to " + std::to_string(total) + " corners but " +
+            std::to_string(connects.size()) + " vertex ids were given";
+    return false;
+  }
+  // A vertex repeated within a face is caught by stamping each vertex with the face that last used it.
+  std::vector<int> lastFace(at(numVertices), -1);
+  std::size_t c = 0;
+  for (std::size_t f = 0; f < counts.size(); ++f) {
+    for (int k = 0; k < counts[f]; ++k, ++c) {
+      const int v = connects[c];
+      if (v < 0 || v >= numVertices) {
+        error = "face " + std::to_string(f) + " uses vertex " + std::to_string(v) + ", out of range 0.." +
+                std::to_string(numVertices - 1);
+        return false;
+      }
+      if (lastFace[at(v)] == static_cast<int>(f)) {
+        error = "face " + std::to_string(f) + " uses vertex " + std::to_string(v) + " twice";
+        return false;
+      }
+      lastFace[at(v)] = static_cast<int>(f);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Mesh::build(std::vector<Vec3f> points, std::vector<int> counts, std::vector<int> connects, Mesh& out,
+                 std::string& error) {
+  if (!checkFaces(static_cast<int>(points.size()), counts, connects, error)) return false;
+  Mesh mesh;
+  mesh.points_ = std::move(points);
+  mesh.counts_ = std::move(counts);
+  mesh.connects_ = std::move(connects);
+  mesh.topologyChanged();
+  out = std::move(mesh);
+  return true;
+}
+
+void Mesh::topologyChanged() {
+  faceOffsets_.assign(counts_.size() + 1, 0);
+  for (std::size_t f = 0; f < counts_.size(); ++f) faceOffsets_[f + 1] = faceOffsets_[f] + counts_[f];
+  topology_.reset();
+  topologyVersion_ = nextVersion();
+  geometryChanged();
+}
+
+void Mesh::geometryChanged() {
+  triangulation_.reset();
+  geometryVersion_ = nextVersion();
+}
+
+void Mesh::setPoint(int v, const Vec3f& p) {
+  points_[at(v)] = p;
+  geometryChanged();
+}
+
+bool Mesh::setPoints(std::vector<Vec3f> points) {
+  if (points.size() != points_.size()) return false;
+  points_ = std::move(points);
+  geometryChanged();
+  return true;
+}
+
+const Topology& Mesh::topology() const {
+  if (!topology_) topology_ = std::make_shared<const Topology>(buildTopology(numVertices(), counts_, connects_, faceOffsets_));
+  return *topology_;
+}
+
+int Mesh::numEdges() const { return topology().numEdges; }
+
+int Mesh::edgeVertex(int e, int end) const { return topology().edgeVertices[2 * at(e) + at(end)]; }
+
+IndexSpan Mesh::faceEdges(int f) const { return {topology().faceEdges.data() + faceOffset(f), faceVertexCount(f)}; }
+
+IndexSpan Mesh::edgeFaces(int e) const {
+  const Topology& t = topology();
+  const int begin = t.edgeFaceOffsets[at(e)];
+  return {t.edgeFaces.data() + begin, t.edgeFaceOffsets[at(e) + 1] - begin};
+}
+
+IndexSpan Mesh::vertexEdges(int v) const {
+  const Topology& t = topology();
+  const int begin = t.vertexEdgeOffsets[at(v)];
+  return {t.vertexEdges.data() + begin, t.vertexEdgeOffsets[at(v) + 1] - begin};
+}
+
+IndexSpan Mesh::vertexFaces(int v) const {
+  const Topology& t = topology();
+  const int begin = t.vertexFaceOffsets[at(v)];
+  return {t.vertexFaces.data() + begin, t.vertexFaceOffsets[at(v) + 1] - begin};
+}
+
+IndexSpan Mesh::vertexNeighbours(int v) const {
+  const Topology& t = topology();
+  const int begin = t.vertexEdgeOffsets[at(v)];
+  return {t.vertexNeighbours.data() + begin, t.vertexEdgeOffsets[at(v) + 1] - begin};
+}
+
+bool Mesh::isBorderEdge(int e) const { return topology().borderEdge[at(e)] != 0; }
+
+bool Mesh::isBorderVertex(int v) const { return topology().borderVertex[at(v)] != 0; }
+
+int Mesh::findEdge(int a, int b) const {
+  const IndexSpan edges = vertexEdges(a);
+  const IndexSpan ends = vertexNeighbours(a);
+  for (int i = 0; i < edges.size(); ++i)
+    if (ends[i] == b) return edges[i];
+  return -1;
+}
+
+const Triangulation& Mesh::triangulation() const {
+  if (!triangulation_) triangulation_ = std::make_shared<const Triangulation>(triangulate(*this));
+  return *triangulation_;
+}
+
+int Mesh::numTriangles() const { return triangulation().faceTriangleOffsets.back(); }
+
+int Mesh::triangleCount(int f) const { return faceVertexCount(f) - 2; }
+
+void Mesh::triangleVertices(int f, int t, int out[3]) const {
+  const Triangulation& tri = triangulation();
+  const Index base = 3 * at(tri.faceTriangleOffsets[at(f)] + t);
+  for (Index k = 0; k < 3; ++k) out[k] = tri.triangleVertices[base + k];
+}
+
+}  // namespace loom::mesh

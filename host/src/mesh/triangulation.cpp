@@ -1,0 +1,124 @@
+#include "mesh/triangulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "mesh/mesh.h"
+
+namespace loom::mesh {
+namespace {
+
+using Index = std::size_t;
+
+Index at(int i) { return static_cast<Index>(i); }
+
+struct P2 {
+  double x, y;
+};
+
+double turn(const P2& a, const P2& b, const P2& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// The polygon flattened onto the plane of its Newell normal, dropping the normal's largest axis and
+// mirroring when needed so that the polygon's winding turns positive.
+std::vector<P2> flatten(Span<Vec3f> points, const int* corners, int count) {
+  Vec3d n;
+  for (int k = 0; k < count; ++k) {
+    const Vec3d a(points[corners[k]]), b(points[corners[(k + 1) % count]]);
+    n += Vec3d{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+  }
+  const double ax = std::abs(n.x), ay = std::abs(n.y), az = std::abs(n.z);
+  std::vector<P2> flat(at(count));
+  for (int k = 0; k < count; ++k) {
+    const Vec3f& p = points[corners[k]];
+    if (az >= ax && az >= ay)
+      flat[at(k)] = n.z >= 0 ? P2{p.x, p.y} : P2{p.y, p.x};
+    else if (ax >= ay)
+      flat[at(k)] = n.x >= 0 ? P2{p.y, p.z} : P2{p.z, p.y};
+    else
+      flat[at(k)] = n.y >= 0 ? P2{p.z, p.x} : P2{p.x, p.z};
+  }
+  return flat;
+}
+
+bool isConvex(const std::vector<P2>& flat) {
+  const int n = static_cast<int>(flat.size());
+  for (int k = 0; k < n; ++k)
+    if (turn(flat[at((k + n - 1) % n)], flat[at(k)], flat[at((k + 1) % n)]) < 0.0) return false;
+  return true;
+}
+
+bool insideTriangle(const P2& p, const P2& a, const P2& b, const P2& c) {
+  return turn(a, b, p) >= 0.0 && turn(b, c, p) >= 0.0 && turn(c, a, p) >= 0.0;
+}
+
+void clipEars(const std::vector<P2>& flat, std::vector<int>& out) {
+  std::vector<int> left(flat.size());
+  for (Index k = 0; k < left.size(); ++k) left[k] = static_cast<int>(k);
+  int i = 0;
+  int misses = 0;
+  while (left.size() > 3) {
+    const int m = static_cast<int>(left.size());
+    i %= m;
+    const int a = left[at((i + m - 1) % m)], b = left[at(i)], c = left[at((i + 1) % m)];
+    bool ear = turn(flat[at(a)], flat[at(b)], flat[at(c)]) > 0.0;
+    for (int k = 0; ear && k < m; ++k) {
+      const int q = left[at(k)];
+      if (q != a && q != b && q != c && insideTriangle(flat[at(q)], flat[at(a)], flat[at(b)], flat[at(c)]))
+        ear = false;
+    }
+    // A polygon with no ear left (self-intersecting or degenerate) still gets n - 2 triangles: the next
+    // corner is clipped regardless once every corner has been tried.
+    if (ear || misses >= m) {
+      out.insert(out.end(), {a, b, c});
+      left.erase(left.begin() + i);
+      misses = 0;
+    } else {
+      ++i;
+      ++misses;
+    }
+  }
+  out.insert(out.end(), {left[0], left[1], left[2]});
+}
+
+}  // namespace
+
+void triangulatePolygon(Span<Vec3f> points, const int* corners, int count, std::vector<int>& out) {
+  if (count == 3) {
+    out.insert(out.end(), {0, 1, 2});
+    return;
+  }
+  const std::vector<P2> flat = flatten(points, corners, count);
+  if (!isConvex(flat)) {
+    clipEars(flat, out);
+    return;
+  }
+  for (int k = 1; k + 1 < count; ++k) out.insert(out.end(), {0, k, k + 1});
+}
+
+Triangulation triangulate(const Mesh& mesh) {
+  Triangulation t;
+  const int numFaces = mesh.numFaces();
+  t.faceTriangleOffsets.resize(at(numFaces) + 1, 0);
+  for (int f = 0; f < numFaces; ++f) t.faceTriangleOffsets[at(f) + 1] = t.faceTriangleOffsets[at(f)] + mesh.faceVertexCount(f) - 2;
+  const int numTriangles = t.faceTriangleOffsets.back();
+  t.triangleFaces.resize(at(numTriangles));
+  t.triangleCorners.reserve(3 * at(numTriangles));
+  const Span<Vec3f> points(mesh.points().data(), mesh.numVertices());
+  for (int f = 0; f < numFaces; ++f) {
+    std::fill(t.triangleFaces.begin() + t.faceTriangleOffsets[at(f)], t.triangleFaces.begin() + t.faceTriangleOffsets[at(f) + 1], f);
+    const IndexSpan corners = mesh.faceVertices(f);
+    triangulatePolygon(points, corners.data(), corners.size(), t.triangleCorners);
+  }
+  t.triangleVertices.resize(t.triangleCorners.size());
+  for (int tri = 0; tri < numTriangles; ++tri) {
+    const int base = mesh.faceOffset(t.triangleFaces[at(tri)]);
+    for (int k = 0; k < 3; ++k) {
+      const Index slot = 3 * at(tri) + at(k);
+      t.triangleVertices[slot] = mesh.connects()[at(base + t.triangleCorners[slot])];
+    }
+  }
+  return t;
+}
+
+}  // namespace loom::mesh

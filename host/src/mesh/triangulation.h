@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "mesh/span.h"
+#include "mesh/vec3.h"
+
+namespace loom::mesh {
+
+class Mesh;
+
+// Every face cut into triangles, for ray casts and drawing. A face of n corners gives n - 2 triangles, in
+// a stable order: a fan from corner 0 when the face is convex, ear clipping (ears taken in corner order)
+// when it is not. Triangles keep the winding of their face. Corners are stored as the face's local corner
+// numbers (0..n-1) so per-face-vertex data (UVs, normals) can be looked up; vertex ids are stored too.
+struct Triangulation {
+  std::vector<int> faceTriangleOffsets;  // numFaces + 1: triangles of face f are [offsets[f], offsets[f+1])
+  std::vector<int> triangleFaces;        // the face of each triangle
+  std::vector<int> triangleCorners;      // 3 per triangle: local corner numbers in the face
+  std::vector<int> triangleVertices;     // 3 per triangle: vertex ids
+};
+
+Triangulation triangulate(const Mesh& mesh);
+
+// The triangles of one polygon as local corner numbers, appended to `out` (3 per triangle).
+void triangulatePolygon(Span<Vec3f> points, const int* corners, int count, std::vector<int>& out);
+
+}  // namespace loom::mesh
