@@ -1,0 +1,107 @@
+#include "core/messages.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+namespace loom {
+namespace {
+
+struct MessageLog {
+  std::mutex mutex;
+  std::deque<Message> entries;
+  bool printed = true;
+};
+
+MessageLog& theLog() {
+  static MessageLog log;
+  return log;
+}
+
+const char* linePrefix(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Warning:
+      return "// Warning: ";
+    case MessageKind::Error:
+      return "// Error: ";
+    case MessageKind::Result:
+      return "// Result: ";
+    case MessageKind::Info:
+    case MessageKind::Echo:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+const char* messageKindName(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Info:
+      return "info";
+    case MessageKind::Warning:
+      return "warning";
+    case MessageKind::Error:
+      return "error";
+    case MessageKind::Result:
+      return "result";
+    case MessageKind::Echo:
+      return "echo";
+  }
+  return "info";
+}
+
+std::string formatMessageLine(const Message& message) { return linePrefix(message.kind) + message.text; }
+
+void postMessage(MessageKind kind, const std::string& text) {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.entries.push_back(Message{kind, text});
+  if (log.entries.size() > kMessageLogLimit) log.entries.pop_front();
+  if (log.printed) {
+    const std::string line = formatMessageLine(log.entries.back()) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+}
+
+std::vector<Message> messages() {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return std::vector<Message>(log.entries.begin(), log.entries.end());
+}
+
+std::vector<std::string> messageTexts(MessageKind kind) {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  std::vector<std::string> texts;
+  for (const Message& message : log.entries) {
+    if (message.kind == kind) texts.push_back(message.text);
+  }
+  return texts;
+}
+
+std::size_t messageCount() {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.entries.size();
+}
+
+void clearMessages() {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.entries.clear();
+}
+
+void setMessagesPrinted(bool printed) {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.printed = printed;
+}
+
+bool messagesPrinted() {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.printed;
+}
+
+}  // namespace loom

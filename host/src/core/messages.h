@@ -1,0 +1,50 @@
+#pragma once
+// The host's one message sink. Everything the host or a plug-in displays (MGlobal::displayInfo and
+// friends, MStatus::perror, command results, echoed commands) is posted here. Each message is kept in an
+// in-memory log, in order, so that tests can assert kinds and exact texts, and printed to standard error
+// the way the host's script editor shows it:
+//   info     "text"                 (no prefix)
+//   warning  "// Warning: text"
+//   error    "// Error: text"
+//   result   "// Result: text"
+//   echo     "text"                 (a command echoed as it runs)
+// The log keeps the text without the prefix. Posting is thread-safe.
+
+#include <string>
+#include <vector>
+
+namespace loom {
+
+enum class MessageKind { Info, Warning, Error, Result, Echo };
+
+struct Message {
+  MessageKind kind;
+  std::string text;
+
+  bool operator==(const Message& other) const { return kind == other.kind && text == other.text; }
+  bool operator!=(const Message& other) const { return !(*this == other); }
+};
+
+// "info", "warning", "error", "result", "echo".
+const char* messageKindName(MessageKind kind);
+
+// The line printed for a message, prefix included, without the newline.
+std::string formatMessageLine(const Message& message);
+
+void postMessage(MessageKind kind, const std::string& text);
+
+// A copy of the log, oldest first.
+std::vector<Message> messages();
+// Only the messages of one kind, oldest first.
+std::vector<std::string> messageTexts(MessageKind kind);
+std::size_t messageCount();
+void clearMessages();
+
+// Whether posted messages are also printed to standard error (on by default). Tests turn it off.
+void setMessagesPrinted(bool printed);
+bool messagesPrinted();
+
+// The log forgets its oldest messages past this many, so that a long session does not grow without bound.
+constexpr std::size_t kMessageLogLimit = 100000;
+
+}  // namespace loom

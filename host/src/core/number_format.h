@@ -1,0 +1,17 @@
+#pragma once
+// The one way the host writes numbers as text. MString's `+ double` and the MEL interpreter both use it,
+// because plug-ins splice ids and coordinates into MEL text and the text must read back exactly.
+
+#include <string>
+
+namespace loom {
+
+// Shortest text that reads back to the same double: whole numbers without decimals ("3", "-2",
+// "100000", "1e+21"), other values as "0.1" or "-1.25e-07". Negative zero prints "0". NaN and the
+// infinities print "nan", "inf" and "-inf", which the MEL reader rejects.
+std::string formatDouble(double value);
+
+// The same rule for a float, shortest for the float itself (0.1f prints "0.1").
+std::string formatFloat(float value);
+
+}  // namespace loom
