@@ -75,12 +75,15 @@ void Mesh::topologyChanged() {
   topology_.reset();
   topologyVersion_ = nextVersion();
   geometryChanged();
+  attributesChanged();
 }
 
 void Mesh::geometryChanged() {
   triangulation_.reset();
   geometryVersion_ = nextVersion();
 }
+
+void Mesh::attributesChanged() { attributeVersion_ = nextVersion(); }
 
 void Mesh::setPoint(int v, const Vec3f& p) {
   points_[at(v)] = p;

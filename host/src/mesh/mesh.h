@@ -12,6 +12,29 @@ namespace loom::mesh {
 
 struct Topology;
 struct Triangulation;
+class MeshEditor;
+
+// A named set of texture coordinates. Each face-vertex (aligned with the connects) uses a UV id or -1; a face
+// is mapped on all its corners or on none. UVs used by no face are allowed (the host keeps them).
+struct UvSet {
+  std::string name;
+  std::vector<float> u;
+  std::vector<float> v;
+  std::vector<int> faceVertexUvs;  // empty while no face is mapped
+
+  int numUvs() const { return static_cast<int>(u.size()); }
+};
+
+struct Color4f {
+  float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
+};
+
+inline bool operator==(const Color4f& x, const Color4f& y) {
+  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+// The UV set a mesh gets when UVs are first given to it with no set named.
+inline constexpr const char* kDefaultUvSet = "map1";
 
 // A polygon mesh as the host models it: single-precision vertex positions, and faces given as a count of
 // corners per face plus the flat list of each face's vertex ids ("connects"). Any polygon of three or more
@@ -67,16 +90,68 @@ class Mesh {
   int triangleCount(int f) const;
   void triangleVertices(int f, int t, int out[3]) const;
 
+  // UV sets. An empty set name means the current set. The first set made becomes current; a mesh with no
+  // set has an empty current name. Setters refuse bad input (unknown set, a length or id out of range, a
+  // face mapped on some corners only) and then leave the mesh as it was.
+  int numUvSets() const { return static_cast<int>(uvSets_.size()); }
+  const UvSet& uvSet(int i) const { return uvSets_[static_cast<std::size_t>(i)]; }
+  int findUvSet(const std::string& name) const;  // -1 when there is none; "" finds the current set
+  const std::string& currentUvSet() const { return currentUvSet_; }
+  bool createUvSet(const std::string& name, std::string* error = nullptr);
+  bool deleteUvSet(const std::string& name, std::string* error = nullptr);
+  bool renameUvSet(const std::string& from, const std::string& to, std::string* error = nullptr);
+  bool setCurrentUvSet(const std::string& name, std::string* error = nullptr);
+  // Replaces the UV arrays of a set ("" with no set yet makes kDefaultUvSet). The face assignments are kept
+  // when they stay in range.
+  bool setUvs(const std::string& set, std::vector<float> u, std::vector<float> v, std::string* error = nullptr);
+  // Assigns UV ids to every face-vertex at once (-1 for the corners of unmapped faces).
+  bool assignUvs(const std::string& set, std::vector<int> faceVertexUvs, std::string* error = nullptr);
+  // Maps one face (uvIds has one id per corner) or unmaps it (uvIds null).
+  bool assignFaceUvs(const std::string& set, int f, const int* uvIds, std::string* error = nullptr);
+  int faceVertexUv(int set, int faceVertex) const;  // -1 when the face is not mapped
+
+  // Per-face-vertex user normals. Setting one locks it: the host then reports it in place of the normal
+  // computed from the geometry. Unlocking drops it.
+  bool hasUserNormals() const { return !normalLocked_.empty(); }
+  void setFaceVertexNormal(int faceVertex, const Vec3f& n);
+  void setVertexNormal(int v, const Vec3f& n);  // every face-vertex of v
+  void unlockFaceVertexNormal(int faceVertex);
+  void unlockVertexNormal(int v);
+  bool isFaceVertexNormalLocked(int faceVertex) const;
+  bool isVertexNormalLocked(int v) const;  // true when any face-vertex of v is locked
+  const Vec3f& userNormal(int faceVertex) const { return userNormals_[static_cast<std::size_t>(faceVertex)]; }
+
+  // Per-edge smoothing (soft edges are smooth; all edges are smooth until told otherwise) and creases
+  // (0 means none).
+  bool isEdgeSmooth(int e) const;
+  void setEdgeSmooth(int e, bool smooth);
+  float edgeCrease(int e) const;
+  void setEdgeCrease(int e, float value);
+  void creasedEdges(std::vector<int>& ids, std::vector<float>& values) const;  // ascending edge id
+
+  // Per-face colours.
+  bool hasFaceColor(int f) const;
+  const Color4f& faceColor(int f) const;  // meaningful only when hasFaceColor(f)
+  void setFaceColor(int f, const Color4f& c);
+  void clearFaceColor(int f);
+  void clearFaceColors();
+
   // Change counters for caches kept outside the mesh. Every change takes a number never used before by any
   // mesh of the process, so a cache keyed by a version never mistakes one mesh for another; copies keep
   // their source's numbers since they hold the same data. A topology change also changes the geometry
-  // version.
+  // and attribute versions.
   std::uint64_t topologyVersion() const { return topologyVersion_; }
   std::uint64_t geometryVersion() const { return geometryVersion_; }
+  std::uint64_t attributeVersion() const { return attributeVersion_; }  // UVs, normals, edge flags, colours
 
  private:
+  friend class MeshEditor;
+  friend class MeshAttributeSizes;
+
   void topologyChanged();
   void geometryChanged();
+  void attributesChanged();
+  UvSet* uvSetNamed(const std::string& name, std::string* error);
 
   std::vector<Vec3f> points_;
   std::vector<int> counts_;
@@ -85,6 +160,16 @@ class Mesh {
 
   std::uint64_t topologyVersion_ = 0;
   std::uint64_t geometryVersion_ = 0;
+  std::uint64_t attributeVersion_ = 0;
+
+  std::vector<UvSet> uvSets_;
+  std::string currentUvSet_;
+  std::vector<Vec3f> userNormals_;           // per face-vertex; empty while none is set
+  std::vector<std::uint8_t> normalLocked_;   // per face-vertex; empty while none is set
+  std::vector<std::uint8_t> edgeHard_;       // per edge; empty while every edge is smooth
+  std::vector<float> edgeCreases_;           // per edge; empty while no edge is creased
+  std::vector<Color4f> faceColors_;          // per face; empty while no face has a colour
+  std::vector<std::uint8_t> faceHasColor_;   // per face; empty while no face has a colour
 
   mutable std::shared_ptr<const Topology> topology_;
   mutable std::shared_ptr<const Triangulation> triangulation_;

@@ -1,0 +1,240 @@
+// The per-element data a mesh carries besides its shape: UV sets, user normals, edge flags and creases,
+// face colours.
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "mesh/mesh.h"
+#include "mesh/topology.h"
+
+namespace loom::mesh {
+namespace {
+
+using Index = std::size_t;
+
+Index at(int i) { return static_cast<Index>(i); }
+
+void say(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+int Mesh::findUvSet(const std::string& name) const {
+  const std::string& wanted = name.empty() ? currentUvSet_ : name;
+  for (int i = 0; i < numUvSets(); ++i)
+    if (!wanted.empty() && uvSets_[at(i)].name == wanted) return i;
+  return -1;
+}
+
+UvSet* Mesh::uvSetNamed(const std::string& name, std::string* error) {
+  const int i = findUvSet(name);
+  if (i < 0) {
+    say(error, name.empty() ? "the mesh has no UV set" : "no UV set named \"" + name + "\"");
+    return nullptr;
+  }
+  return &uvSets_[at(i)];
+}
+
+bool Mesh::createUvSet(const std::string& name, std::string* error) {
+  if (name.empty()) return say(error, "a UV set needs a name"), false;
+  for (const UvSet& set : uvSets_)
+    if (set.name == name) return say(error, "a UV set named \"" + name + "\" exists already"), false;
+  uvSets_.push_back(UvSet{name, {}, {}, {}});
+  if (currentUvSet_.empty()) currentUvSet_ = name;
+  attributesChanged();
+  return true;
+}
+
+bool Mesh::deleteUvSet(const std::string& name, std::string* error) {
+  const int i = findUvSet(name);
+  if (i < 0) return say(error, "no UV set named \"" + name + "\""), false;
+  const bool wasCurrent = uvSets_[at(i)].name == currentUvSet_;
+  uvSets_.erase(uvSets_.begin() + i);
+  if (wasCurrent) currentUvSet_ = uvSets_.empty() ? std::string() : uvSets_.front().name;
+  attributesChanged();
+  return true;
+}
+
+bool Mesh::renameUvSet(const std::string& from, const std::string& to, std::string* error) {
+  UvSet* set = uvSetNamed(from, error);
+  if (!set) return false;
+  if (to.empty()) return say(error, "a UV set needs a name"), false;
+  if (findUvSet(to) >= 0 && to != set->name) return say(error, "a UV set named \"" + to + "\" exists already"), false;
+  if (currentUvSet_ == set->name) currentUvSet_ = to;
+  set->name = to;
+  attributesChanged();
+  return true;
+}
+
+bool Mesh::setCurrentUvSet(const std::string& name, std::string* error) {
+  UvSet* set = uvSetNamed(name, error);
+  if (!set) return false;
+  currentUvSet_ = set->name;
+  return true;
+}
+
+bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<float> v, std::string* error) {
+  if (u.size() != v.size()) return say(error, "the u and v arrays differ in length"), false;
+  if (name.empty() && uvSets_.empty()) createUvSet(kDefaultUvSet);
+  UvSet* set = uvSetNamed(name, error);
+  if (!set) return false;
+  for (int id : set->faceVertexUvs)
+    if (id >= static_cast<int>(u.size()))
+      return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
+  set->u = std::move(u);
+  set->v = std::move(v);
+  attributesChanged();
+  return true;
+}
+
+bool Mesh::assignUvs(const std::string& name, std::vector<int> faceVertexUvs, std::string* error) {
+  UvSet* set = uvSetNamed(name, error);
+  if (!set) return false;
+  if (faceVertexUvs.size() != connects_.size())
+    return say(error, "expected one UV id per face-vertex (" + std::to_string(connects_.size()) + ")"), false;
+  for (int f = 0; f < numFaces(); ++f) {
+    const int first = faceOffset(f);
+    const bool mapped = faceVertexUvs[at(first)] >= 0;
+    for (int c = first; c < first + faceVertexCount(f); ++c) {
+      const int id = faceVertexUvs[at(c)];
+      if (id >= set->numUvs() || id < -1)
+        return say(error, "UV id " + std::to_string(id) + " is out of range"), false;
+      if ((id >= 0) != mapped)
+        return say(error, "face " + std::to_string(f) + " is mapped on some corners only"), false;
+    }
+  }
+  set->faceVertexUvs = std::move(faceVertexUvs);
+  attributesChanged();
+  return true;
+}
+
+bool Mesh::assignFaceUvs(const std::string& name, int f, const int* uvIds, std::string* error) {
+  UvSet* set = uvSetNamed(name, error);
+  if (!set) return false;
+  if (f < 0 || f >= numFaces()) return say(error, "face " + std::to_string(f) + " does not exist"), false;
+  const int first = faceOffset(f), count = faceVertexCount(f);
+  if (uvIds)
+    for (int k = 0; k < count; ++k)
+      if (uvIds[k] < 0 || uvIds[k] >= set->numUvs())
+        return say(error, "UV id " + std::to_string(uvIds[k]) + " is out of range"), false;
+  if (set->faceVertexUvs.empty()) set->faceVertexUvs.assign(connects_.size(), -1);
+  for (int k = 0; k < count; ++k) set->faceVertexUvs[at(first + k)] = uvIds ? uvIds[k] : -1;
+  attributesChanged();
+  return true;
+}
+
+int Mesh::faceVertexUv(int set, int faceVertex) const {
+  const UvSet& s = uvSets_[at(set)];
+  return s.faceVertexUvs.empty() ? -1 : s.faceVertexUvs[at(faceVertex)];
+}
+
+void Mesh::setFaceVertexNormal(int faceVertex, const Vec3f& n) {
+  if (normalLocked_.empty()) {
+    normalLocked_.assign(connects_.size(), 0);
+    userNormals_.assign(connects_.size(), Vec3f{});
+  }
+  userNormals_[at(faceVertex)] = n;
+  normalLocked_[at(faceVertex)] = 1;
+  attributesChanged();
+}
+
+void Mesh::setVertexNormal(int v, const Vec3f& n) {
+  const Topology& t = topology();
+  for (int i = t.vertexFaceOffsets[at(v)]; i < t.vertexFaceOffsets[at(v) + 1]; ++i)
+    setFaceVertexNormal(t.vertexCorners[at(i)], n);
+}
+
+void Mesh::unlockFaceVertexNormal(int faceVertex) {
+  if (normalLocked_.empty()) return;
+  normalLocked_[at(faceVertex)] = 0;
+  userNormals_[at(faceVertex)] = Vec3f{};
+  if (std::none_of(normalLocked_.begin(), normalLocked_.end(), [](std::uint8_t b) { return b != 0; })) {
+    normalLocked_.clear();
+    userNormals_.clear();
+  }
+  attributesChanged();
+}
+
+void Mesh::unlockVertexNormal(int v) {
+  if (normalLocked_.empty()) return;
+  const Topology& t = topology();
+  for (int i = t.vertexFaceOffsets[at(v)]; i < t.vertexFaceOffsets[at(v) + 1]; ++i)
+    unlockFaceVertexNormal(t.vertexCorners[at(i)]);
+}
+
+bool Mesh::isFaceVertexNormalLocked(int faceVertex) const {
+  return !normalLocked_.empty() && normalLocked_[at(faceVertex)] != 0;
+}
+
+bool Mesh::isVertexNormalLocked(int v) const {
+  if (normalLocked_.empty()) return false;
+  const Topology& t = topology();
+  for (int i = t.vertexFaceOffsets[at(v)]; i < t.vertexFaceOffsets[at(v) + 1]; ++i)
+    if (normalLocked_[at(t.vertexCorners[at(i)])]) return true;
+  return false;
+}
+
+bool Mesh::isEdgeSmooth(int e) const { return edgeHard_.empty() || edgeHard_[at(e)] == 0; }
+
+void Mesh::setEdgeSmooth(int e, bool smooth) {
+  if (edgeHard_.empty()) {
+    if (smooth) return;
+    edgeHard_.assign(at(numEdges()), 0);
+  }
+  edgeHard_[at(e)] = smooth ? 0 : 1;
+  attributesChanged();
+}
+
+float Mesh::edgeCrease(int e) const { return edgeCreases_.empty() ? 0.0f : edgeCreases_[at(e)]; }
+
+void Mesh::setEdgeCrease(int e, float value) {
+  if (edgeCreases_.empty()) {
+    if (value == 0.0f) return;
+    edgeCreases_.assign(at(numEdges()), 0.0f);
+  }
+  edgeCreases_[at(e)] = value;
+  attributesChanged();
+}
+
+void Mesh::creasedEdges(std::vector<int>& ids, std::vector<float>& values) const {
+  ids.clear();
+  values.clear();
+  for (int e = 0; e < static_cast<int>(edgeCreases_.size()); ++e) {
+    if (edgeCreases_[at(e)] == 0.0f) continue;
+    ids.push_back(e);
+    values.push_back(edgeCreases_[at(e)]);
+  }
+}
+
+bool Mesh::hasFaceColor(int f) const { return !faceHasColor_.empty() && faceHasColor_[at(f)] != 0; }
+
+const Color4f& Mesh::faceColor(int f) const {
+  static const Color4f none;
+  return faceColors_.empty() ? none : faceColors_[at(f)];
+}
+
+void Mesh::setFaceColor(int f, const Color4f& c) {
+  if (faceHasColor_.empty()) {
+    faceHasColor_.assign(counts_.size(), 0);
+    faceColors_.assign(counts_.size(), Color4f{});
+  }
+  faceColors_[at(f)] = c;
+  faceHasColor_[at(f)] = 1;
+  attributesChanged();
+}
+
+void Mesh::clearFaceColor(int f) {
+  if (faceHasColor_.empty()) return;
+  faceHasColor_[at(f)] = 0;
+  faceColors_[at(f)] = Color4f{};
+  attributesChanged();
+}
+
+void Mesh::clearFaceColors() {
+  faceHasColor_.clear();
+  faceColors_.clear();
+  attributesChanged();
+}
+
+}  // namespace loom::mesh
