@@ -1,5 +1,7 @@
 #include "mesh/accelerator.h"
 
+#include "mesh/triangulation.h"
+
 #include <embree3/rtcore.h>
 
 #include <algorithm>
@@ -121,34 +123,13 @@ bool Accelerator::prepare(const Mesh& mesh, const AccelParams& params, std::stri
   return build(mesh, error);
 }
 
-void Accelerator::gatherTriangles(const Mesh& mesh, std::vector<unsigned>& indices) {
-  const int numFaces = mesh.numFaces();
-  firstTriangle_.assign(static_cast<std::size_t>(numFaces) + 1, 0);
-  for (int f = 0; f < numFaces; ++f)
-    firstTriangle_[static_cast<std::size_t>(f) + 1] = firstTriangle_[static_cast<std::size_t>(f)] + mesh.triangleCount(f);
-  const std::size_t numTriangles = static_cast<std::size_t>(firstTriangle_.back());
-  faceOfTriangle_.resize(numTriangles);
-  indices.resize(numTriangles * 3);
-  std::size_t k = 0;
-  for (int f = 0; f < numFaces; ++f) {
-    for (int t = 0; t < mesh.triangleCount(f); ++t) {
-      int corners[3];
-      mesh.triangleVertices(f, t, corners);
-      faceOfTriangle_[k / 3] = f;
-      indices[k++] = static_cast<unsigned>(corners[0]);
-      indices[k++] = static_cast<unsigned>(corners[1]);
-      indices[k++] = static_cast<unsigned>(corners[2]);
-    }
-  }
-}
-
 bool Accelerator::build(const Mesh& mesh, std::string* error) {
   const auto start = Clock::now();
   free();
   RTCDevice dev = device().handle;
   if (dev == nullptr) return fail(error, "cannot create the ray-cast device");
 
-  gatherTriangles(mesh, indices_);
+  const Triangulation& triangulation = mesh.triangulation();
   RTCScene scene = rtcNewScene(dev);
   if (scene == nullptr) return fail(error, "cannot create a ray-cast scene");
   // Robust: no shortcuts that lose hits on shared edges. Context filters: face filters and "all hits".
@@ -162,7 +143,7 @@ bool Accelerator::build(const Mesh& mesh, std::string* error) {
   // Refit quality: moving points later only updates the boxes instead of rebuilding the tree.
   rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_REFIT);
   const std::size_t numVertices = static_cast<std::size_t>(mesh.numVertices());
-  const std::size_t numTriangles = faceOfTriangle_.size();
+  const std::size_t numTriangles = triangulation.triangleFaces.size();
   auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0,
                                                                RTC_FORMAT_FLOAT3, sizeof(Vec3f), numVertices));
   auto* triangles = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
@@ -173,7 +154,8 @@ bool Accelerator::build(const Mesh& mesh, std::string* error) {
     return fail(error, "cannot allocate the ray-cast buffers");
   }
   if (numVertices > 0) std::memcpy(vertices, mesh.points().data(), numVertices * sizeof(Vec3f));
-  if (numTriangles > 0) std::memcpy(triangles, indices_.data(), indices_.size() * sizeof(unsigned));
+  if (numTriangles > 0)
+    std::memcpy(triangles, triangulation.triangleVertices.data(), numTriangles * 3 * sizeof(unsigned));
   rtcCommitGeometry(geometry);
   rtcAttachGeometry(scene, geometry);
   rtcReleaseGeometry(geometry);
@@ -187,6 +169,7 @@ bool Accelerator::build(const Mesh& mesh, std::string* error) {
   topologyVersion_ = mesh.topologyVersion();
   geometryVersion_ = mesh.geometryVersion();
   numVertices_ = mesh.numVertices();
+  numTriangles_ = static_cast<int>(numTriangles);
   lastMilliseconds_ = millisecondsSince(start);
   lastWasRefit_ = false;
   ++builds_;
@@ -199,11 +182,13 @@ bool Accelerator::refit(const Mesh& mesh, std::string* error) {
   const auto start = Clock::now();
   // A concave face's triangles may change when its points move; Embree's refit keeps the primitives, so
   // new triangles mean a rebuild.
-  std::vector<unsigned> indices;
-  gatherTriangles(mesh, indices);
-  if (indices != indices_) return build(mesh, error);
-
+  const std::vector<int>& corners = mesh.triangulation().triangleVertices;
   RTCGeometry geometry = rtcGetGeometry(scene_, 0);
+  const void* triangles = rtcGetGeometryBufferData(geometry, RTC_BUFFER_TYPE_INDEX, 0);
+  if (static_cast<int>(corners.size()) != 3 * numTriangles_ ||
+      (numTriangles_ > 0 && std::memcmp(triangles, corners.data(), corners.size() * sizeof(int)) != 0))
+    return build(mesh, error);
+
   auto* vertices = static_cast<float*>(rtcGetGeometryBufferData(geometry, RTC_BUFFER_TYPE_VERTEX, 0));
   if (vertices != nullptr && numVertices_ > 0)
     std::memcpy(vertices, mesh.points().data(), static_cast<std::size_t>(numVertices_) * sizeof(Vec3f));
@@ -229,9 +214,7 @@ void Accelerator::free() {
   scene_ = nullptr;
   topologyVersion_ = geometryVersion_ = 0;
   numVertices_ = 0;
-  faceOfTriangle_ = {};
-  firstTriangle_ = {};
-  indices_ = {};
+  numTriangles_ = 0;
 }
 
 std::string Accelerator::info() const {

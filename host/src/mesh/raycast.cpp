@@ -1,0 +1,479 @@
+#include "mesh/raycast.h"
+
+#include <embree3/rtcore.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "mesh/triangulation.h"
+
+namespace loom::mesh {
+namespace {
+
+// A hit in mesh terms before it becomes a RayHit: the mesh triangle id, the ray param and the weights of
+// the triangle's corners 1 and 2 (Embree's u and v; corner 0 weighs 1 - u - v).
+struct RawHit {
+  int triangle = -1;
+  double param = 0.0;
+  double u = 0.0, v = 0.0;
+};
+
+bool setError(std::string* error, std::string what) {
+  if (error != nullptr) *error = std::move(what);
+  return false;
+}
+
+bool isFinite(const Vec3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+bool checkRay(const RayQuery& ray, std::string* error) {
+  if (!isFinite(ray.source) || !isFinite(ray.direction)) return setError(error, "the ray is not finite");
+  if (ray.direction.x == 0.0f && ray.direction.y == 0.0f && ray.direction.z == 0.0f)
+    return setError(error, "the ray direction is zero");
+  if (!(ray.maxParam >= 0.0f)) return setError(error, "the maximum ray param is negative");
+  if (!(ray.tolerance >= 0.0f)) return setError(error, "the tolerance is negative");
+  return true;
+}
+
+// The triangles the filters let through, as ascending unique mesh triangle ids; `all` when unfiltered.
+struct Candidates {
+  bool all = true;
+  std::vector<int> triangles;
+
+  bool allows(int t) const { return all || std::binary_search(triangles.begin(), triangles.end(), t); }
+};
+
+bool resolveFilters(const Mesh& mesh, const Triangulation& tri, const RayQuery& ray, Candidates& out,
+                    std::string* error) {
+  const std::vector<int>* faces = ray.faceIds;
+  const std::vector<int>* local = ray.triIds;
+  out.all = faces == nullptr && local == nullptr;
+  if (out.all) return true;
+  const int numFaces = mesh.numFaces();
+  const int numTriangles = static_cast<int>(tri.triangleFaces.size());
+  const auto firstOf = [&](int f) { return tri.faceTriangleOffsets[static_cast<std::size_t>(f)]; };
+  const auto countOf = [&](int f) { return firstOf(f + 1) - firstOf(f); };
+
+  std::vector<int>& ids = out.triangles;
+  if (faces != nullptr && local != nullptr) {
+    if (faces->size() != local->size())
+      return setError(error, "face and triangle filters differ in length (" + std::to_string(faces->size()) +
+                                 " and " + std::to_string(local->size()) + ")");
+    for (std::size_t i = 0; i < faces->size(); ++i) {
+      const int f = (*faces)[i], t = (*local)[i];
+      if (f < 0 || f >= numFaces) return setError(error, "face filter id " + std::to_string(f) + " out of range");
+      if (t < 0 || t >= countOf(f))
+        return setError(error, "triangle filter id " + std::to_string(t) + " out of range for face " +
+                                   std::to_string(f));
+      ids.push_back(firstOf(f) + t);
+    }
+  } else if (faces != nullptr) {
+    for (const int f : *faces) {
+      if (f < 0 || f >= numFaces) return setError(error, "face filter id " + std::to_string(f) + " out of range");
+      for (int t = firstOf(f); t < firstOf(f + 1); ++t) ids.push_back(t);
+    }
+  } else {
+    for (const int t : *local) {
+      if (t < 0 || t >= numTriangles)
+        return setError(error, "triangle filter id " + std::to_string(t) + " out of range");
+      ids.push_back(t);
+    }
+  }
+  if (!ray.idsSorted || faces != nullptr) std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return true;
+}
+
+bool inRange(double param, const RayQuery& ray) {
+  const double limit = ray.maxParam;
+  return ray.bothDirections ? std::abs(param) <= limit : param >= 0.0 && param <= limit;
+}
+
+// Möller–Trumbore, two-sided, in double precision. The tolerance widens the triangle by that much in
+// barycentric terms, so that a ray along a shared edge is not lost between the two triangles.
+bool intersectTriangle(const Vec3d& origin, const Vec3d& dir, const Vec3d& a, const Vec3d& b, const Vec3d& c,
+                       double tolerance, RawHit& hit) {
+  const Vec3d e1 = b - a, e2 = c - a;
+  const Vec3d p = cross(dir, e2);
+  const double det = dot(e1, p);
+  if (det == 0.0 || !std::isfinite(det)) return false;
+  const double inv = 1.0 / det;
+  const Vec3d s = origin - a;
+  const double u = dot(s, p) * inv;
+  if (u < -tolerance || u > 1.0 + tolerance) return false;
+  const Vec3d q = cross(s, e1);
+  const double v = dot(dir, q) * inv;
+  if (v < -tolerance || u + v > 1.0 + tolerance) return false;
+  hit.param = dot(e2, q) * inv;
+  hit.u = u;
+  hit.v = v;
+  return true;
+}
+
+Vec3d cornerPoint(const Mesh& mesh, const Triangulation& tri, int t, int corner) {
+  return Vec3d(mesh.point(tri.triangleVertices[static_cast<std::size_t>(3 * t + corner)]));
+}
+
+RayHit toRayHit(const Mesh& mesh, const Triangulation& tri, const RawHit& raw) {
+  RayHit hit;
+  const int face = tri.triangleFaces[static_cast<std::size_t>(raw.triangle)];
+  const double w0 = 1.0 - raw.u - raw.v;
+  hit.point = toFloat(cornerPoint(mesh, tri, raw.triangle, 0) * w0 + cornerPoint(mesh, tri, raw.triangle, 1) * raw.u +
+                      cornerPoint(mesh, tri, raw.triangle, 2) * raw.v);
+  hit.param = static_cast<float>(raw.param);
+  hit.face = face;
+  hit.triangle = raw.triangle - tri.faceTriangleOffsets[static_cast<std::size_t>(face)];
+  hit.bary1 = static_cast<float>(w0);
+  hit.bary2 = static_cast<float>(raw.u);
+  return hit;
+}
+
+// Embree finds the triangle in single precision; the param and barycentrics are then worked out again in
+// double, so that both paths report the same numbers for the same triangle.
+void refine(const Mesh& mesh, const Triangulation& tri, const RayQuery& ray, RawHit& hit) {
+  RawHit exact = hit;
+  if (intersectTriangle(Vec3d(ray.source), Vec3d(ray.direction), cornerPoint(mesh, tri, hit.triangle, 0),
+                        cornerPoint(mesh, tri, hit.triangle, 1), cornerPoint(mesh, tri, hit.triangle, 2),
+                        std::numeric_limits<double>::infinity(), exact))
+    hit = exact;
+}
+
+// Calls visit(RawHit) for every hit among the candidates, in triangle order, until it returns false.
+template <typename Visit>
+void bruteForceHits(const Mesh& mesh, const Triangulation& tri, const RayQuery& ray, const Candidates& candidates,
+                    Visit&& visit) {
+  const Vec3d origin(ray.source), dir(ray.direction);
+  const auto test = [&](int t) {
+    RawHit hit;
+    hit.triangle = t;
+    if (!intersectTriangle(origin, dir, cornerPoint(mesh, tri, t, 0), cornerPoint(mesh, tri, t, 1),
+                           cornerPoint(mesh, tri, t, 2), ray.tolerance, hit))
+      return true;
+    return !inRange(hit.param, ray) || visit(hit);
+  };
+  if (candidates.all) {
+    const int numTriangles = static_cast<int>(tri.triangleFaces.size());
+    for (int t = 0; t < numTriangles; ++t)
+      if (!test(t)) return;
+  } else {
+    for (const int t : candidates.triangles)
+      if (!test(t)) return;
+  }
+}
+
+// ---- Embree ----
+
+// Embree's intersect context, extended with what the filter needs. The base must come first: Embree hands
+// the filter a pointer to it.
+struct CastContext {
+  RTCIntersectContext base;
+  const Candidates* candidates = nullptr;
+  std::vector<RawHit>* collected = nullptr;  // when set, every hit is recorded and rejected
+  RawHit* first = nullptr;                   // when set, the first accepted hit is recorded
+};
+
+void castFilter(const RTCFilterFunctionNArguments* args) {
+  const auto* context = reinterpret_cast<const CastContext*>(args->context);
+  for (unsigned i = 0; i < args->N; ++i) {
+    if (args->valid[i] == 0) continue;
+    const int triangle = static_cast<int>(RTCHitN_primID(args->hit, args->N, i));
+    if (!context->candidates->allows(triangle)) {
+      args->valid[i] = 0;
+      continue;
+    }
+    RawHit hit{triangle, double{RTCRayN_tfar(args->ray, args->N, i)}, double{RTCHitN_u(args->hit, args->N, i)},
+               double{RTCHitN_v(args->hit, args->N, i)}};
+    if (context->collected != nullptr) {
+      context->collected->push_back(hit);
+      args->valid[i] = 0;
+    } else if (context->first != nullptr) {
+      *context->first = hit;
+    }
+  }
+}
+
+RTCRayHit makeRay(const RayQuery& ray, float sign) {
+  RTCRayHit rh{};
+  rh.ray.org_x = ray.source.x;
+  rh.ray.org_y = ray.source.y;
+  rh.ray.org_z = ray.source.z;
+  rh.ray.dir_x = sign * ray.direction.x;
+  rh.ray.dir_y = sign * ray.direction.y;
+  rh.ray.dir_z = sign * ray.direction.z;
+  rh.ray.tnear = 0.0f;
+  rh.ray.tfar = ray.maxParam;
+  rh.ray.mask = 0xFFFFFFFFu;
+  rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+  rh.hit.primID = RTC_INVALID_GEOMETRY_ID;
+  return rh;
+}
+
+CastContext makeContext(const Candidates& candidates) {
+  CastContext context;
+  rtcInitIntersectContext(&context.base);
+  context.candidates = &candidates;
+  if (!candidates.all) context.base.filter = castFilter;
+  return context;
+}
+
+// The closest hit one way (sign +1 forward, -1 backward), with the param signed accordingly.
+bool embreeClosest(RTCScene scene, const RayQuery& ray, const Candidates& candidates, float sign, RawHit& out) {
+  CastContext context = makeContext(candidates);
+  RTCRayHit rh = makeRay(ray, sign);
+  rtcIntersect1(scene, &context.base, &rh);
+  if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
+  out = {static_cast<int>(rh.hit.primID), double{sign * rh.ray.tfar}, double{rh.hit.u}, double{rh.hit.v}};
+  return true;
+}
+
+bool embreeAny(RTCScene scene, const RayQuery& ray, const Candidates& candidates, float sign, RawHit& out) {
+  CastContext context = makeContext(candidates);
+  context.base.filter = castFilter;
+  context.first = &out;
+  RTCRay r = makeRay(ray, sign).ray;
+  rtcOccluded1(scene, &context.base, &r);
+  // An occluded ray comes back with tfar set to -inf.
+  if (!(r.tfar < 0.0f)) return false;
+  out.param *= double{sign};
+  return true;
+}
+
+void embreeAll(RTCScene scene, const RayQuery& ray, const Candidates& candidates, float sign,
+               std::vector<RawHit>& out) {
+  CastContext context = makeContext(candidates);
+  context.base.filter = castFilter;
+  std::vector<RawHit> found;
+  context.collected = &found;
+  RTCRayHit rh = makeRay(ray, sign);
+  rtcIntersect1(scene, &context.base, &rh);
+  // A triangle may sit in more than one leaf of the tree, so it may be reported more than once.
+  std::sort(found.begin(), found.end(), [](const RawHit& a, const RawHit& b) { return a.triangle < b.triangle; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const RawHit& a, const RawHit& b) { return a.triangle == b.triangle; }),
+              found.end());
+  for (RawHit& hit : found) {
+    hit.param *= double{sign};
+    out.push_back(hit);
+  }
+}
+
+// Everything a cast needs, checked once: the triangulation, the candidates and, when accelerated, the
+// up-to-date scene.
+struct Cast {
+  const Triangulation* tri = nullptr;
+  Candidates candidates;
+  RTCScene scene = nullptr;
+  std::unique_ptr<Accelerator> throwAway;
+};
+
+bool prepareAccelerator(const Mesh& mesh, const AccelParams* params, Accelerator* cache, Cast& cast,
+                        std::string* error) {
+  if (params == nullptr) return true;
+  if (cache == nullptr) {
+    cast.throwAway = std::make_unique<Accelerator>();
+    cache = cast.throwAway.get();
+  }
+  if (!cache->prepare(mesh, *params, error)) return false;
+  cast.scene = cache->scene();
+  return true;
+}
+
+bool prepareCast(const Mesh& mesh, const RayQuery& ray, const AccelParams* params, Accelerator* cache, Cast& cast,
+                 std::string* error) {
+  if (error != nullptr) error->clear();
+  if (!checkRay(ray, error)) return false;
+  cast.tri = &mesh.triangulation();
+  if (!resolveFilters(mesh, *cast.tri, ray, cast.candidates, error)) return false;
+  return prepareAccelerator(mesh, params, cache, cast, error);
+}
+
+bool closer(const RawHit& a, const RawHit& b) { return std::abs(a.param) < std::abs(b.param); }
+
+// ---- closest point on a triangle (Ericson, Real-Time Collision Detection, 5.1.5) ----
+
+struct Nearest {
+  Vec3d point;
+  double distanceSquared = std::numeric_limits<double>::infinity();
+  int triangle = -1;
+  double w0 = 1.0, w1 = 0.0;  // weights of corners 0 and 1
+};
+
+void closestOnTriangle(const Vec3d& p, const Vec3d& a, const Vec3d& b, const Vec3d& c, Vec3d& point, double& w0,
+                       double& w1) {
+  const Vec3d ab = b - a, ac = c - a, ap = p - a;
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  if (d1 <= 0.0 && d2 <= 0.0) {
+    point = a, w0 = 1.0, w1 = 0.0;
+    return;
+  }
+  const Vec3d bp = p - b;
+  const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+  if (d3 >= 0.0 && d4 <= d3) {
+    point = b, w0 = 0.0, w1 = 1.0;
+    return;
+  }
+  const double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) {
+    const double v = d1 / (d1 - d3);
+    point = a + ab * v, w0 = 1.0 - v, w1 = v;
+    return;
+  }
+  const Vec3d cp = p - c;
+  const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+  if (d6 >= 0.0 && d5 <= d6) {
+    point = c, w0 = 0.0, w1 = 0.0;
+    return;
+  }
+  const double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) {
+    const double w = d2 / (d2 - d6);
+    point = a + ac * w, w0 = 1.0 - w, w1 = 0.0;
+    return;
+  }
+  const double va = d3 * d6 - d5 * d4;
+  if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) {
+    const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+    point = b + (c - b) * w, w0 = 0.0, w1 = 1.0 - w;
+    return;
+  }
+  const double denominator = va + vb + vc;
+  if (denominator == 0.0) {  // a degenerate triangle that got past the region tests: its first corner
+    point = a, w0 = 1.0, w1 = 0.0;
+    return;
+  }
+  const double v = vb / denominator, w = vc / denominator;
+  point = a + ab * v + ac * w, w0 = 1.0 - v - w, w1 = v;
+}
+
+bool consider(const Mesh& mesh, const Triangulation& tri, const Vec3d& query, int t, Nearest& best) {
+  Vec3d point;
+  double w0 = 0.0, w1 = 0.0;
+  closestOnTriangle(query, cornerPoint(mesh, tri, t, 0), cornerPoint(mesh, tri, t, 1), cornerPoint(mesh, tri, t, 2),
+                    point, w0, w1);
+  const Vec3d d = point - query;
+  const double distanceSquared = dot(d, d);
+  if (distanceSquared >= best.distanceSquared) return false;
+  best = {point, distanceSquared, t, w0, w1};
+  return true;
+}
+
+struct PointQueryData {
+  const Mesh* mesh;
+  const Triangulation* tri;
+  Vec3d query;
+  Nearest best;
+};
+
+bool pointQueryVisit(RTCPointQueryFunctionArguments* args) {
+  auto* data = static_cast<PointQueryData*>(args->userPtr);
+  if (!consider(*data->mesh, *data->tri, data->query, static_cast<int>(args->primID), data->best)) return false;
+  args->query->radius = static_cast<float>(std::sqrt(data->best.distanceSquared));
+  return true;
+}
+
+}  // namespace
+
+bool closestIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParams* params, Accelerator* cache,
+                         RayHit& hit, std::string* error) {
+  Cast cast;
+  if (!prepareCast(mesh, ray, params, cache, cast, error)) return false;
+  RawHit best;
+  if (cast.scene != nullptr) {
+    // Embree's own watertight test decides here; the tolerance only widens the brute-force test.
+    RawHit forward, backward;
+    const bool ahead = embreeClosest(cast.scene, ray, cast.candidates, 1.0f, forward);
+    const bool behind = ray.bothDirections && embreeClosest(cast.scene, ray, cast.candidates, -1.0f, backward);
+    if (!ahead && !behind) return false;
+    best = !behind || (ahead && !closer(backward, forward)) ? forward : backward;
+    refine(mesh, *cast.tri, ray, best);
+  } else {
+    bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
+      if (best.triangle < 0 || closer(h, best)) best = h;
+      return true;
+    });
+    if (best.triangle < 0) return false;
+  }
+  hit = toRayHit(mesh, *cast.tri, best);
+  return true;
+}
+
+bool anyIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParams* params, Accelerator* cache,
+                     RayHit& hit, std::string* error) {
+  Cast cast;
+  if (!prepareCast(mesh, ray, params, cache, cast, error)) return false;
+  RawHit found;
+  if (cast.scene != nullptr) {
+    if (!embreeAny(cast.scene, ray, cast.candidates, 1.0f, found) &&
+        !(ray.bothDirections && embreeAny(cast.scene, ray, cast.candidates, -1.0f, found)))
+      return false;
+    refine(mesh, *cast.tri, ray, found);
+  } else {
+    bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
+      found = h;
+      return false;
+    });
+    if (found.triangle < 0) return false;
+  }
+  hit = toRayHit(mesh, *cast.tri, found);
+  return true;
+}
+
+bool allIntersections(const Mesh& mesh, const RayQuery& ray, bool sortHits, const AccelParams* params,
+                      Accelerator* cache, std::vector<RayHit>& hits, std::string* error) {
+  hits.clear();
+  Cast cast;
+  if (!prepareCast(mesh, ray, params, cache, cast, error)) return false;
+  std::vector<RawHit> found;
+  if (cast.scene != nullptr) {
+    embreeAll(cast.scene, ray, cast.candidates, 1.0f, found);
+    if (ray.bothDirections) embreeAll(cast.scene, ray, cast.candidates, -1.0f, found);
+    for (RawHit& hit : found) refine(mesh, *cast.tri, ray, hit);
+  } else {
+    bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
+      found.push_back(h);
+      return true;
+    });
+  }
+  if (sortHits) std::stable_sort(found.begin(), found.end(), closer);
+  hits.reserve(found.size());
+  for (const RawHit& raw : found) hits.push_back(toRayHit(mesh, *cast.tri, raw));
+  return !hits.empty();
+}
+
+bool closestPoint(const Mesh& mesh, const Vec3f& query, const AccelParams* params, Accelerator* cache,
+                  RayHit& nearest, std::string* error) {
+  if (error != nullptr) error->clear();
+  if (!isFinite(query)) return setError(error, "the query point is not finite");
+  Cast cast;
+  cast.tri = &mesh.triangulation();
+  if (cast.tri->triangleFaces.empty()) return false;
+  if (!prepareAccelerator(mesh, params, cache, cast, error)) return false;
+
+  PointQueryData data{&mesh, cast.tri, Vec3d(query), Nearest{}};
+  if (cast.scene != nullptr) {
+    RTCPointQuery pq{};
+    pq.x = query.x;
+    pq.y = query.y;
+    pq.z = query.z;
+    pq.radius = std::numeric_limits<float>::infinity();
+    RTCPointQueryContext context;
+    rtcInitPointQueryContext(&context);
+    rtcPointQuery(cast.scene, &pq, &context, pointQueryVisit, &data);
+  } else {
+    const int numTriangles = static_cast<int>(cast.tri->triangleFaces.size());
+    for (int t = 0; t < numTriangles; ++t) consider(mesh, *cast.tri, data.query, t, data.best);
+  }
+  const Nearest& best = data.best;
+  if (best.triangle < 0) return false;
+  const int face = cast.tri->triangleFaces[static_cast<std::size_t>(best.triangle)];
+  nearest.point = toFloat(best.point);
+  nearest.param = static_cast<float>(std::sqrt(best.distanceSquared));
+  nearest.face = face;
+  nearest.triangle = best.triangle - cast.tri->faceTriangleOffsets[static_cast<std::size_t>(face)];
+  nearest.bary1 = static_cast<float>(best.w0);
+  nearest.bary2 = static_cast<float>(best.w1);
+  return true;
+}
+
+}  // namespace loom::mesh
