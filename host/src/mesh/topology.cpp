@@ -11,14 +11,14 @@ using Index = std::size_t;
 Index at(int i) { return static_cast<Index>(i); }
 
 // Turns per-element counts (in offsets[1..n]) into running offsets.
-void accumulate(std::vector<int>& offsets) {
+void accumulate(FlatArray<int>& offsets) {
   for (Index i = 1; i < offsets.size(); ++i) offsets[i] += offsets[i - 1];
 }
 
 struct CornerRing {
   const std::vector<int>& counts;
   const std::vector<int>& faceOffsets;
-  const std::vector<int>& faceOfCorner;
+  const FlatArray<int>& faceOfCorner;
 
   int next(int c) const {
     const int f = faceOfCorner[at(c)];
@@ -30,44 +30,36 @@ struct CornerRing {
   }
 };
 
-// Edge ids in order of first appearance. Half-edges are bucketed by their lower vertex; a corner's edge is
-// new when it is the first entry of its bucket with the same upper vertex (buckets are filled in corner
-// order). Buckets hold a handful of entries, so this is linear and needs no hash table.
-void numberEdges(int numVertices, const std::vector<int>& connects, const CornerRing& ring, Topology& t) {
+// Edge ids in order of first appearance. Corners are walked in order; a corner's edge already has an id when
+// an earlier corner at the same vertex leaves towards, or arrives from, the same far vertex. The corners of
+// each vertex are listed in ascending order, so the search stops at the current corner: linear time, no
+// hash table.
+void numberEdges(const std::vector<int>& connects, const CornerRing& ring, Topology& t) {
   const int numCorners = static_cast<int>(connects.size());
-  std::vector<int> bucketOffsets(at(numVertices) + 1, 0);
-  for (int c = 0; c < numCorners; ++c) {
-    const int a = connects[at(c)], b = connects[at(ring.next(c))];
-    ++bucketOffsets[at(std::min(a, b)) + 1];
-  }
-  accumulate(bucketOffsets);
-  std::vector<int> bucketUpper(at(numCorners)), bucketCorner(at(numCorners));
-  std::vector<int> fill(bucketOffsets.begin(), bucketOffsets.end() - 1);
-  for (int c = 0; c < numCorners; ++c) {
-    const int a = connects[at(c)], b = connects[at(ring.next(c))];
-    const int slot = fill[at(std::min(a, b))]++;
-    bucketUpper[at(slot)] = std::max(a, b);
-    bucketCorner[at(slot)] = c;
-  }
-
   t.faceEdges.assign(at(numCorners), -1);
   t.edgeVertices.clear();
-  t.edgeVertices.reserve(at(numCorners));
+  t.edgeVertices.reserve(at(numCorners));  // untouched capacity costs no memory
   for (int c = 0; c < numCorners; ++c) {
     const int a = connects[at(c)], b = connects[at(ring.next(c))];
-    const int lo = std::min(a, b), hi = std::max(a, b);
-    int first = -1;
-    for (int s = bucketOffsets[at(lo)]; first < 0; ++s)
-      if (bucketUpper[at(s)] == hi) first = bucketCorner[at(s)];
-    if (first == c) {
-      t.faceEdges[at(c)] = t.numEdges++;
+    int edge = -1;
+    const int end = t.vertexFaceOffsets[at(a) + 1];
+    for (int i = t.vertexFaceOffsets[at(a)]; i < end && edge < 0; ++i) {
+      const int other = t.vertexCorners[at(i)];
+      if (other >= c) break;
+      if (connects[at(ring.next(other))] == b) {
+        edge = t.faceEdges[at(other)];
+      } else {
+        const int before = ring.prev(other);
+        if (connects[at(before)] == b) edge = t.faceEdges[at(before)];
+      }
+    }
+    if (edge < 0) {
+      edge = t.numEdges++;
       t.edgeVertices.push_back(a);
       t.edgeVertices.push_back(b);
-    } else {
-      t.faceEdges[at(c)] = t.faceEdges[at(first)];
     }
+    t.faceEdges[at(c)] = edge;
   }
-  t.edgeVertices.shrink_to_fit();
 }
 
 // Faces of each edge; walking corners in order gives ascending face ids.
@@ -78,7 +70,7 @@ void linkEdgeFaces(const Topology& in, Topology& t) {
   accumulate(t.edgeFaceOffsets);
   t.edgeFaces.resize(at(numCorners));
   t.edgeCorners.resize(at(numCorners));
-  std::vector<int> fill(t.edgeFaceOffsets.begin(), t.edgeFaceOffsets.end() - 1);
+  FlatArray<int> fill(t.edgeFaceOffsets.begin(), t.edgeFaceOffsets.end() - 1);
   for (int c = 0; c < numCorners; ++c) {
     const int slot = fill[at(in.faceEdges[at(c)])]++;
     t.edgeFaces[at(slot)] = in.faceOfCorner[at(c)];
@@ -97,21 +89,22 @@ class FanWalker {
       : connects_(connects), ring_(ring), t_(t), cornerDone_(connects.size(), 0),
         edgeListedAt_(at(t.numEdges), -1) {}
 
-  void orderVertex(int v, const std::vector<int>& cornersAt, int begin, int end) {
+  // Rewrites the vertex's corners (ascending on entry) and faces in rotational order.
+  void orderVertex(int v) {
     v_ = v;
+    const int begin = t_.vertexFaceOffsets[at(v)], end = t_.vertexFaceOffsets[at(v) + 1];
+    ascending_.assign(t_.vertexCorners.begin() + begin, t_.vertexCorners.begin() + end);
+    const std::vector<int>& cornersAt = ascending_;
     edgeOut_ = t_.vertexEdgeOffsets[at(v)];
     faceOut_ = t_.vertexFaceOffsets[at(v)];
     // Open fans along the winding, then open fans only enterable against it, then closed fans.
-    for (int i = begin; i < end; ++i) {
-      const int c = cornersAt[at(i)];
+    for (int c : cornersAt) {
       if (!cornerDone_[at(c)] && !isInnerEdge(leaving(c))) walk(c, leaving(c));
     }
-    for (int i = begin; i < end; ++i) {
-      const int c = cornersAt[at(i)];
+    for (int c : cornersAt) {
       if (!cornerDone_[at(c)] && !isInnerEdge(arriving(c))) walk(c, arriving(c));
     }
-    for (int i = begin; i < end; ++i) {
-      const int c = cornersAt[at(i)];
+    for (int c : cornersAt) {
       if (!cornerDone_[at(c)]) walk(c, leaving(c));
     }
   }
@@ -158,24 +151,27 @@ class FanWalker {
   const std::vector<int>& connects_;
   const CornerRing& ring_;
   Topology& t_;
-  std::vector<std::uint8_t> cornerDone_;
-  std::vector<int> edgeListedAt_;
+  std::vector<int> ascending_;
+  FlatArray<std::uint8_t> cornerDone_;
+  FlatArray<int> edgeListedAt_;
   int v_ = -1;
   int edgeOut_ = 0;
   int faceOut_ = 0;
 };
 
-void orderAroundVertices(int numVertices, const std::vector<int>& connects, const CornerRing& ring,
-                         Topology& t) {
+void listCornersOfVertices(int numVertices, const std::vector<int>& connects, Topology& t) {
   const int numCorners = static_cast<int>(connects.size());
   t.vertexFaceOffsets.assign(at(numVertices) + 1, 0);
   for (int c = 0; c < numCorners; ++c) ++t.vertexFaceOffsets[at(connects[at(c)]) + 1];
   accumulate(t.vertexFaceOffsets);
-  std::vector<int> cornersAt(at(numCorners));
-  {
-    std::vector<int> fill(t.vertexFaceOffsets.begin(), t.vertexFaceOffsets.end() - 1);
-    for (int c = 0; c < numCorners; ++c) cornersAt[at(fill[at(connects[at(c)])]++)] = c;
-  }
+  t.vertexCorners.resize(at(numCorners));
+  FlatArray<int> fill(t.vertexFaceOffsets.begin(), t.vertexFaceOffsets.end() - 1);
+  for (int c = 0; c < numCorners; ++c) t.vertexCorners[at(fill[at(connects[at(c)])]++)] = c;
+}
+
+void orderAroundVertices(int numVertices, const std::vector<int>& connects, const CornerRing& ring,
+                         Topology& t) {
+  const int numCorners = static_cast<int>(connects.size());
   t.vertexEdgeOffsets.assign(at(numVertices) + 1, 0);
   for (int e = 0; e < t.numEdges; ++e) {
     ++t.vertexEdgeOffsets[at(t.edgeVertices[2 * at(e)]) + 1];
@@ -185,11 +181,9 @@ void orderAroundVertices(int numVertices, const std::vector<int>& connects, cons
   t.vertexEdges.resize(2 * at(t.numEdges));
   t.vertexNeighbours.resize(2 * at(t.numEdges));
   t.vertexFaces.resize(at(numCorners));
-  t.vertexCorners.resize(at(numCorners));
 
   FanWalker walker(connects, ring, t);
-  for (int v = 0; v < numVertices; ++v)
-    walker.orderVertex(v, cornersAt, t.vertexFaceOffsets[at(v)], t.vertexFaceOffsets[at(v) + 1]);
+  for (int v = 0; v < numVertices; ++v) walker.orderVertex(v);
 
   t.borderVertex.assign(at(numVertices), 0);
   for (int e = 0; e < t.numEdges; ++e) {
@@ -208,7 +202,8 @@ Topology buildTopology(int numVertices, const std::vector<int>& counts, const st
   for (int f = 0; f < static_cast<int>(counts.size()); ++f)
     std::fill_n(t.faceOfCorner.begin() + faceOffsets[at(f)], counts[at(f)], f);
   const CornerRing ring{counts, faceOffsets, t.faceOfCorner};
-  numberEdges(numVertices, connects, ring, t);
+  listCornersOfVertices(numVertices, connects, t);
+  numberEdges(connects, ring, t);
   linkEdgeFaces(t, t);
   orderAroundVertices(numVertices, connects, ring, t);
   return t;

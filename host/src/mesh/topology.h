@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mesh/flat_array.h"
+
 namespace loom::mesh {
 
 // The adjacency of a mesh, derived from its counts and connects, in flat arrays with offsets (CSR): the
@@ -32,20 +34,20 @@ namespace loom::mesh {
 // no face has no edges, faces or neighbours.
 struct Topology {
   int numEdges = 0;
-  std::vector<int> edgeVertices;       // 2 per edge: end 0, end 1
-  std::vector<int> faceEdges;          // one per face-vertex, aligned with the connects
-  std::vector<int> faceOfCorner;       // the face of each face-vertex
-  std::vector<int> edgeFaceOffsets;    // numEdges + 1
-  std::vector<int> edgeFaces;          // ascending face id
-  std::vector<int> edgeCorners;        // aligned with edgeFaces: the face-vertex where the edge starts in it
-  std::vector<int> vertexEdgeOffsets;  // numVertices + 1
-  std::vector<int> vertexEdges;        // rotational
-  std::vector<int> vertexNeighbours;   // aligned with vertexEdges
-  std::vector<int> vertexFaceOffsets;  // numVertices + 1
-  std::vector<int> vertexFaces;        // rotational
-  std::vector<int> vertexCorners;      // aligned with vertexFaces: the face-vertex of the vertex in that face
-  std::vector<std::uint8_t> borderEdge;
-  std::vector<std::uint8_t> borderVertex;
+  FlatArray<int> edgeVertices;       // 2 per edge: end 0, end 1
+  FlatArray<int> faceEdges;          // one per face-vertex, aligned with the connects
+  FlatArray<int> faceOfCorner;       // the face of each face-vertex
+  FlatArray<int> edgeFaceOffsets;    // numEdges + 1
+  FlatArray<int> edgeFaces;          // ascending face id
+  FlatArray<int> edgeCorners;        // aligned with edgeFaces: the face-vertex where the edge starts in it
+  FlatArray<int> vertexEdgeOffsets;  // numVertices + 1
+  FlatArray<int> vertexEdges;        // rotational
+  FlatArray<int> vertexNeighbours;   // aligned with vertexEdges
+  FlatArray<int> vertexFaceOffsets;  // numVertices + 1
+  FlatArray<int> vertexFaces;        // rotational
+  FlatArray<int> vertexCorners;      // aligned with vertexFaces: the face-vertex of the vertex in that face
+  FlatArray<std::uint8_t> borderEdge;
+  FlatArray<std::uint8_t> borderVertex;
 };
 
 // Derives the adjacency of faces given as counts and connects; faceOffsets has numFaces + 1 entries. The

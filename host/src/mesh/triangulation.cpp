@@ -21,14 +21,14 @@ double turn(const P2& a, const P2& b, const P2& c) { return (b.x - a.x) * (c.y -
 
 // The polygon flattened onto the plane of its Newell normal, dropping the normal's largest axis and
 // mirroring when needed so that the polygon's winding turns positive.
-std::vector<P2> flatten(Span<Vec3f> points, const int* corners, int count) {
+void flatten(Span<Vec3f> points, const int* corners, int count, std::vector<P2>& flat) {
   Vec3d n;
   for (int k = 0; k < count; ++k) {
     const Vec3d a(points[corners[k]]), b(points[corners[(k + 1) % count]]);
     n += Vec3d{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
   }
   const double ax = std::abs(n.x), ay = std::abs(n.y), az = std::abs(n.z);
-  std::vector<P2> flat(at(count));
+  flat.resize(at(count));
   for (int k = 0; k < count; ++k) {
     const Vec3f& p = points[corners[k]];
     if (az >= ax && az >= ay)
@@ -38,7 +38,6 @@ std::vector<P2> flatten(Span<Vec3f> points, const int* corners, int count) {
     else
       flat[at(k)] = n.y >= 0 ? P2{p.z, p.x} : P2{p.x, p.z};
   }
-  return flat;
 }
 
 bool isConvex(const std::vector<P2>& flat) {
@@ -88,7 +87,9 @@ void triangulatePolygon(Span<Vec3f> points, const int* corners, int count, std::
     out.insert(out.end(), {0, 1, 2});
     return;
   }
-  const std::vector<P2> flat = flatten(points, corners, count);
+  // Reused between calls: most faces are small and a fresh buffer per face would dominate the cost.
+  thread_local std::vector<P2> flat;
+  flatten(points, corners, count, flat);
   if (!isConvex(flat)) {
     clipEars(flat, out);
     return;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace loom::mesh {
+
+namespace detail {
+// Large blocks come straight from the system, aligned to and advised for transparent huge pages: a million
+// polygons of adjacency is a few hundred megabytes, and touching it in 4 KiB pages costs more than building
+// it. Small blocks use the ordinary heap.
+void* allocateLarge(std::size_t bytes);
+void deallocateLarge(void* p, std::size_t bytes);
+inline constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+}  // namespace detail
+
+template <typename T>
+struct FlatAllocator {
+  using value_type = T;
+
+  FlatAllocator() = default;
+  template <typename U>
+  FlatAllocator(const FlatAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= detail::kLargeBlock) return static_cast<T*>(detail::allocateLarge(bytes));
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= detail::kLargeBlock)
+      detail::deallocateLarge(p, bytes);
+    else
+      ::operator delete(p);
+  }
+};
+
+template <typename T, typename U>
+bool operator==(const FlatAllocator<T>&, const FlatAllocator<U>&) { return true; }
+template <typename T, typename U>
+bool operator!=(const FlatAllocator<T>&, const FlatAllocator<U>&) { return false; }
+
+// The array type of the derived tables.
+template <typename T>
+using FlatArray = std::vector<T, FlatAllocator<T>>;
+
+}  // namespace loom::mesh
