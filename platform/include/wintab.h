@@ -71,7 +71,6 @@ typedef struct tagROTATION {
 
 // WTI_INTERFACE indices.
 #define IFC_WINTABID 1
-#define IFC_SPECVERSION 2
 #define IFC_IMPLVERSION 3
 #define IFC_NDEVICES 4
 #define IFC_NCURSORS 5

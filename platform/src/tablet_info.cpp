@@ -50,7 +50,6 @@ LONG extentOf(Range range) { return static_cast<LONG>(range.max - range.min + 1)
 UINT interfaceInfo(const State& s, UINT index, LPVOID output) {
   switch (index) {
     case IFC_WINTABID: return answerText("Loom virtual tablet", output);
-    case IFC_SPECVERSION: return answer(static_cast<WORD>(0x0104), output);
     case IFC_IMPLVERSION: return answer(static_cast<WORD>(0x0100), output);
     case IFC_NDEVICES: return answer(static_cast<UINT>(s.devices.size()), output);
     case IFC_NCURSORS: return answer(firstCursor(s.devices, s.devices.size()), output);
