@@ -1,0 +1,93 @@
+#include "mesh/uv_shells.h"
+
+#include <cstddef>
+#include <numeric>
+
+#include "mesh/mesh.h"
+#include "mesh/topology.h"
+
+namespace loom::mesh {
+namespace {
+
+using Index = std::size_t;
+
+Index at(int i) { return static_cast<Index>(i); }
+
+class DisjointSets {
+ public:
+  explicit DisjointSets(int n) : parent_(at(n)) { std::iota(parent_.begin(), parent_.end(), 0); }
+
+  int find(int i) {
+    while (parent_[at(i)] != i) {
+      parent_[at(i)] = parent_[at(parent_[at(i)])];
+      i = parent_[at(i)];
+    }
+    return i;
+  }
+  // The lower root wins, so each root is the lowest id of its set.
+  void join(int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a < b) parent_[at(b)] = a;
+    if (b < a) parent_[at(a)] = b;
+  }
+
+ private:
+  std::vector<int> parent_;
+};
+
+}  // namespace
+
+UvShells uvShells(const Mesh& mesh, int set) {
+  const UvSet& uvs = mesh.uvSet(set);
+  DisjointSets sets(uvs.numUvs());
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int first = mesh.faceVertexUv(set, mesh.faceOffset(f));
+    if (first < 0) continue;
+    for (int k = 1; k < mesh.faceVertexCount(f); ++k) sets.join(first, mesh.faceVertexUv(set, mesh.faceOffset(f) + k));
+  }
+  UvShells shells;
+  shells.shellOfUv.assign(at(uvs.numUvs()), -1);
+  for (int uv = 0; uv < uvs.numUvs(); ++uv) {
+    const int root = sets.find(uv);
+    if (shells.shellOfUv[at(root)] < 0) shells.shellOfUv[at(root)] = shells.count++;
+    shells.shellOfUv[at(uv)] = shells.shellOfUv[at(root)];
+  }
+  shells.shellOfFace.assign(at(mesh.numFaces()), -1);
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int first = mesh.faceVertexUv(set, mesh.faceOffset(f));
+    if (first >= 0) shells.shellOfFace[at(f)] = shells.shellOfUv[at(first)];
+  }
+  return shells;
+}
+
+std::vector<std::uint8_t> uvBorderEdges(const Mesh& mesh, int set) {
+  const Topology& t = mesh.topology();
+  std::vector<std::uint8_t> border(at(t.numEdges), 0);
+  for (int e = 0; e < t.numEdges; ++e) {
+    const int end0 = t.edgeVertices[2 * at(e)];
+    int mapped = 0, uv0 = -1, uv1 = -1;
+    bool differs = false;
+    for (int i = t.edgeFaceOffsets[at(e)]; i < t.edgeFaceOffsets[at(e) + 1]; ++i) {
+      // The edge runs from corner c to the next corner of its face, in either direction.
+      const int c = t.edgeCorners[at(i)];
+      const int f = t.faceOfCorner[at(c)];
+      const int k = c - mesh.faceOffset(f);
+      const int d = mesh.faceOffset(f) + (k + 1) % mesh.faceVertexCount(f);
+      const int uvC = mesh.faceVertexUv(set, c), uvD = mesh.faceVertexUv(set, d);
+      if (uvC < 0) continue;
+      const bool forward = mesh.connects()[at(c)] == end0;
+      const int a = forward ? uvC : uvD, b = forward ? uvD : uvC;
+      if (mapped++ == 0) {
+        uv0 = a;
+        uv1 = b;
+      } else if (a != uv0 || b != uv1) {
+        differs = true;
+      }
+    }
+    border[at(e)] = (mapped == 1 || differs) ? 1 : 0;
+  }
+  return border;
+}
+
+}  // namespace loom::mesh

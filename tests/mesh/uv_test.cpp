@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.h"
+#include "mesh/uv_shells.h"
+#include "mesh/validity.h"
+#include "test_shapes.h"
+
+namespace loom::mesh {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The cube's faces (front, top, back, bottom, right, left) unfolded into a cross: a strip of four faces up
+// the middle and one arm on each side of the front face.
+class CrossCube : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mesh = testing::cube();
+    std::string error;
+    ASSERT_TRUE(mesh.setUvs("", {0.375f, 0.625f, 0.375f, 0.625f, 0.375f, 0.625f, 0.375f, 0.625f, 0.375f, 0.625f,
+                                 0.875f, 0.875f, 0.125f, 0.125f},
+                            {0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f, 1, 1, 0, 0.25f, 0, 0.25f}, &error))
+        << error;
+    ASSERT_TRUE(mesh.assignUvs("", {0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 9, 8, 1, 10, 11, 3, 12, 0, 2, 13},
+                               &error))
+        << error;
+  }
+
+  int countBorders() const {
+    int n = 0;
+    for (std::uint8_t b : uvBorderEdges(mesh, 0)) n += b;
+    return n;
+  }
+
+  Mesh mesh;
+};
+
+TEST_F(CrossCube, SixFacesMakeOneShell) {
+  EXPECT_EQ(mesh.currentUvSet(), "map1");
+  const UvShells shells = uvShells(mesh, 0);
+  EXPECT_EQ(shells.count, 1);
+  EXPECT_THAT(shells.shellOfFace, ElementsAre(0, 0, 0, 0, 0, 0));
+  EXPECT_TRUE(validate(mesh));
+}
+
+TEST_F(CrossCube, SeamsAreTheEdgesNotSharedInUvSpace) {
+  // Five edges are shared in the cross (front-top, top-back, back-bottom, front-right, front-left).
+  EXPECT_EQ(countBorders(), 7);
+  const std::vector<std::uint8_t> borders = uvBorderEdges(mesh, 0);
+  EXPECT_FALSE(borders[static_cast<std::size_t>(mesh.findEdge(2, 3))]) << "front-top";
+  EXPECT_TRUE(borders[static_cast<std::size_t>(mesh.findEdge(0, 1))]) << "front-bottom: the cross's two ends";
+}
+
+TEST_F(CrossCube, CuttingTheStripMakesTwoShells) {
+  // The back face takes copies (14, 15) of the UVs it shared with the top face.
+  std::vector<float> u = mesh.uvSet(0).u, v = mesh.uvSet(0).v;
+  u.insert(u.end(), {0.375f, 0.625f});
+  v.insert(v.end(), {0.5f, 0.5f});
+  ASSERT_TRUE(mesh.setUvs("", u, v));
+  const int back[] = {14, 15, 7, 6};
+  ASSERT_TRUE(mesh.assignFaceUvs("", 2, back));
+
+  const UvShells shells = uvShells(mesh, 0);
+  EXPECT_EQ(shells.count, 2);
+  EXPECT_THAT(shells.shellOfFace, ElementsAre(0, 0, 1, 1, 0, 0));
+  EXPECT_EQ(shells.shellOfUv[4], 0) << "left behind with the top face";
+  EXPECT_EQ(shells.shellOfUv[14], 1);
+  EXPECT_EQ(countBorders(), 8);
+  EXPECT_TRUE(validate(mesh));
+}
+
+TEST_F(CrossCube, UnusedUvsAndUnmappedFaces) {
+  ASSERT_TRUE(mesh.assignFaceUvs("", 4, nullptr));  // the right arm loses its UVs; 10 and 11 are unused
+  const UvShells shells = uvShells(mesh, 0);
+  EXPECT_EQ(shells.count, 3) << "each unused UV is a shell of its own";
+  EXPECT_EQ(shells.shellOfFace[4], -1);
+  EXPECT_EQ(shells.shellOfUv[10], 1);
+  EXPECT_EQ(shells.shellOfUv[12], 0);
+  // An edge between a mapped and an unmapped face is a border: front-right joins the three the right face
+  // already had.
+  EXPECT_EQ(countBorders(), 8);
+  EXPECT_TRUE(validate(mesh));
+}
+
+TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
+  const UvSet before = mesh.uvSet(0);
+  const auto version = mesh.attributeVersion();
+  std::string error;
+  const int outOfRange[] = {0, 1, 2, 99};
+  const int negative[] = {0, 1, -1, 2};
+  struct Case {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"u and v of different lengths", !mesh.setUvs("", {0.0f}, {0.0f, 1.0f}, &error)},
+      {"fewer UVs than the faces use", !mesh.setUvs("", {0.0f}, {0.0f}, &error)},
+      {"unknown set", !mesh.setUvs("nope", {}, {}, &error)},
+      {"one id per face-vertex", !mesh.assignUvs("", {0, 1, 2}, &error)},
+      {"partly mapped face",
+       !mesh.assignUvs("", {-1, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 9, 8, 1, 10, 11, 3, 12, 0, 2, 13}, &error)},
+      {"face UV out of range", !mesh.assignFaceUvs("", 0, outOfRange, &error)},
+      {"negative face UV", !mesh.assignFaceUvs("", 0, negative, &error)},
+      {"face out of range", !mesh.assignFaceUvs("", 6, nullptr, &error)},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.refused) << c.name;
+  EXPECT_EQ(mesh.uvSet(0).u, before.u);
+  EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, before.faceVertexUvs);
+  EXPECT_EQ(mesh.attributeVersion(), version);
+}
+
+TEST(UvSets, NamedSetsAndTheCurrentOne) {
+  Mesh mesh = testing::grid(1, 1);
+  EXPECT_EQ(mesh.numUvSets(), 0);
+  EXPECT_EQ(mesh.currentUvSet(), "");
+  EXPECT_EQ(mesh.findUvSet(""), -1);
+
+  ASSERT_TRUE(mesh.setUvs("", {0, 1, 1, 0}, {0, 0, 1, 1}));
+  EXPECT_EQ(mesh.currentUvSet(), "map1") << "UVs given to a mesh with no set go to map1";
+  ASSERT_TRUE(mesh.createUvSet("second"));
+  EXPECT_EQ(mesh.currentUvSet(), "map1");
+  std::string error;
+  EXPECT_FALSE(mesh.createUvSet("second", &error));
+  EXPECT_NE(error.find("exists"), std::string::npos);
+  EXPECT_FALSE(mesh.createUvSet("", &error));
+
+  ASSERT_TRUE(mesh.setCurrentUvSet("second"));
+  EXPECT_EQ(mesh.findUvSet(""), 1);
+  EXPECT_FALSE(mesh.setCurrentUvSet("third", &error));
+  EXPECT_EQ(mesh.currentUvSet(), "second");
+
+  ASSERT_TRUE(mesh.renameUvSet("second", "detail"));
+  EXPECT_EQ(mesh.currentUvSet(), "detail") << "renaming the current set keeps it current";
+  EXPECT_FALSE(mesh.renameUvSet("detail", "map1", &error));
+
+  ASSERT_TRUE(mesh.deleteUvSet("detail"));
+  EXPECT_EQ(mesh.currentUvSet(), "map1") << "deleting the current set falls back to the first";
+  ASSERT_TRUE(mesh.deleteUvSet("map1"));
+  EXPECT_EQ(mesh.currentUvSet(), "");
+  EXPECT_FALSE(mesh.deleteUvSet("map1", &error));
+  EXPECT_TRUE(validate(mesh));
+}
+
+}  // namespace
+}  // namespace loom::mesh
