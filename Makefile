@@ -22,7 +22,10 @@ test: build
 demo: build
 	@examples/run-demo $(BUILD_DIR)
 
-bench: build
+# The benchmark-only packages first, so that the configure step of the build finds them.
+bench:
+	@scripts/install-deps --bench
+	@$(MAKE) --no-print-directory build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b" --benchmark_counters_tabular=true; done; true
 
 clean:
