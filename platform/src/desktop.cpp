@@ -33,8 +33,9 @@ struct Desktop {
 };
 
 Desktop& desktop() {
-  static Desktop instance;
-  return instance;
+  // Never destroyed: libraries unloaded at process exit still call in from their destructors.
+  static Desktop* instance = new Desktop;
+  return *instance;
 }
 
 thread_local DWORD lastError = ERROR_SUCCESS;

@@ -46,8 +46,9 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry instance;
-  return instance;
+  // Never destroyed: libraries unloaded at process exit still call in from their destructors.
+  static Registry* instance = new Registry;
+  return *instance;
 }
 
 HINTERNET add(Handle handle) {

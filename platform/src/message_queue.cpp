@@ -31,8 +31,9 @@ struct MessageQueue {
 };
 
 MessageQueue& queue() {
-  static MessageQueue instance;
-  return instance;
+  // Never destroyed: libraries unloaded at process exit still call in from their destructors.
+  static MessageQueue* instance = new MessageQueue;
+  return *instance;
 }
 
 // One message's walk down the chain; frames nest when a hook pumps messages itself.
@@ -110,11 +111,7 @@ std::size_t pumpMessages() {
     batch.swap(q.messages);
   }
   const DWORD threadId = GetCurrentThreadId();
-  for (MSG& message : batch) {
-    message.time = millisecondsSinceStart();
-    GetCursorPos(&message.pt);
-    deliver(message, threadId);
-  }
+  for (MSG& message : batch) deliver(message, threadId);
   return batch.size();
 }
 
@@ -202,9 +199,11 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  MSG posted{hwnd, message, wParam, lParam, loom::platform::millisecondsSinceStart(), POINT{0, 0}};
+  GetCursorPos(&posted.pt);
   MessageQueue& q = queue();
   std::lock_guard<std::mutex> lock(q.mutex);
-  q.messages.push_back(MSG{hwnd, message, wParam, lParam, 0, POINT{0, 0}});
+  q.messages.push_back(posted);
   return TRUE;
 }
 

@@ -31,8 +31,9 @@ struct Modules {
 };
 
 Modules& modules() {
-  static Modules instance;
-  return instance;
+  // Never destroyed: libraries unloaded at process exit still call in from their destructors.
+  static Modules* instance = new Modules;
+  return *instance;
 }
 
 std::string lowercase(std::string text) {
@@ -143,14 +144,19 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
     return nullptr;
   }
   Modules& m = modules();
-  std::lock_guard<std::mutex> lock(m.mutex);
   const bool tablet = loom::platform::namesTabletLibrary(fileName);
-  std::string path = tablet ? loom::platform::tabletPathLocked(m) : fileName;
+  std::string path = fileName;
+  if (tablet) {
+    std::lock_guard<std::mutex> lock(m.mutex);
+    path = loom::platform::tabletPathLocked(m);
+  }
+  // No lock across dlopen: the library's constructors may call back into this layer.
   void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  std::lock_guard<std::mutex> lock(m.mutex);
   Library& library = m.libraries[handle];
   ++library.loads;
   library.tablet = library.tablet || tablet;
@@ -185,13 +191,16 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
   Modules& m = modules();
-  std::lock_guard<std::mutex> lock(m.mutex);
-  auto it = m.libraries.find(module);
-  if (it == m.libraries.end() || it->second.loads == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  {
+    std::lock_guard<std::mutex> lock(m.mutex);
+    auto it = m.libraries.find(module);
+    if (it == m.libraries.end() || it->second.loads == 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (--it->second.loads == 0 && !it->second.attached) m.libraries.erase(it);
   }
-  if (--it->second.loads == 0 && !it->second.attached) m.libraries.erase(it);
+  // Outside the lock: the library's destructors may call back into this layer.
   dlclose(module);
   return TRUE;
 }

@@ -2,9 +2,17 @@
 // tablet in loom_platform, which the host and the plug-in share.
 #include <wintab.h>
 
+#include "loom/platform/evdev_pen.h"
 #include "tablet_service.h"
 
 namespace service = loom::platform::tablet::service;
+
+namespace {
+// Loading the library starts the driver: a real pen, when the environment names one.
+struct Driver {
+  Driver() { loom::platform::tablet::startPenFromEnvironment(); }
+} driver;
+}  // namespace
 
 extern "C" {
 

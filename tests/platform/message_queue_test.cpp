@@ -31,6 +31,12 @@ LRESULT CALLBACK secondHookProc(int code, WPARAM wParam, LPARAM lParam) {
   return secondPassesOn ? CallNextHookEx(secondHook, code, wParam, lParam) : 0;
 }
 
+POINT seenAt{};
+LRESULT CALLBACK pointRecordingHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  seenAt = messageOf(lParam).pt;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 LRESULT CALLBACK windowProc(HWND, UINT message, WPARAM wParam, LPARAM) {
   seen.push_back("window:" + std::to_string(message) + "/" + std::to_string(wParam));
   return 0;
@@ -140,6 +146,17 @@ TEST_F(MessageQueueTest, PostingToADeadWindowFailsAndAQueuedOneIsDropped) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
   EXPECT_EQ(loom::platform::pumpMessages(), 1u);
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(MessageQueueTest, AMessageCarriesTheCursorPositionOfItsPosting) {
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, pointRecordingHookProc, nullptr, 0);
+  loom::platform::setCursorPos(10, 20);
+  PostMessageA(nullptr, WM_USER, 0, 0);
+  loom::platform::setCursorPos(30, 40);
+  loom::platform::pumpMessages();
+  EXPECT_EQ(seenAt.x, 10);
+  EXPECT_EQ(seenAt.y, 20);
+  UnhookWindowsHookEx(hook);
 }
 
 TEST_F(MessageQueueTest, CallNextHookOutsideAChainAnswersZero) {
