@@ -173,8 +173,8 @@ struct CallContext {
     int line = 0;            // 1-based line of the call in that text
     bool quiet = false;      // inside catchQuiet: errors must not be displayed
 
-    // The prefix MEL puts before an error with a line number: "file: ui.mel line 12: " for a script file,
-    // "line 3: " otherwise.
+    // The prefix MEL puts before an error with a line number: "file: /path/ui.mel line 12: " for a script
+    // file, "line 3: " otherwise, and nothing for a call that comes from C++ rather than from MEL text.
     std::string location() const;
 };
 
@@ -251,10 +251,11 @@ public:
     bool callProc(const std::string& name, const std::vector<Value>& args, Value* result = nullptr);
 
     // Global variables, by name with or without the '$'. setGlobal declares the variable when it is new
-    // (with the value's type) and converts to the declared type otherwise.
+    // (with the value's type) and converts to the declared type otherwise; it refuses (false) a value that
+    // does not convert, such as an array for a scalar variable.
     bool hasGlobal(const std::string& name) const;
     bool getGlobal(const std::string& name, Value& value) const;
-    void setGlobal(const std::string& name, const Value& value);
+    bool setGlobal(const std::string& name, const Value& value);
 
     // The parse cache (text -> syntax tree); repeated command text is not parsed again.
     std::size_t cachedParseCount() const;

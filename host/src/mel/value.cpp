@@ -1,5 +1,7 @@
 #include "mel/command_host.h"
 
+#include "core/number_format.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -140,23 +142,7 @@ std::string numberError(std::string_view text) {
     return "\"" + std::string(text) + "\" is not a number";
 }
 
-std::string formatFloat(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    if (value == 0.0) return std::signbit(value) ? "-0" : "0";
-    // Integral values print as plain integers so that MEL int arguments accept them.
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return buf;
-    }
-    char buf[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value) break;
-    }
-    return buf;
-}
+std::string formatFloat(double value) { return loom::formatDouble(value); }
 
 // --- Value -------------------------------------------------------------------------------------------
 
@@ -450,6 +436,7 @@ CommandArg CommandArg::makeValue(mel::Value v, std::string written) {
 
 std::string CallContext::location() const {
     if (!sourceName.empty()) return "file: " + sourceName + " line " + std::to_string(line) + ": ";
+    if (line <= 0) return {};
     return "line " + std::to_string(line) + ": ";
 }
 

@@ -1,0 +1,181 @@
+#include "mel/evaluator.h"
+#include "mel/interpreter_state.h"
+#include "mel/operators.h"
+#include "mel/parser.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace loom::mel {
+
+namespace {
+
+// Past this many distinct texts the cache starts again, so that generated command lines cannot grow it
+// without bound.
+constexpr std::size_t kParseCacheLimit = 4096;
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool hasExtension(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+std::string bareName(const std::string& name) { return !name.empty() && name[0] == '$' ? name.substr(1) : name; }
+
+}  // namespace
+
+// --- state -------------------------------------------------------------------------------------------
+
+std::shared_ptr<Script> Interpreter::State::parse(const std::string& text, const std::string& sourceName) {
+    std::string key;
+    key.reserve(sourceName.size() + 1 + text.size());
+    key += sourceName;
+    key += '\n';
+    key += text;
+    auto found = parseCache.find(key);
+    if (found != parseCache.end()) return found->second;
+    ParseError error;
+    std::shared_ptr<Script> script = parseScript(text, sourceName, error);
+    if (!script) {
+        if (quietDepth == 0) {
+            CallContext where;
+            where.sourceName = sourceName;
+            where.line = error.line;
+            out().error(where.location() + error.message);
+        }
+        return nullptr;
+    }
+    if (parseCache.size() >= kParseCacheLimit) parseCache.clear();
+    parseCache.emplace(std::move(key), script);
+    return script;
+}
+
+void Interpreter::State::defineProcs(const std::shared_ptr<Script>& script) {
+    if (script->procs.empty()) return;
+    if (!script->retained) {
+        script->retained = true;
+        retained.push_back(script);
+    }
+    for (const auto& proc : script->procs) {
+        if (!proc->isGlobal) continue;
+        auto& slot = globalProcs[proc->name];
+        if (slot != proc) {
+            slot = proc;
+            ++procGeneration;
+        }
+    }
+}
+
+bool Interpreter::State::run(const std::string& text, const std::string& sourceName, Value* result) {
+    std::shared_ptr<Script> script = parse(text, sourceName);
+    if (!script) return false;
+    defineProcs(script);
+    Evaluator evaluator(*this);
+    try {
+        Value last = evaluator.runScript(*script);
+        if (result) *result = std::move(last);
+        return true;
+    } catch (const MelError&) {
+        return false;
+    }
+}
+
+// --- Interpreter -------------------------------------------------------------------------------------
+
+Interpreter::Interpreter() : state_(std::make_unique<State>(*this)) {}
+Interpreter::~Interpreter() = default;
+
+void Interpreter::setCommandHost(CommandHost* host) { state_->host = host; }
+CommandHost* Interpreter::commandHost() const { return state_->host; }
+void Interpreter::setOutput(MessageOutput* output) { state_->output = output; }
+
+bool Interpreter::evaluate(const std::string& text, const std::string& sourceName, Value* result) {
+    return state_->run(text, sourceName, result);
+}
+
+void Interpreter::setScriptPath(std::vector<std::string> directories) { state_->scriptPath = std::move(directories); }
+const std::vector<std::string>& Interpreter::scriptPath() const { return state_->scriptPath; }
+
+std::string Interpreter::findScript(const std::string& name) const {
+    if (name.empty()) return {};
+    const bool withExtension = hasExtension(name);
+    if (name.find('/') != std::string::npos) {
+        if (isRegularFile(name)) return name;
+        if (!withExtension && isRegularFile(name + ".mel")) return name + ".mel";
+        return {};
+    }
+    for (const std::string& dir : state_->scriptPath) {
+        const std::string base = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+        if (withExtension && isRegularFile(base)) return base;
+        if (!withExtension && isRegularFile(base + ".mel")) return base + ".mel";
+    }
+    return {};
+}
+
+bool Interpreter::sourceFile(const std::string& nameOrPath) {
+    const std::string path = findScript(nameOrPath);
+    std::ifstream in;
+    if (!path.empty()) in.open(path, std::ios::binary);
+    if (path.empty() || !in) {
+        if (state_->quietDepth == 0) state_->out().error("Cannot find file \"" + nameOrPath + "\" for source statement.");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return state_->run(text.str(), path, nullptr);
+}
+
+bool Interpreter::procExists(const std::string& name) const { return state_->globalProcs.count(name) != 0; }
+
+std::string Interpreter::procSourceFile(const std::string& name) const {
+    auto found = state_->globalProcs.find(name);
+    return found == state_->globalProcs.end() ? std::string() : found->second->sourceFile;
+}
+
+bool Interpreter::isBuiltin(const std::string& name) const { return BuiltinTable::instance().find(name) != nullptr; }
+
+bool Interpreter::callProc(const std::string& name, const std::vector<Value>& args, Value* result) {
+    Evaluator evaluator(*state_);
+    try {
+        Value v = evaluator.callByName(name, args, 0);
+        if (result) *result = std::move(v);
+        return true;
+    } catch (const MelError&) {
+        return false;
+    }
+}
+
+bool Interpreter::hasGlobal(const std::string& name) const { return state_->globals.count(bareName(name)) != 0; }
+
+bool Interpreter::getGlobal(const std::string& name, Value& value) const {
+    auto found = state_->globals.find(bareName(name));
+    if (found == state_->globals.end()) return false;
+    value = found->second->value;
+    return true;
+}
+
+bool Interpreter::setGlobal(const std::string& name, const Value& value) {
+    if (value.isNone()) return false;
+    auto& slot = state_->globals[bareName(name)];
+    if (!slot) {
+        slot = std::make_unique<GlobalVar>();
+        slot->value = value;
+        return true;
+    }
+    std::string error;
+    Value converted;
+    if (!convertForType(value, slot->value.type(), converted, error)) return false;
+    slot->value = std::move(converted);
+    return true;
+}
+
+std::size_t Interpreter::cachedParseCount() const { return state_->parseCache.size(); }
+void Interpreter::clearParseCache() { state_->parseCache.clear(); }
+
+}  // namespace loom::mel
