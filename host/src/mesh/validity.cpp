@@ -142,20 +142,35 @@ class Checker {
     return std::find(es.begin(), es.end(), e) != es.end();
   }
 
-  // At a manifold vertex (one fan, no edge of three or more faces) face i lies between edges i and i+1,
-  // the first face leaves along edge 0 in its winding, and a border fan runs from border edge to border edge.
+  // True when the faces around v make one fan: joined through edges of exactly two faces, with no edge of
+  // more. Worked out apart from the walk in topology.cpp, so the walk is checked, not restated.
+  bool isManifold(int v) const {
+    const IndexSpan fs = m_.vertexFaces(v);
+    std::vector<int> parent(at(fs.size()));
+    for (int i = 0; i < fs.size(); ++i) parent[at(i)] = i;
+    auto find = [&](int i) {
+      while (parent[at(i)] != i) i = parent[at(i)];
+      return i;
+    };
+    auto slot = [&](int f) { return static_cast<int>(std::find(fs.begin(), fs.end(), f) - fs.begin()); };
+    for (int e : m_.vertexEdges(v)) {
+      const IndexSpan ef = m_.edgeFaces(e);
+      if (ef.size() > 2) return false;
+      if (ef.size() == 2) parent[at(find(slot(ef[0])))] = find(slot(ef[1]));
+    }
+    int roots = 0;
+    for (int i = 0; i < fs.size(); ++i) roots += find(i) == i ? 1 : 0;
+    return roots == 1;
+  }
+
+  // At a manifold vertex face i lies between edges i and i+1, and a border fan runs from border edge to
+  // border edge.
   bool rotation() {
     for (int v = 0; v < m_.numVertices(); ++v) {
       const IndexSpan es = m_.vertexEdges(v), fs = m_.vertexFaces(v);
-      if (fs.empty()) continue;
-      int borders = 0;
-      bool manifold = true;
-      for (int e : es) {
-        borders += m_.isBorderEdge(e) ? 1 : 0;
-        manifold = manifold && m_.edgeFaces(e).size() <= 2;
-      }
-      const bool open = borders > 0;
-      if (!manifold || borders > 2 || es.size() != fs.size() + (open ? 1 : 0)) continue;
+      if (fs.empty() || !isManifold(v)) continue;
+      const bool open = m_.isBorderVertex(v);
+      if (es.size() != fs.size() + (open ? 1 : 0)) return fail("vertex ", v, " has ", es.size(), " edges for ", fs.size(), " faces");
       for (int i = 0; i < fs.size(); ++i) {
         const int before = es[i], after = es[(i + 1) % es.size()];
         if (!faceHasEdge(fs[i], before) || !faceHasEdge(fs[i], after))
@@ -163,6 +178,23 @@ class Checker {
       }
       if (open && (!m_.isBorderEdge(es[0]) || !m_.isBorderEdge(es[es.size() - 1])))
         return fail("the edges of border vertex ", v, " do not run from border to border");
+      if (!windingAgrees(v)) continue;
+      const Topology& t = m_.topology();
+      for (int i = 0; i < fs.size(); ++i)
+        if (t.faceEdges[at(t.vertexCorners[at(t.vertexFaceOffsets[at(v)] + i)])] != es[i])
+          return fail("around vertex ", v, " edge ", es[i], " does not leave along the winding of face ", fs[i]);
+    }
+    return true;
+  }
+
+  // The faces around v run along each of their shared edges in opposite directions.
+  bool windingAgrees(int v) const {
+    const Topology& t = m_.topology();
+    for (int e : m_.vertexEdges(v)) {
+      if (m_.edgeFaces(e).size() != 2) continue;
+      const int first = t.edgeFaceOffsets[at(e)];
+      const int a = t.edgeCorners[at(first)], b = t.edgeCorners[at(first) + 1];
+      if (m_.connects()[at(a)] == m_.connects()[at(b)]) return false;
     }
     return true;
   }
