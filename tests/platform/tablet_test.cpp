@@ -127,6 +127,12 @@ std::vector<UINT> serials;
 std::vector<UINT> pressures;
 std::vector<HCTX> contexts;
 int infoChanges = 0;
+int windowPackets = 0;
+
+LRESULT CALLBACK countingWindowProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WT_PACKET) ++windowPackets;
+  return 0;
+}
 
 LRESULT CALLBACK tabletHook(int code, WPARAM wParam, LPARAM lParam) {
   const MSG& message = *reinterpret_cast<const MSG*>(lParam);
@@ -152,6 +158,7 @@ class TabletMessagesTest : public TabletFixture {
     pressures.clear();
     contexts.clear();
     infoChanges = 0;
+    windowPackets = 0;
     hook = SetWindowsHookExA(WH_GETMESSAGE, tabletHook, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
   }
@@ -162,6 +169,7 @@ class TabletMessagesTest : public TabletFixture {
 };
 
 TEST_F(TabletMessagesTest, PacketMessagesReachAHookOnlyForContextsThatAskForThem) {
+  window = loom::platform::createWindow(countingWindowProc);
   LOGCONTEXTA quiet = pluginContext(0, PACKETDATA);
   LOGCONTEXTA loud = pluginContext(0, PACKETDATA, CXO_MESSAGES);
   loud.lcOptions &= ~static_cast<UINT>(CXO_CSRMESSAGES);
@@ -178,6 +186,7 @@ TEST_F(TabletMessagesTest, PacketMessagesReachAHookOnlyForContextsThatAskForThem
   EXPECT_EQ(serials, (std::vector<UINT>{first, second}));
   EXPECT_EQ(pressures, (std::vector<UINT>{200, 800}));
   EXPECT_EQ(contexts, (std::vector<HCTX>{loudContext, loudContext}));
+  EXPECT_EQ(windowPackets, 2);  // after the hook, the owner window gets them too
   EXPECT_EQ(loom::platform::tablet::queuedPacketCount(loudContext), 0u);
   EXPECT_EQ(loom::platform::tablet::queuedPacketCount(quietContext), 2u);
   EXPECT_GE(loom::platform::callNextHookCount(), 2u);
