@@ -88,6 +88,18 @@ TEST_F(CommandTest, CatchContinuesAfterAFailingCommandAndTellsQuietness) {
     EXPECT_TRUE(host.contexts[1].quiet);
 }
 
+TEST_F(CommandTest, CatchTakesAnExpressionWithOrWithoutABlank) {
+    EXPECT_EQ(run("int $r = catch (`fail`); print $r; catchQuiet (`fail`); print \"on\";"), "1on");
+}
+
+TEST_F(CommandTest, NothingReturnedStoresTheZeroValue) {
+    host.addReturning("nothing", Value());
+    EXPECT_EQ(run("string $a[] = `nothing`; string $s = `nothing`; int $i = `nothing`; print (size($a) + \"[\" + $s + \"]\" + $i);"),
+              "0[]0");
+    EXPECT_FALSE(interp.evaluate("$fresh = `nothing`;"));
+    EXPECT_EQ(out.errors.back(), "line 1: The value assigned is empty: the command or procedure returns nothing");
+}
+
 TEST_F(CommandTest, ContextCarriesTheLineOfTheCall) {
     run("print \"x\";\n\nselect -r a;\nint $i = 1;\nselect -r `ls`;");
     ASSERT_EQ(host.contexts.size(), 3u);

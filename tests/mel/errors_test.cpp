@@ -55,6 +55,9 @@ const ErrorCase kErrors[] = {
     {"global_type_clash", "global int $gc;\nglobal string $gc;", "line 2: \"$gc\" is redeclared with a different type", ""},
     {"source_missing_file", "source \"no_such_script_anywhere\";", "line 1: Cannot find file \"no_such_script_anywhere\" for source statement.", ""},
     {"cross_of_numbers", "print (1 ^ 2);", "line 1: The ^ operator applies to vectors only", ""},
+    {"nan_string_as_number", "print 1;\nfloat $f = \"nan\";", "line 2: \"nan\" is not a finite number", "1"},
+    {"inf_word_as_float_parameter", "proc f(float $x) { print $x; }\nf -Inf;", "line 2: Argument 1 of f (\"$x\"): \"-Inf\" is not a finite number", ""},
+    {"infinity_in_arithmetic", "string $s = \"infinity\";\nprint ($s * 2);", "line 2: \"infinity\" is not a finite number", ""},
     {"matrix_out_of_range", "matrix $m[2][2];\nprint $m[2][0];", "line 2: Matrix index out of range", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, ErrorTest, ::testing::ValuesIn(kErrors),

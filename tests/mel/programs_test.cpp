@@ -45,6 +45,8 @@ const Program kExpressions[] = {
     {"string_comparison", "print (\"abc\" == \"abc\"); print (\"abc\" < \"abd\"); print (\"b\" != \"b\");", "110"},
     {"logic_short_circuit", "int $n = 0; if (0 && ($n = 1)) {} if (1 || ($n = 2)) {} print $n;", "0"},
     {"not_and_compare", "print (!0); print (!3); print (2 >= 2); print (1 > 2);", "1010"},
+    {"command_syntax_concatenation", "string $b = \"x\"; print \"a\" + $b + 1;", "ax1"},
+    {"negative_word", "print -5; print \" \"; print -.5;", "-5 -0.5"},
     {"ternary", "int $a = 5; print ($a > 3 ? \"big\" : \"small\");", "big"},
     {"increments", "int $i = 1; int $a = $i++; int $b = ++$i; print ($a + \" \" + $b + \" \" + $i);", "1 3 3"},
     {"compound_assignment", "int $i = 10; $i += 5; $i -= 3; $i *= 2; $i /= 4; print $i; string $s = \"a\"; $s += \"b\"; print $s;",

@@ -33,7 +33,8 @@ struct Matrix {
 //  - number -> string: ints in decimal, floats in the shortest form that reads back to the same double
 //    ("3", "0.1", "-1.25e-07", "1e+21"), the form MString + double writes;
 //  - string -> number reads the leading number of the text and ignores the rest ("3.5cm" -> 3.5,
-//    "abc" -> 0), as MEL does; strictNumber() below is the all-or-nothing reader for command arguments;
+//    "abc" -> 0), as MEL does, except that the interpreter refuses "nan", "inf" and "infinity" used as numbers
+//    (an error, not a silent 0 or NaN); strictNumber() below is the all-or-nothing reader for command arguments;
 //  - vector -> float or int is the vector's magnitude; a number -> vector is <<n, n, n>>;
 //    vector -> string is "x y z"; string -> vector reads up to three numbers separated by blanks or commas;
 //  - an array converts element-wise to an array of another element type; arrays never convert to scalars

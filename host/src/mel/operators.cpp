@@ -1,5 +1,6 @@
 #include "mel/operators.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace loom::mel {
@@ -39,6 +40,19 @@ bool compareResult(Op op, int cmp, Value& out) {
 }
 
 bool isComparison(Op op) { return op >= Op::Lt && op <= Op::Ne; }
+
+// "nan", "inf" and "infinity" (any case, signed or not) would read as numbers to strtod; MEL text never
+// means them as numbers, so using one as a number is an error rather than a silent NaN or 0.
+bool refusesAsNumber(const Value& v, std::string& error) {
+    if (v.type() != Value::Type::String) return false;
+    std::string word;
+    for (char c : v.stringRef())
+        if (!std::isspace(static_cast<unsigned char>(c))) word += char(std::tolower(static_cast<unsigned char>(c)));
+    if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+    if (word != "nan" && word != "inf" && word != "infinity") return false;
+    error = "\"" + v.stringRef() + "\" is not a finite number";
+    return true;
+}
 
 bool vectorBinary(Op op, const Value& a, const Value& b, Value& out, std::string& error) {
     const Vector3 x = a.asVector();
@@ -178,6 +192,7 @@ bool applyBinary(Op op, const Value& a, const Value& b, Value& out, std::string&
         error = "The ^ operator applies to vectors only";
         return false;
     }
+    if (refusesAsNumber(a, error) || refusesAsNumber(b, error)) return false;
     return numericBinary(op, a, b, out, error);
 }
 
@@ -187,7 +202,7 @@ bool applyUnary(Op op, const Value& a, Value& out, std::string& error) {
         return true;
     }
     switch (a.type()) {
-    case Value::Type::Int: out = Value(-a.asInt()); return true;
+    case Value::Type::Int: out = Value(int(-static_cast<long long>(a.asInt()))); return true;
     case Value::Type::Float: out = Value(-a.asFloat()); return true;
     case Value::Type::String: out = Value(-a.asFloat()); return true;
     case Value::Type::Vector: {
@@ -224,12 +239,19 @@ bool convertForType(const Value& v, Value::Type type, Value& out, std::string& e
         out = v;
         return true;
     }
+    // A command that answers nothing gives the zero value: an empty array, an empty string, 0.
+    if (v.isNone()) {
+        out = Value::zeroOf(type);
+        return true;
+    }
     const bool targetArray = Value::elementType(type) != Value::Type::None;
-    if (targetArray != v.isArray() || v.isNone() || (type == Value::Type::Matrix) != (v.type() == Value::Type::Matrix)) {
+    if (targetArray != v.isArray() || (type == Value::Type::Matrix) != (v.type() == Value::Type::Matrix)) {
         error = std::string("Cannot convert data of type ") + Value::typeName(v.type()) + " to type " +
                 Value::typeName(type);
         return false;
     }
+    const bool toNumber = type == Value::Type::Int || type == Value::Type::Float || type == Value::Type::Vector;
+    if (toNumber && refusesAsNumber(v, error)) return false;
     out = v.convertedTo(type);
     return true;
 }
@@ -238,7 +260,7 @@ bool assignConverted(Value& target, Value v, std::string& error) {
     const Value::Type type = target.type();
     if (type == Value::Type::None || type == v.type()) {
         if (v.isNone()) {
-            error = "Cannot assign a value of no type";
+            error = "The value assigned is empty: the command or procedure returns nothing";
             return false;
         }
         target = std::move(v);

@@ -22,7 +22,8 @@ bool applyUnary(Op op, const Value& a, Value& out, std::string& error);
 bool isTrue(const Value& v);
 
 // Stores `v` into a variable of type `target.type()`, converting it; a variable without a type yet (declared
-// by its first assignment) takes the value's type. Scalars and arrays never convert into each other.
+// by its first assignment) takes the value's type. Scalars and arrays never convert into each other. No value
+// (a command that returns nothing) stores the zero value of a typed variable and is refused by an untyped one.
 bool assignConverted(Value& target, Value v, std::string& error);
 
 // `v` converted to `type` for a parameter or return value, with the same rules as assignment.

@@ -475,6 +475,8 @@ private:
         if (tok_.kind != Token::Kind::Ident) unexpected();
         const std::size_t afterName = tok_.end;
         if (afterName < lex_.source().size() && lex_.source()[afterName] == '(') return expression();
+        // catch takes an expression, not words: `catch (`cmd`);` is written with a blank as often as without.
+        if (tok_.text == "catch" || tok_.text == "catchQuiet") return expression();
         auto n = node(NodeKind::Command);
         n->name = tok_.text;
         calls_.push_back(n.get());
