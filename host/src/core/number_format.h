@@ -6,9 +6,10 @@
 
 namespace loom {
 
-// Shortest text that reads back to the same double: whole numbers without decimals ("3", "-2",
-// "100000", "1e+21"), other values as "0.1" or "-1.25e-07". Negative zero prints "0". NaN and the
-// infinities print "nan", "inf" and "-inf", which the MEL reader rejects.
+// The fewest digits that read back to the same double. Magnitudes from 1e-4 up to 1e21 print as plain
+// digits, whole numbers without a decimal point ("3", "-2", "100000", "0.1", "0.0001"); smaller and larger
+// ones with an exponent ("-1.25e-07", "1e+21"). Negative zero prints "0". NaN and the infinities print
+// "nan", "inf" and "-inf", which the MEL reader rejects.
 std::string formatDouble(double value);
 
 // The same rule for a float, shortest for the float itself (0.1f prints "0.1").
