@@ -73,9 +73,12 @@ std::vector<Hook> chainForThread(DWORD threadId) {
 void deliver(MSG& message, DWORD threadId) {
   ChainFrame frame{chainForThread(threadId), 0};
   if (!frame.hooks.empty()) {
-    chainStack.push_back(&frame);
+    // Popped on every way out, so that a hook that throws leaves no stale frame behind.
+    struct Push {
+      explicit Push(ChainFrame* f) { chainStack.push_back(f); }
+      ~Push() { chainStack.pop_back(); }
+    } push(&frame);
     runChainFrom(frame, 0, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
-    chainStack.pop_back();
   }
   if (!message.hwnd) return;
   std::optional<WNDPROC> procedure = detail::windowProcedure(message.hwnd);
