@@ -1,0 +1,26 @@
+#pragma once
+// What a mesh function set needs of a mesh shape node: the mesh it outputs now, and ways to change it.
+//
+// A shape with history (an inMesh connection) shows its input plus its pnts tweaks; one without shows its
+// own geometry (cachedInMesh) plus the tweaks. Changing points on a shape with history writes tweaks, as
+// the host does, so that the history stays live; on a shape without history it changes the geometry itself.
+
+#include <memory>
+#include <vector>
+
+#include <maya/MStatus.h>
+
+#include "dg/node.h"
+#include "mesh/mesh.h"
+
+namespace loom::dg {
+
+// The mesh the shape outputs now (evaluated), or null when it has none.
+std::shared_ptr<const mesh::Mesh> shapeOutputMesh(Node& shape);
+bool shapeHasHistory(const Node& shape);
+// Replaces the shape's own geometry and clears its tweaks. Refused for a shape with history.
+MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh);
+// Moves the output's points to `points` (one per vertex of the current output).
+MStatus setShapePoints(Node& shape, const std::vector<mesh::Vec3f>& points);
+
+}  // namespace loom::dg
