@@ -8,6 +8,11 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
+class MCommandResult;
+class MDoubleArray;
+class MIntArray;
+class MStringArray;
+
 class MGlobal {
  public:
   enum MayaState {
@@ -33,6 +38,35 @@ class MGlobal {
   static void displayInfo(const MString& message);
   static void displayWarning(const MString& message);
   static void displayError(const MString& message);
+
+  // --- Commands (cmd/MGlobal_commands.cpp) -------------------------------------------------------------
+  // Runs MEL text. `displayEnabled` echoes the text (and its result) to the message log; `undoEnabled`
+  // records the undoable commands it runs on the undo queue, each as a step of its own unless an undo
+  // chunk is open. A failure (an unknown command, a bad argument, a failed command, a result that does not
+  // convert to the form asked for) returns a failed status and leaves `result` as it was.
+  static MStatus executeCommand(const MString& command, bool displayEnabled = false, bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, MCommandResult& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, int& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, MIntArray& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, double& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, MDoubleArray& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, MStringArray& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MStatus executeCommand(const MString& command, MString& result, bool displayEnabled = false,
+                                bool undoEnabled = false);
+  static MString executeCommandStringResult(const MString& command, bool displayEnabled = false,
+                                            bool undoEnabled = false, MStatus* status = NULL);
+  // Queued; the host's idle loop runs it later with undo on.
+  static MStatus executeCommandOnIdle(const MString& command, bool displayEnabled = false);
+  static MStatus sourceFile(const MString& fileName);
+  // True while the undo queue is undoing (redoing) a step.
+  static bool isUndoing();
+  static bool isRedoing();
 
   MGlobal() = delete;
 };

@@ -1,0 +1,99 @@
+#include "cmd/dispatcher.h"
+
+#include <exception>
+
+#include "cmd/arg_parse.h"
+#include "cmd/command_access.h"
+#include "cmd/host_state.h"
+#include "core/messages.h"
+
+namespace loom::cmd {
+
+namespace {
+
+// Gives each call a result of its own, so that a command running another keeps its result.
+class ResultScope {
+ public:
+  explicit ResultScope(std::vector<mel::Value>& results) : results_(results) { results_.emplace_back(); }
+  ~ResultScope() { results_.pop_back(); }
+  ResultScope(const ResultScope&) = delete;
+  ResultScope& operator=(const ResultScope&) = delete;
+  mel::Value take() { return std::move(results_.back()); }
+
+ private:
+  std::vector<mel::Value>& results_;
+};
+
+class ContextScope {
+ public:
+  ContextScope(std::vector<mel::CallContext>& contexts, const mel::CallContext& context) : contexts_(contexts) {
+    contexts_.push_back(context);
+  }
+  ~ContextScope() { contexts_.pop_back(); }
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  std::vector<mel::CallContext>& contexts_;
+};
+
+void report(MessageKind kind, const std::string& message) {
+  const mel::CallContext* context = hostState().dispatcher().currentContext();
+  if (context != nullptr && context->quiet) return;
+  const std::string where = context != nullptr && context->line > 0 ? context->location() : std::string();
+  postMessage(kind, where + message);
+}
+
+}  // namespace
+
+void reportError(const std::string& message) { report(MessageKind::Error, message); }
+void reportWarning(const std::string& message) { report(MessageKind::Warning, message); }
+
+bool Dispatcher::hasCommand(const std::string& name) const { return state_.registry().find(name) != nullptr; }
+
+mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vector<mel::CommandArg>& args,
+                                       const mel::CallContext& context) {
+  ContextScope contextScope(contexts_, context);
+  const CommandEntry* entry = state_.registry().find(name);
+  if (entry == nullptr) {
+    reportError("Cannot find procedure \"" + name + "\".");
+    return mel::CommandOutcome::failure();
+  }
+  MArgList argList;
+  argList.data() = flattenArgs(args);
+  // A command with a schema is checked before it is made: a bad call never reaches doIt().
+  if (entry->syntax) {
+    ParsedArgs parsed;
+    std::string error;
+    if (!parseArgs(entry->syntax->schema(), argList.data(), parsed, error)) {
+      reportError(error);
+      return mel::CommandOutcome::failure();
+    }
+  }
+  // Keep what is needed after doIt(): a command may deregister itself (or its plug-in) while it runs.
+  const std::shared_ptr<const MSyntax> syntax = entry->syntax;
+  const CommandFactory create = entry->create;
+  std::unique_ptr<MPxCommand> command;
+  ResultScope resultScope(state_.results());
+  try {
+    command.reset(create());
+    if (!command) {
+      reportError(name + ": the command could not be created");
+      return mel::CommandOutcome::failure();
+    }
+    CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args));
+    if (!command->doIt(argList)) return mel::CommandOutcome::failure();
+    mel::Value result = resultScope.take();
+    if (command->isUndoable() && state_.undoQueue().isRecording()) {
+      state_.undoQueue().record(commandEntry(std::move(command)));
+    }
+    return mel::CommandOutcome::success(std::move(result));
+  } catch (const std::exception& e) {
+    reportError(name + ": " + e.what());
+  } catch (...) {
+    reportError(name + ": the command failed with an exception");
+  }
+  return mel::CommandOutcome::failure();
+}
+
+}  // namespace loom::cmd

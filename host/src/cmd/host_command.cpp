@@ -1,0 +1,82 @@
+#include "cmd/host_command.h"
+
+#include "cmd/arg_parse.h"
+#include "cmd/command_result.h"
+#include "cmd/dispatcher.h"
+#include "cmd/syntax_schema.h"
+
+namespace loom::cmd {
+
+namespace {
+
+class HostCommand final : public MPxCommand {
+ public:
+  HostCommand(std::string name, std::shared_ptr<const HostCommandFunction> function)
+      : name_(std::move(name)), function_(std::move(function)) {}
+
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    const MArgDatabase database(syntax(), args, &status);
+    if (!status) return status;
+    HostCall call(name_, database, args);
+    status = (*function_)(call);
+    if (!status) return status;
+    undo_ = call.takeUndo();
+    redo_ = call.takeRedo();
+    return status;
+  }
+
+  MStatus undoIt() override {
+    if (undo_) undo_();
+    return MS::kSuccess;
+  }
+
+  MStatus redoIt() override {
+    if (redo_) redo_();
+    return MS::kSuccess;
+  }
+
+  bool isUndoable() const override { return static_cast<bool>(undo_); }
+
+ private:
+  std::string name_;
+  std::shared_ptr<const HostCommandFunction> function_;
+  std::function<void()> undo_;
+  std::function<void()> redo_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& HostCall::objects() const { return args_.parsed().objects; }
+
+void HostCall::setResult(mel::Value value) { currentResult() = std::move(value); }
+
+MStatus HostCall::error(const std::string& message) const {
+  reportError(name_ + ": " + message);
+  return MS::kFailure;
+}
+
+void HostCall::warning(const std::string& message) const { reportWarning(name_ + ": " + message); }
+
+void HostCall::setUndo(std::function<void()> undo, std::function<void()> redo) {
+  undo_ = std::move(undo);
+  redo_ = std::move(redo);
+}
+
+MStatus registerHostCommand(CommandRegistry& registry, const std::string& name, const MSyntax& syntax,
+                            HostCommandFunction function) {
+  if (!function) return MS::kInvalidParameter;
+  auto shared = std::make_shared<const HostCommandFunction>(std::move(function));
+  CommandFactory create = [name, shared]() -> MPxCommand* { return new HostCommand(name, shared); };
+  return registry.add(name, std::move(create), std::make_shared<MSyntax>(syntax), true);
+}
+
+MSyntax objectSyntax(unsigned int minObjects, unsigned int maxObjects) {
+  MSyntax syntax;
+  syntax.setObjectType(MSyntax::kStringObjects, minObjects, maxObjects);
+  syntax.enableQuery();
+  syntax.enableEdit();
+  return syntax;
+}
+
+}  // namespace loom::cmd

@@ -1,0 +1,74 @@
+#include "cmd/host_state.h"
+
+#include "cmd/builtin_commands.h"
+#include "cmd/dispatcher.h"
+#include "cmd/ui_registry.h"
+
+namespace loom::cmd {
+
+namespace {
+
+std::vector<CommandFamilyInstaller>& familyInstallers() {
+  static std::vector<CommandFamilyInstaller> installers;
+  return installers;
+}
+
+std::unique_ptr<HostState>& stateSlot() {
+  static std::unique_ptr<HostState> state;
+  return state;
+}
+
+}  // namespace
+
+HostState::HostState()
+    : ui_(std::make_unique<UiRegistry>()),
+      undoQueue_(std::make_unique<UndoQueue>()),
+      dispatcher_(std::make_unique<Dispatcher>(*this)),
+      interpreter_(std::make_unique<mel::Interpreter>()) {
+  interpreter_->setCommandHost(dispatcher_.get());
+  installUndoCommands(registry_);
+  installHelpCommand(registry_);
+  installUiCommands(registry_);
+  installDialogCommands(registry_);
+  for (CommandFamilyInstaller install : familyInstallers()) install(registry_);
+}
+
+HostState::~HostState() {
+  // Queued commands and UI callbacks go before the interpreter and registry they may refer to.
+  undoQueue_.reset();
+  ui_.reset();
+  interpreter_.reset();
+}
+
+HostState& hostState() {
+  std::unique_ptr<HostState>& state = stateSlot();
+  if (!state) state = std::make_unique<HostState>();
+  return *state;
+}
+
+void registerCommandFamily(CommandFamilyInstaller installer) {
+  familyInstallers().push_back(installer);
+  // A state made before the family registered gets its commands too.
+  if (stateSlot()) installer(stateSlot()->registry());
+}
+
+std::vector<std::string> CommandLog::texts() const {
+  std::vector<std::string> result;
+  result.reserve(entries_.size());
+  for (const CommandLogEntry& entry : entries_) result.push_back(entry.text);
+  return result;
+}
+
+CommandLog& commandLog() { return hostState().log(); }
+
+}  // namespace loom::cmd
+
+namespace loom {
+
+void resetHostState() {
+  std::unique_ptr<cmd::HostState>& state = cmd::stateSlot();
+  state.reset();  // the old state goes entirely before the new one is made
+  state = std::make_unique<cmd::HostState>();
+}
+
+}  // namespace loom

@@ -1,0 +1,228 @@
+// Argument parsing: what reaches a command and what is refused before it runs.
+
+#include <gmock/gmock.h>
+
+#include <maya/MAngle.h>
+#include <maya/MArgDatabase.h>
+#include <maya/MDistance.h>
+#include <maya/MStringArray.h>
+
+#include "cmd/syntax_schema.h"
+#include "cmd_fixture.h"
+#include "test_commands.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// testTyped: one flag of each argument type; keeps the parse of its last call.
+class TypedCommand : public MPxCommand {
+ public:
+  static inline MArgDatabase last;
+  static inline int runs = 0;
+  static void* creator() { return new TypedCommand; }
+  static MSyntax newSyntax() {
+    MSyntax syntax;
+    syntax.addFlag("b", "bool", MSyntax::kBoolean);
+    syntax.addFlag("i", "int", MSyntax::kLong);
+    syntax.addFlag("d", "double", MSyntax::kDouble);
+    syntax.addFlag("u", "unsigned", MSyntax::kUnsigned);
+    syntax.addFlag("s", "string", MSyntax::kString);
+    syntax.addFlag("dst", "distance", MSyntax::kDistance);
+    syntax.addFlag("ang", "angle", MSyntax::kAngle);
+    syntax.addFlag("two", "twoArgs", MSyntax::kLong, MSyntax::kDouble);
+    syntax.addFlag("m", "multi", MSyntax::kString);
+    syntax.makeFlagMultiUse("m");
+    syntax.setObjectType(MSyntax::kStringObjects, 0, 2);
+    syntax.enableQuery();
+    syntax.enableEdit();
+    return syntax;
+  }
+  MStatus doIt(const MArgList& args) override {
+    ++runs;
+    MStatus status;
+    last = MArgDatabase(syntax(), args, &status);
+    return status;
+  }
+};
+
+// testRaw: registered without a syntax; keeps its argument list as given.
+class RawCommand : public MPxCommand {
+ public:
+  static inline MArgList last;
+  static void* creator() { return new RawCommand; }
+  MStatus doIt(const MArgList& args) override {
+    last = args;
+    return MS::kSuccess;
+  }
+};
+
+class ArgumentsTest : public CmdTest {
+ protected:
+  void SetUp() override {
+    CmdTest::SetUp();
+    registerTestCommands();
+    ASSERT_TRUE(loom::cmd::registerCommand("testTyped", TypedCommand::creator, TypedCommand::newSyntax));
+    ASSERT_TRUE(loom::cmd::registerCommand("testRaw", RawCommand::creator));
+    TypedCommand::runs = 0;
+  }
+};
+
+struct BadCall {
+  const char* text;
+  const char* error;
+};
+
+TEST_F(ArgumentsTest, BadCallsAreRefusedWithAnErrorNamingCommandAndFlagAndNeverRun) {
+  const BadCall cases[] = {
+      {"testTyped -zz 1", "testTyped: Invalid flag -zz"},
+      {"testTyped -i", "testTyped: Flag -int needs 1 argument (Int)"},
+      {"testTyped -i -s x", "testTyped: Flag -int needs 1 argument (Int)"},
+      {"testTyped -i abc", "testTyped: Invalid argument 'abc' for flag -int: expected Int"},
+      {"testTyped -d 1x", "testTyped: Invalid argument '1x' for flag -double: expected Float"},
+      {"testTyped -b maybe", "testTyped: Invalid argument 'maybe' for flag -bool: expected on|off"},
+      {"testTyped -u -3", "testTyped: Invalid argument '-3' for flag -unsigned: expected UnsignedInt"},
+      {"testTyped -two 1", "testTyped: Flag -twoArgs needs 2 arguments (Int Float)"},
+      {"testTyped -i 1 -int 2", "testTyped: Flag -int can only be used once"},
+      {"testTyped a b c", "testTyped: Too many objects: at most 2"},
+      {"testTyped -q -e a", "testTyped: cannot use -query and -edit together"},
+      {"testAdd -q", "testAdd: Invalid flag -q"},
+      {"testAdd extra", "testAdd: Too many arguments: 'extra'"},
+  };
+  for (const BadCall& c : cases) {
+    loom::clearMessages();
+    EXPECT_FALSE(run(c.text)) << c.text;
+    EXPECT_THAT(lastError(), HasSubstr(c.error)) << c.text;
+  }
+  EXPECT_EQ(TypedCommand::runs, 0);
+  EXPECT_EQ(Probe::doIts, 0);
+}
+
+TEST_F(ArgumentsTest, FlagArgumentsReadAsTheirTypes) {
+  ASSERT_TRUE(run("testTyped -i -5 -d -2.5 -b off -u 7 -s \"-x y\" -dst 3 -ang 90 -two 4 0.5 -m a -m b o1 o2"));
+  const MArgDatabase& db = TypedCommand::last;
+  EXPECT_EQ(db.flagArgumentInt("i", 0), -5);
+  EXPECT_EQ(db.flagArgumentInt("-int", 0), -5);
+  EXPECT_DOUBLE_EQ(db.flagArgumentDouble("double", 0), -2.5);
+  EXPECT_FALSE(db.flagArgumentBool("b", 0));
+  unsigned int u = 0;
+  EXPECT_TRUE(db.getFlagArgument("u", 0, u));
+  EXPECT_EQ(u, 7u);
+  EXPECT_EQ(db.flagArgumentString("s", 0), MString("-x y"));
+  MDistance distance;
+  EXPECT_TRUE(db.getFlagArgument("dst", 0, distance));
+  EXPECT_DOUBLE_EQ(distance.asCentimeters(), 3.0);
+  MAngle angle;
+  EXPECT_TRUE(db.getFlagArgument("ang", 0, angle));
+  EXPECT_NEAR(angle.asDegrees(), 90.0, 1e-12);
+  EXPECT_EQ(db.flagArgumentInt("two", 0), 4);
+  EXPECT_DOUBLE_EQ(db.flagArgumentDouble("two", 1), 0.5);
+  // A multi-use flag: the first use, its count and each use's list.
+  EXPECT_EQ(db.numberOfFlagUses("m"), 2u);
+  EXPECT_EQ(db.flagArgumentString("m", 0), MString("a"));
+  MArgList second;
+  ASSERT_TRUE(db.getFlagArgumentList("multi", 1, second));
+  EXPECT_EQ(second.asString(0), MString("b"));
+  MStringArray objects;
+  db.getObjects(objects);
+  ASSERT_EQ(objects.length(), 2u);
+  EXPECT_EQ(objects[1], MString("o2"));
+  EXPECT_FALSE(db.isQuery());
+  EXPECT_FALSE(db.isEdit());
+}
+
+TEST_F(ArgumentsTest, BooleansReadFromWordsAndNumbers) {
+  const std::pair<const char*, bool> cases[] = {{"1", true},    {"0", false},   {"true", true}, {"false", false},
+                                                {"on", true},   {"off", false}, {"yes", true},  {"-1", true},
+                                                {"57", true},   {"0.0", false}, {"True", true}};
+  for (const auto& [word, expected] : cases) {
+    ASSERT_TRUE(run(std::string("testTyped -b ") + word)) << word;
+    EXPECT_EQ(TypedCommand::last.flagArgumentBool("b", 0), expected) << word;
+  }
+}
+
+TEST_F(ArgumentsTest, FailedReadsLeaveTheVariableAsItWas) {
+  ASSERT_TRUE(run("testTyped -s text -i 3"));
+  const MArgDatabase& db = TypedCommand::last;
+  int value = 42;
+  EXPECT_FALSE(db.getFlagArgument("s", 0, value));  // not a number
+  EXPECT_FALSE(db.getFlagArgument("d", 0, value));  // flag not set
+  EXPECT_FALSE(db.getFlagArgument("i", 1, value));  // index past its arguments
+  EXPECT_EQ(value, 42);
+  MStatus status;
+  db.flagArgumentDouble("nope", 0, &status);
+  EXPECT_FALSE(status);
+}
+
+TEST_F(ArgumentsTest, QueryModeTakesFlagsWithoutArgumentsAndTheObject) {
+  ASSERT_TRUE(run("testTyped -q -i -two obj1"));
+  const MArgDatabase& db = TypedCommand::last;
+  EXPECT_TRUE(db.isQuery());
+  EXPECT_TRUE(db.isFlagSet("int"));
+  EXPECT_TRUE(db.isFlagSet("-two"));
+  MStringArray objects;
+  db.getObjects(objects);
+  ASSERT_EQ(objects.length(), 1u);
+  EXPECT_EQ(objects[0], MString("obj1"));
+}
+
+TEST_F(ArgumentsTest, FunctionSyntaxVariablesAndArraysReachTheCommandAlike) {
+  ASSERT_TRUE(run("testTyped(\"-i\", 3, \"-s\", \"word\")"));
+  EXPECT_EQ(TypedCommand::last.flagArgumentInt("i", 0), 3);
+  EXPECT_EQ(TypedCommand::last.flagArgumentString("s", 0), MString("word"));
+  ASSERT_TRUE(run("int $n = -7; string $objs[] = {\"a\", \"b\"}; testTyped -i $n $objs;"));
+  EXPECT_EQ(TypedCommand::last.flagArgumentInt("i", 0), -7);
+  MStringArray objects;
+  TypedCommand::last.getObjects(objects);
+  EXPECT_EQ(objects.length(), 2u);
+}
+
+TEST_F(ArgumentsTest, ACommandWithoutSyntaxGetsItsArgumentsUnchecked) {
+  ASSERT_TRUE(run("testRaw -anything 5 word \"two words\""));
+  const MArgList& args = RawCommand::last;
+  ASSERT_EQ(args.length(), 4u);
+  EXPECT_EQ(args.flagIndex("anything"), 0u);
+  EXPECT_EQ(args.flagIndex("a", "-anything"), 0u);
+  EXPECT_EQ(args.flagIndex("missing"), MArgList::kInvalidArgIndex);
+  EXPECT_EQ(args.asInt(1), 5);
+  EXPECT_EQ(args.asString(2), MString("word"));
+  EXPECT_EQ(args.asString(3), MString("two words"));
+  MStatus status;
+  args.asInt(2, &status);
+  EXPECT_FALSE(status);
+  args.asDouble(9, &status);
+  EXPECT_FALSE(status);
+}
+
+TEST_F(ArgumentsTest, AnArgumentDatabaseBuiltInCodeReportsItsOwnParseError) {
+  MArgList args;
+  args.addArg(MString("-i"));
+  args.addArg(MString("notANumber"));
+  MStatus status;
+  const MArgDatabase db(TypedCommand::newSyntax(), args, &status);
+  EXPECT_FALSE(status);
+  EXPECT_FALSE(db.isFlagSet("i"));
+  EXPECT_THAT(lastError(), HasSubstr("Invalid argument 'notANumber' for flag -int"));
+
+  MArgList good;
+  good.addArg(MString("-two"));
+  good.addArg(2);
+  good.addArg(0.25);
+  good.addArg(MString("-b"));
+  good.addArg(true);
+  const MArgDatabase ok(TypedCommand::newSyntax(), good, &status);
+  EXPECT_TRUE(status);
+  EXPECT_DOUBLE_EQ(ok.flagArgumentDouble("two", 1), 0.25);
+  EXPECT_TRUE(ok.flagArgumentBool("b", 0));
+}
+
+TEST_F(ArgumentsTest, SyntaxRefusesClashingFlagNames) {
+  MSyntax syntax;
+  EXPECT_TRUE(syntax.addFlag("-v", "-value", MSyntax::kLong));
+  EXPECT_FALSE(syntax.addFlag("v", "other"));
+  EXPECT_FALSE(syntax.addFlag("o", "value"));
+  EXPECT_FALSE(syntax.makeFlagMultiUse("missing"));
+  EXPECT_EQ(syntax.schema().flags.size(), 1u);
+}
+
+}  // namespace
