@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "mesh/primitives.h"
+
 namespace loom::mesh::testing {
 
 Mesh buildOrDie(std::vector<Vec3f> points, std::vector<int> counts, std::vector<int> connects) {
@@ -66,6 +68,18 @@ Mesh mixedPolygons() {
                     {6, 4, 3}, {0, 1, 2, 3, 4, 5, 1, 6, 7, 2, 2, 7, 8});
 }
 
+template <typename Shape, typename Make>
+Mesh primitive(const Shape& shape, Make make) {
+  Mesh mesh;
+  std::string error;
+  if (!make(shape, mesh, &error)) throw std::runtime_error("primitive does not build: " + error);
+  return mesh;
+}
+
+Mesh sphere() { return primitive(SphereShape{1.0f, 8, 6}, makeSphere); }
+Mesh cylinder() { return primitive(CylinderShape{1.0f, 2.0f, 8, 2, true}, makeCylinder); }
+Mesh torus() { return primitive(TorusShape{1.0f, 0.25f, 8, 6}, makeTorus); }
+
 std::vector<NamedShape> allShapes() {
   return {{"cube", cube},
           {"grid", [] { return grid(3, 2); }},
@@ -73,7 +87,10 @@ std::vector<NamedShape> allShapes() {
           {"fin", fin},
           {"bowtie", bowtie},
           {"flipped pair", flippedPair},
-          {"mixed polygons", mixedPolygons}};
+          {"mixed polygons", mixedPolygons},
+          {"sphere", sphere},
+          {"cylinder", cylinder},
+          {"torus", torus}};
 }
 
 }  // namespace loom::mesh::testing

@@ -15,6 +15,9 @@ Mesh fin();                        // three triangles on one edge (0-1)
 Mesh bowtie();                     // two triangles touching at vertex 0 only
 Mesh flippedPair();                // two triangles on edge 0-1, wound against each other
 Mesh mixedPolygons();              // a triangle, a quad and a concave hexagon in one piece
+Mesh sphere();                     // a small UV sphere: quads and two triangle fans (poles of valence 8)
+Mesh cylinder();                   // a capped cylinder: two octagon caps on a band of quads
+Mesh torus();                      // closed, no border, genus one
 
 struct NamedShape {
   std::string name;

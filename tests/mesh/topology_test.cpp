@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/normals.h"
 #include "mesh/topology.h"
 #include "mesh/validity.h"
 #include "test_shapes.h"
@@ -76,19 +77,33 @@ TEST(Topology, BorderVertexRunsFromBorderEdgeToBorderEdge) {
   EXPECT_FALSE(mesh.isBorderEdge(mesh.vertexEdges(1)[1]));
 }
 
-// Consecutive neighbours of every vertex of a plane facing +z must turn counter-clockwise.
-void expectCounterClockwiseFans(const Mesh& mesh) {
+// Consecutive neighbours of every vertex must turn counter-clockwise seen from outside (about the vertex
+// normal), on any surface wound outwards.
+void expectCounterClockwiseFans(const Mesh& mesh, const std::string& name) {
+  const std::vector<Vec3f> normals = vertexNormals(mesh, NormalWeighting::kMean, false);
   for (int v = 0; v < mesh.numVertices(); ++v) {
     const IndexSpan ns = mesh.vertexNeighbours(v);
     const int pairs = mesh.isBorderVertex(v) ? ns.size() - 1 : ns.size();
-    const Vec3f& o = mesh.point(v);
+    const Vec3d o(mesh.point(v));
     for (int i = 0; i < pairs; ++i) {
-      const Vec3f& a = mesh.point(ns[i]);
-      const Vec3f& b = mesh.point(ns[(i + 1) % ns.size()]);
-      const float turn = (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-      EXPECT_GT(turn, 0.0f) << "vertex " << v << " pair " << i;
+      const Vec3d a = Vec3d(mesh.point(ns[i])) - o;
+      const Vec3d b = Vec3d(mesh.point(ns[(i + 1) % ns.size()])) - o;
+      EXPECT_GT(dot(cross(a, b), Vec3d(normals[static_cast<std::size_t>(v)])), 0.0)
+          << name << ": vertex " << v << " pair " << i;
     }
   }
+}
+
+TEST(Topology, FansTurnCounterClockwiseOnClosedShapes) {
+  for (const auto& shape : {testing::NamedShape{"cube", testing::cube}, testing::NamedShape{"sphere", testing::sphere},
+                            testing::NamedShape{"cylinder", testing::cylinder},
+                            testing::NamedShape{"torus", testing::torus}}) {
+    const Mesh mesh = shape.make();
+    expectCounterClockwiseFans(mesh, shape.name);
+    for (int v = 0; v < mesh.numVertices(); ++v) EXPECT_FALSE(mesh.isBorderVertex(v)) << shape.name;
+  }
+  const Mesh sphere = testing::sphere();
+  EXPECT_EQ(sphere.vertexEdges(sphere.numVertices() - 1).size(), 8) << "the north pole";
 }
 
 TEST(Topology, RotationDoesNotDependOnNumbering) {
@@ -113,8 +128,8 @@ TEST(Topology, RotationDoesNotDependOnNumbering) {
   const Mesh renumbered = buildOrDie(points, counts, connects);
   std::string why;
   ASSERT_TRUE(validate(renumbered, &why)) << why;
-  expectCounterClockwiseFans(original);
-  expectCounterClockwiseFans(renumbered);
+  expectCounterClockwiseFans(original, "grid");
+  expectCounterClockwiseFans(renumbered, "renumbered grid");
 }
 
 TEST(Topology, HoleBordersAreFound) {
@@ -128,7 +143,7 @@ TEST(Topology, HoleBordersAreFound) {
     EXPECT_EQ(mesh.vertexFaces(v).size(), 3);
     EXPECT_EQ(mesh.vertexEdges(v).size(), 4);
   }
-  expectCounterClockwiseFans(mesh);
+  expectCounterClockwiseFans(mesh, "grid with hole");
 }
 
 TEST(Topology, NonManifoldInputHasDefinedAnswers) {
