@@ -276,8 +276,9 @@ TEST(RayCast, AcceleratedAgreesWithBruteForce) {
     if (std::min({slow.bary1, slow.bary2, 1.0f - slow.bary1 - slow.bary2}) > 1e-3f) {
       EXPECT_EQ(fast.face, slow.face) << i;
       EXPECT_EQ(fast.triangle, slow.triangle) << i;
-      EXPECT_NEAR(fast.bary1, slow.bary1, 1e-4) << i;
-      EXPECT_NEAR(fast.bary2, slow.bary2, 1e-4) << i;
+      // Embree works in single precision, the brute force in double.
+      EXPECT_NEAR(fast.bary1, slow.bary1, 1e-3) << i;
+      EXPECT_NEAR(fast.bary2, slow.bary2, 1e-3) << i;
     }
     RayHit nearSlow, nearFast;
     ASSERT_TRUE(closestPoint(sphere, q.source, nullptr, nullptr, nearSlow));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mesh/mesh.h"
 
@@ -56,6 +57,13 @@ class Accelerator {
   // ids (Mesh::triangulation()).
   RTCScene scene() const { return scene_; }
   int numTriangles() const { return numTriangles_; }
+  // The face of a triangle and its number within the face, from one table entry: a cast that has just
+  // found the triangle pays for one cache miss here, not two.
+  void triangleOwner(int triangle, int& face, int& withinFace) const {
+    const Owner& o = owners_[static_cast<std::size_t>(triangle)];
+    face = o.face;
+    withinFace = o.withinFace;
+  }
 
   // How many times this accelerator was built from scratch and refit, for tests and the info text.
   int buildCount() const { return builds_; }
@@ -65,13 +73,18 @@ class Accelerator {
   bool build(const Mesh& mesh, std::string* error);
   bool refit(const Mesh& mesh, std::string* error);
 
+  struct Owner {
+    int face;
+    int withinFace;
+  };
+
   RTCScene scene_ = nullptr;
   std::uint64_t topologyVersion_ = 0;
   std::uint64_t geometryVersion_ = 0;
   int numVertices_ = 0;
   int numTriangles_ = 0;
-  AccelParams params_;
-  int gridX_ = 0, gridY_ = 0, gridZ_ = 0;
+  std::vector<Owner> owners_;
+  AccelParams params_;  // of the last prepare(), for the info text
   double lastMilliseconds_ = 0.0;
   bool lastWasRefit_ = false;
   int builds_ = 0;

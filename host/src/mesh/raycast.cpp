@@ -115,28 +115,17 @@ Vec3d cornerPoint(const Mesh& mesh, const Triangulation& tri, int t, int corner)
   return Vec3d(mesh.point(tri.triangleVertices[static_cast<std::size_t>(3 * t + corner)]));
 }
 
-RayHit toRayHit(const Mesh& mesh, const Triangulation& tri, const RawHit& raw) {
+// The point comes from the ray rather than from the triangle's corners: no further memory to touch, which
+// on a big mesh is most of the cost of an accelerated cast.
+RayHit toRayHit(const RayQuery& ray, const RawHit& raw, int face, int withinFace) {
   RayHit hit;
-  const int face = tri.triangleFaces[static_cast<std::size_t>(raw.triangle)];
-  const double w0 = 1.0 - raw.u - raw.v;
-  hit.point = toFloat(cornerPoint(mesh, tri, raw.triangle, 0) * w0 + cornerPoint(mesh, tri, raw.triangle, 1) * raw.u +
-                      cornerPoint(mesh, tri, raw.triangle, 2) * raw.v);
+  hit.point = toFloat(Vec3d(ray.source) + Vec3d(ray.direction) * raw.param);
   hit.param = static_cast<float>(raw.param);
   hit.face = face;
-  hit.triangle = raw.triangle - tri.faceTriangleOffsets[static_cast<std::size_t>(face)];
-  hit.bary1 = static_cast<float>(w0);
+  hit.triangle = withinFace;
+  hit.bary1 = static_cast<float>(1.0 - raw.u - raw.v);
   hit.bary2 = static_cast<float>(raw.u);
   return hit;
-}
-
-// Embree finds the triangle in single precision; the param and barycentrics are then worked out again in
-// double, so that both paths report the same numbers for the same triangle.
-void refine(const Mesh& mesh, const Triangulation& tri, const RayQuery& ray, RawHit& hit) {
-  RawHit exact = hit;
-  if (intersectTriangle(Vec3d(ray.source), Vec3d(ray.direction), cornerPoint(mesh, tri, hit.triangle, 0),
-                        cornerPoint(mesh, tri, hit.triangle, 1), cornerPoint(mesh, tri, hit.triangle, 2),
-                        std::numeric_limits<double>::infinity(), exact))
-    hit = exact;
 }
 
 // Calls visit(RawHit) for every hit among the candidates, in triangle order, until it returns false.
@@ -263,8 +252,20 @@ void embreeAll(RTCScene scene, const RayQuery& ray, const Candidates& candidates
 struct Cast {
   const Triangulation* tri = nullptr;
   Candidates candidates;
+  const Accelerator* accelerator = nullptr;  // set when accelerated
   RTCScene scene = nullptr;
   std::unique_ptr<Accelerator> throwAway;
+
+  RayHit finish(const RayQuery& ray, const RawHit& raw) const {
+    int face = 0, withinFace = 0;
+    if (accelerator != nullptr) {
+      accelerator->triangleOwner(raw.triangle, face, withinFace);
+    } else {
+      face = tri->triangleFaces[static_cast<std::size_t>(raw.triangle)];
+      withinFace = raw.triangle - tri->faceTriangleOffsets[static_cast<std::size_t>(face)];
+    }
+    return toRayHit(ray, raw, face, withinFace);
+  }
 };
 
 bool prepareAccelerator(const Mesh& mesh, const AccelParams* params, Accelerator* cache, Cast& cast,
@@ -275,6 +276,7 @@ bool prepareAccelerator(const Mesh& mesh, const AccelParams* params, Accelerator
     cache = cast.throwAway.get();
   }
   if (!cache->prepare(mesh, *params, error)) return false;
+  cast.accelerator = cache;
   cast.scene = cache->scene();
   return true;
 }
@@ -386,7 +388,6 @@ bool closestIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParam
     const bool behind = ray.bothDirections && embreeClosest(cast.scene, ray, cast.candidates, -1.0f, backward);
     if (!ahead && !behind) return false;
     best = !behind || (ahead && !closer(backward, forward)) ? forward : backward;
-    refine(mesh, *cast.tri, ray, best);
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       if (best.triangle < 0 || closer(h, best)) best = h;
@@ -394,7 +395,7 @@ bool closestIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParam
     });
     if (best.triangle < 0) return false;
   }
-  hit = toRayHit(mesh, *cast.tri, best);
+  hit = cast.finish(ray, best);
   return true;
 }
 
@@ -407,7 +408,6 @@ bool anyIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParams* p
     if (!embreeAny(cast.scene, ray, cast.candidates, 1.0f, found) &&
         !(ray.bothDirections && embreeAny(cast.scene, ray, cast.candidates, -1.0f, found)))
       return false;
-    refine(mesh, *cast.tri, ray, found);
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       found = h;
@@ -415,7 +415,7 @@ bool anyIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParams* p
     });
     if (found.triangle < 0) return false;
   }
-  hit = toRayHit(mesh, *cast.tri, found);
+  hit = cast.finish(ray, found);
   return true;
 }
 
@@ -428,7 +428,6 @@ bool allIntersections(const Mesh& mesh, const RayQuery& ray, bool sortHits, cons
   if (cast.scene != nullptr) {
     embreeAll(cast.scene, ray, cast.candidates, 1.0f, found);
     if (ray.bothDirections) embreeAll(cast.scene, ray, cast.candidates, -1.0f, found);
-    for (RawHit& hit : found) refine(mesh, *cast.tri, ray, hit);
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       found.push_back(h);
@@ -437,7 +436,7 @@ bool allIntersections(const Mesh& mesh, const RayQuery& ray, bool sortHits, cons
   }
   if (sortHits) std::stable_sort(found.begin(), found.end(), closer);
   hits.reserve(found.size());
-  for (const RawHit& raw : found) hits.push_back(toRayHit(mesh, *cast.tri, raw));
+  for (const RawHit& raw : found) hits.push_back(cast.finish(ray, raw));
   return !hits.empty();
 }
 
