@@ -69,5 +69,6 @@ class MSyntax {
   loom::cmd::SyntaxSchema& schema();
 
  private:
-  std::unique_ptr<loom::cmd::SyntaxSchema> schema_;
+  // Shared between copies until one of them changes, so that MPxCommand::syntax() costs no copy per call.
+  std::shared_ptr<loom::cmd::SyntaxSchema> schema_;
 };

@@ -73,15 +73,12 @@ std::string describeSyntax(const std::string& commandName, const SyntaxSchema& s
 using loom::cmd::FlagSpec;
 using loom::cmd::SyntaxSchema;
 
-MSyntax::MSyntax() : schema_(std::make_unique<SyntaxSchema>()) {}
-MSyntax::MSyntax(const MSyntax& other) : schema_(std::make_unique<SyntaxSchema>(*other.schema_)) {}
-MSyntax::MSyntax(MSyntax&& other) noexcept : schema_(std::make_unique<SyntaxSchema>()) {
+MSyntax::MSyntax() : schema_(std::make_shared<SyntaxSchema>()) {}
+MSyntax::MSyntax(const MSyntax& other) = default;
+MSyntax::MSyntax(MSyntax&& other) noexcept : schema_(std::make_shared<SyntaxSchema>()) {
   schema_.swap(other.schema_);
 }
-MSyntax& MSyntax::operator=(const MSyntax& other) {
-  if (this != &other) *schema_ = *other.schema_;
-  return *this;
-}
+MSyntax& MSyntax::operator=(const MSyntax& other) = default;
 MSyntax& MSyntax::operator=(MSyntax&& other) noexcept {
   schema_.swap(other.schema_);
   return *this;
@@ -94,7 +91,7 @@ MStatus MSyntax::addFlag(const char* shortName, const char* longName, MArgType a
   const std::string shortFlag(loom::cmd::stripDash(shortName));
   const std::string longFlag(loom::cmd::stripDash(longName));
   if (shortFlag.empty() || longFlag.empty()) return MS::kInvalidParameter;
-  if (schema_->findFlag(shortFlag) != nullptr || schema_->findFlag(longFlag) != nullptr) {
+  if (schema().findFlag(shortFlag) != nullptr || schema().findFlag(longFlag) != nullptr) {
     return MS::kInvalidParameter;
   }
   FlagSpec flag;
@@ -106,19 +103,19 @@ MStatus MSyntax::addFlag(const char* shortName, const char* longName, MArgType a
     if (type <= kNoArg || type >= kLastArgType) return MS::kInvalidParameter;
     flag.argTypes.push_back(type);
   }
-  schema_->flags.push_back(std::move(flag));
+  schema().flags.push_back(std::move(flag));
   return MS::kSuccess;
 }
 
 MStatus MSyntax::makeFlagMultiUse(const char* flagName) {
-  FlagSpec* flag = flagName ? schema_->findFlag(flagName) : nullptr;
+  FlagSpec* flag = flagName ? schema().findFlag(flagName) : nullptr;
   if (flag == nullptr) return MS::kInvalidParameter;
   flag->multiUse = true;
   return MS::kSuccess;
 }
 
 MStatus MSyntax::makeFlagQueryWithFullArgs(const char* flagName, bool optionalArgs) {
-  FlagSpec* flag = flagName ? schema_->findFlag(flagName) : nullptr;
+  FlagSpec* flag = flagName ? schema().findFlag(flagName) : nullptr;
   if (flag == nullptr) return MS::kInvalidParameter;
   flag->queryWithFullArgs = true;
   flag->queryArgsOptional = optionalArgs;
@@ -127,7 +124,7 @@ MStatus MSyntax::makeFlagQueryWithFullArgs(const char* flagName, bool optionalAr
 
 MStatus MSyntax::addArg(MArgType type) {
   if (type <= kNoArg || type >= kLastArgType) return MS::kInvalidParameter;
-  schema_->commandArgs.push_back(type);
+  schema().commandArgs.push_back(type);
   return MS::kSuccess;
 }
 
@@ -136,29 +133,33 @@ void MSyntax::setObjectType(MObjectFormat format, unsigned int minimumObjects) {
 }
 
 void MSyntax::setObjectType(MObjectFormat format, unsigned int minimumObjects, unsigned int maximumObjects) {
-  schema_->objectFormat = format;
-  schema_->minObjects = minimumObjects;
-  schema_->maxObjects = maximumObjects;
+  schema().objectFormat = format;
+  schema().minObjects = minimumObjects;
+  schema().maxObjects = maximumObjects;
 }
 
 MStatus MSyntax::setMinObjects(unsigned int count) {
-  if (count > schema_->maxObjects) return MS::kInvalidParameter;
-  schema_->minObjects = count;
+  if (count > schema().maxObjects) return MS::kInvalidParameter;
+  schema().minObjects = count;
   return MS::kSuccess;
 }
 
 MStatus MSyntax::setMaxObjects(unsigned int count) {
-  if (count < schema_->minObjects) return MS::kInvalidParameter;
-  schema_->maxObjects = count;
+  if (count < schema().minObjects) return MS::kInvalidParameter;
+  schema().maxObjects = count;
   return MS::kSuccess;
 }
 
 unsigned int MSyntax::minObjects() const { return schema_->minObjects; }
 unsigned int MSyntax::maxObjects() const { return schema_->maxObjects; }
-void MSyntax::useSelectionAsDefault(bool useSelection) { schema_->selectionAsDefault = useSelection; }
-void MSyntax::enableQuery(bool supportsQuery) { schema_->queryEnabled = supportsQuery; }
-void MSyntax::enableEdit(bool supportsEdit) { schema_->editEnabled = supportsEdit; }
+void MSyntax::useSelectionAsDefault(bool useSelection) { schema().selectionAsDefault = useSelection; }
+void MSyntax::enableQuery(bool supportsQuery) { schema().queryEnabled = supportsQuery; }
+void MSyntax::enableEdit(bool supportsEdit) { schema().editEnabled = supportsEdit; }
 bool MSyntax::canQuery() const { return schema_->queryEnabled; }
 bool MSyntax::canEdit() const { return schema_->editEnabled; }
 const SyntaxSchema& MSyntax::schema() const { return *schema_; }
-SyntaxSchema& MSyntax::schema() { return *schema_; }
+
+SyntaxSchema& MSyntax::schema() {
+  if (schema_.use_count() > 1) schema_ = std::make_shared<SyntaxSchema>(*schema_);
+  return *schema_;
+}
