@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <maya/MDGModifier.h>
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMeshData.h>
+#include <maya/MDagModifier.h>
 #include <maya/MObject.h>
+#include <maya/MObjectHandle.h>
 #include <maya/MPlug.h>
 
 #include "dg/callbacks.h"
@@ -42,6 +45,11 @@ class SceneTest : public ::testing::Test {
   }
 
   static MObject shapeOf(const MObject& transform) { return MFnDagNode(transform).child(0); }
+
+  static std::shared_ptr<const loom::mesh::Mesh> meshIn(const MObject& data) {
+    auto* mesh = loom::dg::dataAs<loom::dg::MeshData>(data);
+    return mesh ? mesh->mesh() : nullptr;
+  }
 
   static std::shared_ptr<const loom::mesh::Mesh> outputOf(const MObject& shape) {
     return loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shape));

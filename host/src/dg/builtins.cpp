@@ -263,8 +263,10 @@ class MeshShape : public MPxNode {
 
   static std::shared_ptr<const mesh::Mesh> shapeOutput(Node& node) {
     const BuiltinAttributes& b = gBuiltins;
-    const bool history = inputConnection(node, pathOf(b.inMesh)) != nullptr;
-    const auto base = meshIn(node, history ? b.inMesh : b.cachedInMesh);
+    // The input mesh: from history, or the last one history gave (a disconnected destination keeps its
+    // value), or else the shape's own geometry.
+    auto base = meshIn(node, b.inMesh);
+    if (!base && !inputConnection(node, pathOf(b.inMesh))) base = meshIn(node, b.cachedInMesh);
     return withOffsets(base, evaluate(node, pathOf(b.pnts)), *b.pnts);
   }
 };

@@ -101,6 +101,8 @@ void spread(Node& node, const Attribute* top, std::uint64_t epoch) {
   if (affected != node.type->affects.end())
     for (const Attribute* a : affected->second) dirtyTop(node, pathOf(a), epoch);
   const BuiltinAttributes& b = builtins();
+  if (top == b.nodeState)
+    for (const auto& [output, sources] : node.type->affectedBy) dirtyTop(node, pathOf(output), epoch);
   if (node.isDag() && top == b.worldMatrix) {
     for (Node* child : node.children) dirtyTop(*child, pathOf(b.parentMatrix), epoch);
   }
@@ -206,13 +208,29 @@ MStatus checkWritable(const Node& node, const PlugPath& path) {
   return MS::kSuccess;
 }
 
+namespace {
+
+// Before a write: an attribute with other parts fed by connections pulls them first (so that a later pull
+// does not overwrite this value); any other attribute simply counts as clean, written values being
+// current (an output set by hand is not recomputed until its inputs change).
+void settleBeforeWrite(Node& node, const PlugPath& path) {
+  const Attribute* top = path.attr[0];
+  const bool fed = std::any_of(node.inputs.begin(), node.inputs.end(),
+                               [&](const ConnectionPtr& c) { return c->dstPath.attr[0] == top; });
+  if (fed)
+    evaluate(node, path);
+  else
+    node.state(top).dirty = false;
+}
+
+}  // namespace
+
 MStatus writeValue(Node& node, const PlugPath& path, const Value& value) {
   MStatus ok = checkWritable(node, path);
   if (!ok) return ok;
   const Attribute* leaf = path.leaf();
   if (!leaf || leaf->isCompound() || (leaf->array && path.leafIndex() < 0)) return MS::kInvalidParameter;
-  // A dirty destination is settled first, so that evaluating it later does not overwrite this value.
-  evaluate(node, path);
+  settleBeforeWrite(node, path);
   PlugData* data = node.storage(path, true);
   data->value = value;
   data->value.set = true;
@@ -225,7 +243,7 @@ MStatus writeNumbers(Node& node, const PlugPath& path, const double* values, uns
   if (!ok) return ok;
   const Attribute* leaf = path.leaf();
   if (!leaf || !leaf->isNumericCompound() || (leaf->array && path.leafIndex() < 0)) return MS::kInvalidParameter;
-  evaluate(node, path);
+  settleBeforeWrite(node, path);
   PlugData* data = node.storage(path, true);
   shapeFor(*data, *leaf);
   for (std::size_t i = 0; i < leaf->children.size(); ++i) {

@@ -30,6 +30,8 @@ MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh) {
   Value v;
   v.data = data;
   clearTweaks(shape);
+  // Whatever an earlier history left in inMesh gives way to the new geometry.
+  shape.storage(pathOf(builtins().inMesh), true)->value = Value();
   return writeValue(shape, pathOf(builtins().cachedInMesh), v);
 }
 

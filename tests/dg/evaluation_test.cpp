@@ -1,0 +1,101 @@
+#include <maya/MFnIntArrayData.h>
+#include <maya/MIntArray.h>
+
+#include "scene_fixture.h"
+#include "test_nodes.h"
+
+class EvaluationTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    PinLikeLocator::registerOnce();
+    Doubler::registerOnce();
+    PinLikeLocator::computes = 0;
+    PinLikeLocator::answer = MS::kSuccess;
+    Doubler::computes = 0;
+  }
+};
+
+TEST_F(EvaluationTest, ReadingAMeshVisibilityRunsTheLocatorDrivingIt) {
+  MObject quad = makeQuad();
+  MObject shape = shapeOf(quad);
+  MDagModifier modifier;
+  MObject locatorTransform = modifier.createNode(MTypeId(PinLikeLocator::kId), MObject::kNullObj);
+  ASSERT_TRUE(modifier.doIt());
+  MObject locator = shapeOf(locatorTransform);
+  ASSERT_TRUE(locator.hasFn(MFn::kPluginLocatorNode));
+  ASSERT_TRUE(locator.hasFn(MFn::kLocator));
+  EXPECT_EQ(nameOf(locatorTransform), "pinLikeLocator1");
+  EXPECT_EQ(nameOf(locator), "pinLikeLocatorShape1");
+
+  MDGModifier wiring;
+  wiring.connect(plug(shape, "outMesh"), plug(locator, "mIm"));
+  wiring.connect(plug(shape, "worldMatrix").elementByLogicalIndex(0), plug(locator, "mIwmtx"));
+  wiring.connect(plug(locator, "mOpos"), plug(shape, "visibility"));
+  ASSERT_TRUE(wiring.doIt());
+
+  EXPECT_TRUE(plug(shape, "visibility").asBool());  // the output was never written: it keeps its default
+  EXPECT_EQ(PinLikeLocator::computes, 1);
+  EXPECT_EQ(PinLikeLocator::lastIdCount, 0);
+  plug(shape, "visibility").asBool();
+  EXPECT_EQ(PinLikeLocator::computes, 1);  // clean: no second compute
+
+  MIntArray ids;
+  ids.append(3);
+  ids.append(1);
+  ASSERT_TRUE(plug(locator, "parr").setValue(MFnIntArrayData().create(ids)));
+  plug(shape, "visibility").asBool();
+  EXPECT_EQ(PinLikeLocator::computes, 2);
+  EXPECT_EQ(PinLikeLocator::lastIdCount, 2);
+
+  // Moving the mesh's transform reaches the locator through worldMatrix.
+  ASSERT_TRUE(plug(quad, "tx").setValue(2.0));
+  plug(shape, "visibility").asBool();
+  EXPECT_EQ(PinLikeLocator::computes, 3);
+}
+
+TEST_F(EvaluationTest, UnknownParameterKeepsTheStoredValue) {
+  MDagModifier modifier;
+  MObject transform = modifier.createNode(MTypeId(PinLikeLocator::kId), MObject::kNullObj);
+  ASSERT_TRUE(modifier.doIt());
+  MObject locator = shapeOf(transform);
+  ASSERT_TRUE(plug(locator, "mOpos").setValue(0));
+  PinLikeLocator::answer = MS::kUnknownParameter;
+  MIntArray ids(1, 0);
+  plug(locator, "parr").setValue(MFnIntArrayData().create(ids));
+  EXPECT_EQ(plug(locator, "mOpos").asInt(), 0);
+  EXPECT_EQ(PinLikeLocator::computes, 1);
+}
+
+TEST_F(EvaluationTest, DirtinessFlowsThroughConnectionsAndAffects) {
+  MObject a = MFnDependencyNode().create("doubler", "a");
+  MObject b = MFnDependencyNode().create("doubler", "b");
+  MDGModifier modifier;
+  modifier.connect(plug(a, "out"), plug(b, "in"));
+  ASSERT_TRUE(modifier.doIt());
+  plug(a, "in").setValue(1.5);
+  EXPECT_DOUBLE_EQ(plug(b, "out").asDouble(), 6.0);
+  EXPECT_EQ(Doubler::computes, 2);
+  EXPECT_DOUBLE_EQ(plug(b, "out").asDouble(), 6.0);
+  EXPECT_EQ(Doubler::computes, 2);
+  plug(a, "in").setValue(-1.0);
+  EXPECT_DOUBLE_EQ(plug(b, "out").asDouble(), -4.0);
+  EXPECT_EQ(Doubler::computes, 4);
+}
+
+TEST_F(EvaluationTest, NodeStateHasNoEffectPassesTheFirstMeshInputThrough) {
+  MObject quad = makeQuad();
+  MObject shape = shapeOf(quad);
+  auto original = outputOf(shape);
+  MObject tweak = MFnDependencyNode().create("polyTweak");
+  MPlug offset = plug(tweak, "tweak").elementByLogicalIndex(0);
+  offset.child(0).setValue(5.0f);
+  MDGModifier modifier;
+  modifier.connect(plug(shape, "outMesh"), plug(tweak, "inputPolymesh"));
+  ASSERT_TRUE(modifier.doIt());
+  auto moved = meshIn(plug(tweak, "output").asMObject());
+  ASSERT_TRUE(moved);
+  EXPECT_FLOAT_EQ(moved->point(0).x, 5.0f);
+  ASSERT_TRUE(plug(tweak, "nodeState").setValue(1));
+  EXPECT_EQ(meshIn(plug(tweak, "output").asMObject()), original);
+}
