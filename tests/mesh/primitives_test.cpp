@@ -139,6 +139,24 @@ TEST(Primitives, UnitCubeLayout) {
   EXPECT_EQ(uvs.v, (std::vector<float>{0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f, 1, 1, 0, 0.25f, 0, 0.25f}));
 }
 
+// A cube is faceted; a cylinder is smooth around its side and sharp at the rims of its caps.
+TEST(Primitives, HardEdges) {
+  Mesh cube, cylinder, sphere;
+  ASSERT_TRUE(makeCube({1, 1, 1, 2, 2, 2}, cube, nullptr));
+  for (int e = 0; e < cube.numEdges(); ++e) EXPECT_FALSE(cube.isEdgeSmooth(e)) << e;
+  ASSERT_TRUE(makeCylinder({1, 2, 6, 2}, cylinder, nullptr));
+  int hard = 0;
+  for (int e = 0; e < cylinder.numEdges(); ++e) {
+    const bool onRim = std::abs(std::abs(cylinder.point(cylinder.edgeVertex(e, 0)).y) - 1.0f) < 1e-6f &&
+                       std::abs(std::abs(cylinder.point(cylinder.edgeVertex(e, 1)).y) - 1.0f) < 1e-6f;
+    EXPECT_EQ(cylinder.isEdgeSmooth(e), !onRim) << e;
+    hard += onRim ? 1 : 0;
+  }
+  EXPECT_EQ(hard, 12);
+  ASSERT_TRUE(makeSphere({}, sphere, nullptr));
+  for (int e = 0; e < sphere.numEdges(); ++e) EXPECT_TRUE(sphere.isEdgeSmooth(e)) << e;
+}
+
 TEST(Primitives, SizesAndOrders) {
   Mesh plane;
   ASSERT_TRUE(makePlane({4, 2, 2, 1}, plane, nullptr));

@@ -42,6 +42,10 @@ struct Builder {
     uvIds.insert(uvIds.end(), uvs.begin(), uvs.end());
   }
 
+  // Faces whose edges are all hard (the rest stay smooth).
+  std::vector<int> hardFaces;
+  bool allHard = false;
+
   bool finish(Mesh& out, std::string* error) {
     Mesh mesh;
     std::string why;
@@ -51,6 +55,11 @@ struct Builder {
       if (error != nullptr) *error = why;
       return false;
     }
+    if (allHard) {
+      for (int e = 0; e < mesh.numEdges(); ++e) mesh.setEdgeSmooth(e, false);
+    }
+    for (const int f : hardFaces)
+      for (const int e : mesh.faceEdges(f)) mesh.setEdgeSmooth(e, false);
     out = std::move(mesh);
     return true;
   }
@@ -179,6 +188,7 @@ bool makeCube(const CubeShape& s, Mesh& out, std::string* error) {
                  {sideVertex(1, k + 1, j + 1), sideUv(1, k + 1, j + 1)}});
     }
   }
+  b.allHard = true;
   return b.finish(out, error);
 }
 
@@ -305,6 +315,7 @@ bool makeCylinder(const CylinderShape& s, Mesh& out, std::string* error) {
       uvs.push_back(topUvs + a);
     }
     b.addFace(vertices, uvs);
+    b.hardFaces = {sa * sh, sa * sh + 1};  // the rims
   }
   return b.finish(out, error);
 }

@@ -7,9 +7,10 @@
 namespace loom::mesh {
 
 // The host's primitive shapes, centred on the origin with Y up, faces wound counter-clockwise seen from
-// outside, each with one UV set (kDefaultUvSet). Vertex, face and UV orders are part of the interface:
-// tests and scripts refer to ids, so keep them stable. Each make function checks its parameters (sizes
-// positive and finite, subdivisions in range) and on failure says why and leaves `out` as it was.
+// outside, each with one UV set (kDefaultUvSet). Edges are smooth except the cube's (all hard) and the rims
+// of the cylinder's caps. Vertex, face and UV orders are part of the interface: tests and scripts refer to
+// ids, so keep them stable. Each make function checks its parameters (sizes positive and finite,
+// subdivisions in range) and on failure says why and leaves `out` as it was.
 
 // A box. Vertices: first the rows of a loop that runs around the X axis (up the front face at +Z, back over
 // the top, down the back, forward under the bottom), each row w + 1 vertices from -X to +X; then the
