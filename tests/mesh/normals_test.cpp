@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "mesh/mesh.h"
@@ -116,6 +117,22 @@ TEST(EdgeAndFaceData, CreasesSmoothingAndColours) {
   EXPECT_TRUE(validate(mesh));
   mesh.clearFaceColors();
   EXPECT_FALSE(mesh.hasFaceColor(3));
+  EXPECT_TRUE(validate(mesh));
+}
+
+TEST(EdgeAndFaceData, SettersRefuseIdsOutOfRange) {
+  Mesh mesh = testing::cube();
+  const auto attributes = mesh.attributeVersion(), geometry = mesh.geometryVersion();
+  const bool refused[] = {
+      !mesh.setPoint(8, {}),           !mesh.setPoint(-1, {}),
+      !mesh.setVertexNormal(8, {}),    !mesh.setFaceVertexNormal(24, {}),
+      !mesh.unlockVertexNormal(-1),    !mesh.unlockFaceVertexNormal(24),
+      !mesh.setEdgeSmooth(12, false),  !mesh.setEdgeCrease(-1, 1.0f),
+      !mesh.setFaceColor(6, {}),       !mesh.clearFaceColor(-1),
+  };
+  for (std::size_t i = 0; i < std::size(refused); ++i) EXPECT_TRUE(refused[i]) << "setter " << i;
+  EXPECT_EQ(mesh.attributeVersion(), attributes);
+  EXPECT_EQ(mesh.geometryVersion(), geometry);
   EXPECT_TRUE(validate(mesh));
 }
 

@@ -85,9 +85,11 @@ void Mesh::geometryChanged() {
 
 void Mesh::attributesChanged() { attributeVersion_ = nextVersion(); }
 
-void Mesh::setPoint(int v, const Vec3f& p) {
+bool Mesh::setPoint(int v, const Vec3f& p) {
+  if (v < 0 || v >= numVertices()) return false;
   points_[at(v)] = p;
   geometryChanged();
+  return true;
 }
 
 bool Mesh::setPoints(std::vector<Vec3f> points) {

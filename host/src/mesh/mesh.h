@@ -59,10 +59,13 @@ class Mesh {
   int numFaceVertices() const { return static_cast<int>(connects_.size()); }
   int numEdges() const;
 
+  // Ids given to the readers must be in range (the API layer checks them; the kernel's hot paths do not).
+  // The setters check theirs and return false, changing nothing, for one out of range.
+
   // Vertices. The setters change the geometry only; a setPoints of the wrong length is refused.
   const Vec3f& point(int v) const { return points_[static_cast<std::size_t>(v)]; }
   const std::vector<Vec3f>& points() const { return points_; }
-  void setPoint(int v, const Vec3f& p);
+  bool setPoint(int v, const Vec3f& p);
   bool setPoints(std::vector<Vec3f> points);
 
   // Faces. Face-vertex (corner) k of face f is connects()[faceOffset(f) + k].
@@ -113,10 +116,10 @@ class Mesh {
   // Per-face-vertex user normals. Setting one locks it: the host then reports it in place of the normal
   // computed from the geometry. Unlocking drops it.
   bool hasUserNormals() const { return !normalLocked_.empty(); }
-  void setFaceVertexNormal(int faceVertex, const Vec3f& n);
-  void setVertexNormal(int v, const Vec3f& n);  // every face-vertex of v
-  void unlockFaceVertexNormal(int faceVertex);
-  void unlockVertexNormal(int v);
+  bool setFaceVertexNormal(int faceVertex, const Vec3f& n);
+  bool setVertexNormal(int v, const Vec3f& n);  // every face-vertex of v
+  bool unlockFaceVertexNormal(int faceVertex);
+  bool unlockVertexNormal(int v);
   bool isFaceVertexNormalLocked(int faceVertex) const;
   bool isVertexNormalLocked(int v) const;  // true when any face-vertex of v is locked
   const Vec3f& userNormal(int faceVertex) const { return userNormals_[static_cast<std::size_t>(faceVertex)]; }
@@ -124,16 +127,16 @@ class Mesh {
   // Per-edge smoothing (soft edges are smooth; all edges are smooth until told otherwise) and creases
   // (0 means none).
   bool isEdgeSmooth(int e) const;
-  void setEdgeSmooth(int e, bool smooth);
+  bool setEdgeSmooth(int e, bool smooth);
   float edgeCrease(int e) const;
-  void setEdgeCrease(int e, float value);
+  bool setEdgeCrease(int e, float value);
   void creasedEdges(std::vector<int>& ids, std::vector<float>& values) const;  // ascending edge id
 
   // Per-face colours.
   bool hasFaceColor(int f) const;
   const Color4f& faceColor(int f) const;  // meaningful only when hasFaceColor(f)
-  void setFaceColor(int f, const Color4f& c);
-  void clearFaceColor(int f);
+  bool setFaceColor(int f, const Color4f& c);
+  bool clearFaceColor(int f);
   void clearFaceColors();
 
   // Change counters for caches kept outside the mesh. Every change takes a number never used before by any

@@ -129,7 +129,8 @@ int Mesh::faceVertexUv(int set, int faceVertex) const {
   return s.faceVertexUvs.empty() ? -1 : s.faceVertexUvs[at(faceVertex)];
 }
 
-void Mesh::setFaceVertexNormal(int faceVertex, const Vec3f& n) {
+bool Mesh::setFaceVertexNormal(int faceVertex, const Vec3f& n) {
+  if (faceVertex < 0 || faceVertex >= numFaceVertices()) return false;
   if (normalLocked_.empty()) {
     normalLocked_.assign(connects_.size(), 0);
     userNormals_.assign(connects_.size(), Vec3f{});
@@ -137,16 +138,20 @@ void Mesh::setFaceVertexNormal(int faceVertex, const Vec3f& n) {
   userNormals_[at(faceVertex)] = n;
   normalLocked_[at(faceVertex)] = 1;
   attributesChanged();
+  return true;
 }
 
-void Mesh::setVertexNormal(int v, const Vec3f& n) {
+bool Mesh::setVertexNormal(int v, const Vec3f& n) {
+  if (v < 0 || v >= numVertices()) return false;
   const Topology& t = topology();
   for (int i = t.vertexFaceOffsets[at(v)]; i < t.vertexFaceOffsets[at(v) + 1]; ++i)
     setFaceVertexNormal(t.vertexCorners[at(i)], n);
+  return true;
 }
 
-void Mesh::unlockFaceVertexNormal(int faceVertex) {
-  if (normalLocked_.empty()) return;
+bool Mesh::unlockFaceVertexNormal(int faceVertex) {
+  if (faceVertex < 0 || faceVertex >= numFaceVertices()) return false;
+  if (normalLocked_.empty()) return true;
   normalLocked_[at(faceVertex)] = 0;
   userNormals_[at(faceVertex)] = Vec3f{};
   if (std::none_of(normalLocked_.begin(), normalLocked_.end(), [](std::uint8_t b) { return b != 0; })) {
@@ -154,13 +159,16 @@ void Mesh::unlockFaceVertexNormal(int faceVertex) {
     userNormals_.clear();
   }
   attributesChanged();
+  return true;
 }
 
-void Mesh::unlockVertexNormal(int v) {
-  if (normalLocked_.empty()) return;
+bool Mesh::unlockVertexNormal(int v) {
+  if (v < 0 || v >= numVertices()) return false;
+  if (normalLocked_.empty()) return true;
   const Topology& t = topology();
   for (int i = t.vertexFaceOffsets[at(v)]; i < t.vertexFaceOffsets[at(v) + 1]; ++i)
     unlockFaceVertexNormal(t.vertexCorners[at(i)]);
+  return true;
 }
 
 bool Mesh::isFaceVertexNormalLocked(int faceVertex) const {
@@ -177,24 +185,28 @@ bool Mesh::isVertexNormalLocked(int v) const {
 
 bool Mesh::isEdgeSmooth(int e) const { return edgeHard_.empty() || edgeHard_[at(e)] == 0; }
 
-void Mesh::setEdgeSmooth(int e, bool smooth) {
+bool Mesh::setEdgeSmooth(int e, bool smooth) {
+  if (e < 0 || e >= numEdges()) return false;
   if (edgeHard_.empty()) {
-    if (smooth) return;
+    if (smooth) return true;
     edgeHard_.assign(at(numEdges()), 0);
   }
   edgeHard_[at(e)] = smooth ? 0 : 1;
   attributesChanged();
+  return true;
 }
 
 float Mesh::edgeCrease(int e) const { return edgeCreases_.empty() ? 0.0f : edgeCreases_[at(e)]; }
 
-void Mesh::setEdgeCrease(int e, float value) {
+bool Mesh::setEdgeCrease(int e, float value) {
+  if (e < 0 || e >= numEdges()) return false;
   if (edgeCreases_.empty()) {
-    if (value == 0.0f) return;
+    if (value == 0.0f) return true;
     edgeCreases_.assign(at(numEdges()), 0.0f);
   }
   edgeCreases_[at(e)] = value;
   attributesChanged();
+  return true;
 }
 
 void Mesh::creasedEdges(std::vector<int>& ids, std::vector<float>& values) const {
@@ -214,7 +226,8 @@ const Color4f& Mesh::faceColor(int f) const {
   return faceColors_.empty() ? none : faceColors_[at(f)];
 }
 
-void Mesh::setFaceColor(int f, const Color4f& c) {
+bool Mesh::setFaceColor(int f, const Color4f& c) {
+  if (f < 0 || f >= numFaces()) return false;
   if (faceHasColor_.empty()) {
     faceHasColor_.assign(counts_.size(), 0);
     faceColors_.assign(counts_.size(), Color4f{});
@@ -222,13 +235,16 @@ void Mesh::setFaceColor(int f, const Color4f& c) {
   faceColors_[at(f)] = c;
   faceHasColor_[at(f)] = 1;
   attributesChanged();
+  return true;
 }
 
-void Mesh::clearFaceColor(int f) {
-  if (faceHasColor_.empty()) return;
+bool Mesh::clearFaceColor(int f) {
+  if (f < 0 || f >= numFaces()) return false;
+  if (faceHasColor_.empty()) return true;
   faceHasColor_[at(f)] = 0;
   faceColors_[at(f)] = Color4f{};
   attributesChanged();
+  return true;
 }
 
 void Mesh::clearFaceColors() {
