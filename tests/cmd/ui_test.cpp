@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include <maya/MDoubleArray.h>
 
 #include "cmd/dialogs.h"
@@ -117,6 +119,13 @@ TEST_F(UiTest, ClickingRunsTheControlsCallbacksWithUndoOn) {
   EXPECT_FALSE(run("loomClick mirrorCB"));  // disabled
 }
 
+TEST_F(UiTest, ACallbackMayDeleteTheControlThatRunsIt) {
+  ASSERT_TRUE(run("window w; columnLayout; checkBox -cc \"deleteUI w\" -onc \"testAdd -n 5\" closeCB;"));
+  ASSERT_TRUE(loom::cmd::clickUi("closeCB"));
+  EXPECT_FALSE(loom::cmd::uiExists("w"));
+  EXPECT_EQ(Probe::value, 5);  // the on command still ran, from the text taken before the window went
+}
+
 TEST_F(UiTest, TestsReadAndSetValuesFromCpp) {
   buildPanel();
   loom::mel::Value value;
@@ -199,6 +208,37 @@ TEST_F(UiTest, EveryElementTypeTakesAllItsFlags) {
       EXPECT_EQ(desc->longName, flag.longName) << type.name << " -" << flag.shortName;
     }
   }
+}
+
+// The plug-in's panel script builds both windows with these commands and answers the settings queries the
+// plug-in makes.
+TEST_F(UiTest, ThePanelScriptBuildsItsWindowsAndAnswersTheSettingsQueries) {
+  const char* source = std::getenv("LOOM_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string script = std::string(source) + "/scripts/kt_loom_work_ui.mel";
+  ASSERT_TRUE(run("source \"" + script + "\"")) << lastError();
+  ASSERT_TRUE(run("buildModelingWindow_ZENK_Proc; buildUvWindow_ZENK_Proc")) << lastError();
+  const char* const intQueries[] = {
+      "window -ex kt_modeling_ui", "window -ex customUvWindow_ZENK", "checkBox -q -v multicomp_ZENK_CB",
+      "intField -q -v intensity_ZENK_IF", "intField -q -v smoothIntensity_ZENK_IF",
+      "intField -q -v smoothPush_ZENK_IF", "checkBox -q -v enable_slide_soft_select_ZENK_CB",
+      "checkBox -q -v mirror_ZENK_CB", "checkBox -q -v lockAxis_ZENK_CB", "checkBox -q -v lockXAxis_ZENK_CB",
+      "checkBox -q -v lockYAxis_ZENK_CB", "checkBox -q -v lockZAxis_ZENK_CB",
+      "checkBox -q -v ignoreQuadDrawBackface_ZENK_CB", "intField -q -v smoothUvIntensity_ZENK_IF",
+      "menuItem -q -cb pinBorderEdges_ZENK_MI", "menuItem -q -cb fullShellCompressionColors_ZENK_MI"};
+  for (const char* query : intQueries) {
+    int value = 0;
+    EXPECT_TRUE(MGlobal::executeCommand(query, value)) << query << ": " << lastError();
+  }
+  const char* const stringQueries[] = {
+      "radioCollection -q -sl normal_direction_ZENK_RB", "radioCollection -q -sl mirror_ZENK_RB",
+      "radioCollection -q -sl dragSelectType_ZENK_RB", "radioCollection -q -sl mirrorSpace_ZENK_RB",
+      "textField -q -tx add_static_slide_object_ZENK_TF"};
+  for (const char* query : stringQueries) {
+    MString value;
+    EXPECT_TRUE(MGlobal::executeCommand(query, value)) << query << ": " << lastError();
+  }
+  EXPECT_EQ(runString("radioCollection -q -sl mirror_ZENK_RB"), "mirrorX_ZENK_RB");
 }
 
 }  // namespace

@@ -114,8 +114,10 @@ Value answer(const UiElement& element, const UiFlag& desc) {
   if (key == "exists") return Value(1);
   if (key == "fullPathName") return Value(element.path());
   if (key == "parent") return Value(element.parent ? element.parent->path() : std::string());
-  if (key == "numberOfChildren" || key == "numberOfItems") return Value(static_cast<int>(element.children.size()));
-  if (key == "childArray" || key == "itemArray") return childNames(element);
+  if (key == "numberOfChildren" || key == "numberOfItems" || key == "numberOfMenus") {
+    return Value(static_cast<int>(element.children.size()));
+  }
+  if (key == "childArray" || key == "itemArray" || key == "menuArray") return childNames(element);
   if (element.category == UiCategory::Collection) {
     const std::vector<UiElement*> members = ui().collectionMembers(&element);
     if (key == "select") {
@@ -213,7 +215,10 @@ UiElement* parentForNew(const UiControlType& type, const HostCall& call, std::st
   switch (type.category) {
     case UiCategory::Window: return nullptr;
     case UiCategory::Menu: {
-      UiElement* window = windowOf(ui().currentParent());
+      // Into the menu bar layout being filled, else into the window's own menu bar.
+      UiElement* current = ui().currentParent();
+      if (current != nullptr && current->type == "menuBarLayout") return current;
+      UiElement* window = windowOf(current);
       if (window == nullptr) error = "No window found for the menu.";
       return window;
     }
@@ -427,52 +432,68 @@ MStatus loomClickCommand(HostCall& call) {
 
 // ---- Clicks -------------------------------------------------------------------------------------------
 
-bool runCallback(const UiElement& element, const std::string& key, const std::string& argument) {
-  std::string text = element.get(key).asString();
-  if (text.empty()) return true;
-  // "#1" in a callback stands for the control's new value.
-  for (std::size_t at = text.find("#1"); at != std::string::npos; at = text.find("#1", at + argument.size())) {
-    text.replace(at, 2, argument);
+// The callbacks of one click, gathered before any runs: a callback may delete the control (a "Close"
+// button deleting its window), so nothing reads the element once they start.
+class Callbacks {
+ public:
+  void add(const UiElement& element, const std::string& key, const std::string& argument) {
+    std::string text = element.get(key).asString();
+    if (text.empty()) return;
+    // "#1" in a callback stands for the control's new value.
+    for (std::size_t at = text.find("#1"); at != std::string::npos; at = text.find("#1", at + argument.size())) {
+      text.replace(at, 2, argument);
+    }
+    texts_.push_back(std::move(text));
   }
-  return runMel(text, false, true, nullptr, CommandLogEntry::Origin::UiCallback);
-}
+
+  MStatus run() const {
+    bool ok = true;
+    for (const std::string& text : texts_) {
+      ok = runMel(text, false, true, nullptr, CommandLogEntry::Origin::UiCallback) && ok;
+    }
+    return ok ? MS::kSuccess : MS::kFailure;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
 
 std::string valueText(const Value& value) {
   return value.type() == Value::Type::Float ? mel::formatFloat(value.asFloat()) : value.asString();
 }
 
-MStatus clickToggle(UiElement& element, const std::string& key, const Value* value) {
+MStatus clickToggle(UiElement& element, const std::string& key, const Value* value, Callbacks& callbacks) {
   bool on = !element.flag(key);
   if (value != nullptr && !parseBoolWord(value->asString(), on)) return MS::kInvalidParameter;
   element.values[key] = Value(on ? 1 : 0);
   const std::string argument = on ? "1" : "0";
-  bool ok = runCallback(element, "changeCommand", argument);
-  ok = runCallback(element, on ? "onCommand" : "offCommand", argument) && ok;
-  ok = runCallback(element, "command", argument) && ok;
-  return ok ? MS::kSuccess : MS::kFailure;
+  callbacks.add(element, "changeCommand", argument);
+  callbacks.add(element, on ? "onCommand" : "offCommand", argument);
+  callbacks.add(element, "command", argument);
+  return MS::kSuccess;
 }
 
-MStatus clickRadio(UiElement& element) {
+MStatus clickRadio(UiElement& element, Callbacks& callbacks) {
   UiElement* previous = element.collection ? selectedMember(*element.collection) : nullptr;
   selectInCollection(element);
-  bool ok = true;
-  if (previous != nullptr && previous != &element) ok = runCallback(*previous, "offCommand", "0");
-  ok = runCallback(element, "onCommand", "1") && ok;
-  ok = runCallback(element, "changeCommand", "1") && ok;
-  ok = runCallback(element, "command", "1") && ok;
-  return ok ? MS::kSuccess : MS::kFailure;
+  if (previous != nullptr && previous != &element) callbacks.add(*previous, "offCommand", "0");
+  callbacks.add(element, "onCommand", "1");
+  callbacks.add(element, "changeCommand", "1");
+  callbacks.add(element, "command", "1");
+  return MS::kSuccess;
 }
 
-MStatus clickField(UiElement& element, const std::string& key, MSyntax::MArgType type, const Value* value) {
+MStatus clickField(UiElement& element, const std::string& key, MSyntax::MArgType type, const Value* value,
+                   Callbacks& callbacks) {
   if (value != nullptr) {
     const mel::CommandArg arg = mel::CommandArg::makeValue(Value(value->asString()));
     if (!argMatches(arg, type)) return MS::kInvalidParameter;
     element.values[key] = typedValue(arg, type);
   }
   const std::string argument = valueText(element.get(key, Value(0)));
-  bool ok = runCallback(element, "changeCommand", argument);
-  ok = runCallback(element, "enterCommand", argument) && ok;
-  return ok ? MS::kSuccess : MS::kFailure;
+  callbacks.add(element, "changeCommand", argument);
+  callbacks.add(element, "enterCommand", argument);
+  return MS::kSuccess;
 }
 
 }  // namespace
@@ -488,33 +509,37 @@ MStatus clickUi(const std::string& nameOrPath, const Value* value) {
     return MS::kFailure;
   }
   const std::string& type = element->type;
+  Callbacks callbacks;
   MStatus status = MS::kSuccess;
   if (type == "checkBox" || type == "iconTextCheckBox") {
-    status = clickToggle(*element, "value", value);
+    status = clickToggle(*element, "value", value, callbacks);
   } else if (type == "menuItem" && element->values.count("checkBox") != 0) {  // a check-box item, on or off
-    status = clickToggle(*element, "checkBox", value);
+    status = clickToggle(*element, "checkBox", value, callbacks);
   } else if (type == "radioButton" || (type == "menuItem" && element->values.count("radioButton") != 0)) {
-    status = clickRadio(*element);
+    status = clickRadio(*element, callbacks);
   } else if (type == "button" || type == "iconTextButton" || type == "symbolButton" || type == "menuItem") {
-    status = runCallback(*element, "command", "") ? MS::kSuccess : MS::kFailure;
+    callbacks.add(*element, "command", "");
   } else if (type == "intField" || type == "intSliderGrp") {
-    status = clickField(*element, "value", MSyntax::kLong, value);
+    status = clickField(*element, "value", MSyntax::kLong, value, callbacks);
   } else if (type == "floatField" || type == "floatSliderGrp") {
-    status = clickField(*element, "value", MSyntax::kDouble, value);
+    status = clickField(*element, "value", MSyntax::kDouble, value, callbacks);
   } else if (type == "textField") {
-    status = clickField(*element, "text", MSyntax::kString, value);
+    status = clickField(*element, "text", MSyntax::kString, value, callbacks);
   } else if (type == "frameLayout") {
     const bool collapsed = !element->flag("collapse");
     element->values["collapse"] = Value(collapsed ? 1 : 0);
-    status = runCallback(*element, collapsed ? "collapseCommand" : "expandCommand", "") ? MS::kSuccess : MS::kFailure;
+    callbacks.add(*element, collapsed ? "collapseCommand" : "expandCommand", "");
   } else if (type == "tabLayout") {
-    status = clickField(*element, "selectTabIndex", MSyntax::kLong, value);
+    status = clickField(*element, "selectTabIndex", MSyntax::kLong, value, callbacks);
   } else {
     reportError("loomClick: a " + type + " cannot be clicked.");
     return MS::kInvalidParameter;
   }
-  if (status == MS::kInvalidParameter) reportError("loomClick: '" + value->asString() + "' is not a value for " + nameOrPath);
-  return status;
+  if (!status) {
+    reportError("loomClick: '" + (value ? value->asString() : std::string()) + "' is not a value for " + nameOrPath);
+    return status;
+  }
+  return callbacks.run();
 }
 
 bool uiExists(const std::string& nameOrPath) { return ui().find(nameOrPath) != nullptr; }

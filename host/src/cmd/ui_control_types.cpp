@@ -50,6 +50,7 @@ std::vector<UiControlType> buildTypes() {
       {"columnLayout", UiCategory::Layout,
        {value("adj", "adjustableColumn", {B}), value("rs", "rowSpacing", {L}), value("cw", "columnWidth", {L}),
         value("cat", "columnAttach", {S, L}), value("cal", "columnAlign", {S})}},
+      {"menuBarLayout", UiCategory::Layout, {value("nm", "numberOfMenus", {}), value("ma", "menuArray", {})}},
       {"rowLayout", UiCategory::Layout,
        {value("nc", "numberOfColumns", {L}), multi("cw", "columnWidth", {L, L}),
         value("cw2", "columnWidth2", {L, L}), value("cw3", "columnWidth3", {L, L, L}),
