@@ -184,6 +184,7 @@ TEST(ObjIo, MalformedInputNamesTheLine) {
       {"junk after a corner", head + "f 1 2 3x\n", 5, "malformed corner '3x'"},
       {"vertex twice", head + "f 1 2 1\n", 5, "uses vertex 1 twice"},
       {"unknown statement", head + "\n# fine\nv1.0 2 3\n", 7, "unknown statement 'v1.0'"},
+      {"too large for a float", head + "v 0 0 1\nvt 1 1e300\n", 6, "too large for a float"},
       {"binary garbage", head + std::string("\x7f\x45\x4c\x46\x01", 5) + "\n", 5, "unknown statement"},
   };
   for (const Case& c : cases) {
@@ -204,6 +205,8 @@ TEST(ObjIo, FileAndMeshErrors) {
   std::string error;
   EXPECT_FALSE(readObj("/nonexistent/dir/none.obj", data, error));
   EXPECT_NE(error.find("/nonexistent/dir/none.obj: cannot open"), std::string::npos) << error;
+  EXPECT_FALSE(readObj(std::filesystem::temp_directory_path().string(), data, error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
   EXPECT_FALSE(writeObj("/nonexistent/dir/none.obj", parseOrFail("v 0 0 0\n"), error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 

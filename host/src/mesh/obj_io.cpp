@@ -6,6 +6,8 @@
 #include "mesh/normals.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -213,6 +215,34 @@ class Checker {
   long long corners_ = 0;
 };
 
+// The line of the index-th statement with this keyword (1-based), for errors found after parsing.
+int lineOfStatement(const std::string& text, const std::string& keyword, std::size_t index) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  int lineNumber = 0;
+  std::size_t seen = 0;
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (eol == nullptr) eol = end;
+    ++lineNumber;
+    Line line{p, eol};
+    p = eol < end ? eol + 1 : end;
+    if (line.token() == keyword && seen++ == index) return lineNumber;
+  }
+  return lineNumber;
+}
+
+// A value too large for a float ("1e99") passes the syntax check and reads as infinite; refused here.
+bool findNonFinite(const std::vector<tinyobj::real_t>& values, std::size_t perStatement, std::size_t& statement) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(values[i])) {
+      statement = i / perStatement;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string fileName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -280,6 +310,19 @@ bool parseObj(const std::string& text, const std::string& name, ObjData& out, st
     return false;
   }
   const tinyobj::attrib_t& attrib = reader.GetAttrib();
+  const struct {
+    const std::vector<tinyobj::real_t>& values;
+    std::size_t perStatement;
+    const char* keyword;
+  } arrays[] = {{attrib.vertices, 3, "v"}, {attrib.texcoords, 2, "vt"}, {attrib.normals, 3, "vn"}};
+  for (const auto& a : arrays) {
+    std::size_t statement = 0;
+    if (findNonFinite(a.values, a.perStatement, statement)) {
+      error = name + ":" + std::to_string(lineOfStatement(text, a.keyword, statement)) +
+              ": a value is too large for a float";
+      return false;
+    }
+  }
 
   ObjData data;
   data.counts = checker.faceCounts();
@@ -331,6 +374,11 @@ bool parseObj(const std::string& text, const std::string& name, ObjData& out, st
 }
 
 bool readObj(const std::string& path, ObjData& out, std::string& error) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    error = path + ": is a directory";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open the file";

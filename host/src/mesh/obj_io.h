@@ -30,8 +30,9 @@ struct ObjData {
 
 // Reads OBJ text; `name` (a file name) starts every error message. The whole text is checked before any of
 // it is used, so a malformed file gives "name:line: what" and leaves `out` untouched, never part of a mesh.
-// Refused: unknown statements, numbers that do not parse, too few coordinates, faces of fewer than three
-// corners or naming a vertex twice, indices that are zero or refer past what the file has defined so far.
+// Refused: unknown statements, numbers that do not parse or do not fit a float, too few coordinates, faces
+// of fewer than three corners or naming a vertex twice, indices that are zero or refer past what the file
+// has defined so far.
 // Ignored: comments, groups, objects, smoothing groups, materials, lines and points.
 bool parseObj(const std::string& text, const std::string& name, ObjData& out, std::string& error);
 bool readObj(const std::string& path, ObjData& out, std::string& error);
