@@ -70,6 +70,7 @@ bool Mesh::renameUvSet(const std::string& from, const std::string& to, std::stri
 bool Mesh::setCurrentUvSet(const std::string& name, std::string* error) {
   UvSet* set = uvSetNamed(name, error);
   if (!set) return false;
+  if (currentUvSet_ != set->name) attributesChanged();
   currentUvSet_ = set->name;
   return true;
 }

@@ -29,6 +29,8 @@ struct EditMap {
 //   its values; edges that merge take the crease of the most creased and are hard if any was.
 // - Face colours follow their face; a merged face takes the colour of its lowest old face.
 // - Vertices that an edit leaves with no face are removed; vertices that had no face before are kept.
+// Each edit builds the mesh anew from a draft of its faces: linear in the size of the mesh, whatever the
+// size of the change. Batch changes into one call where the caller can.
 
 // A corner of a face to append: an existing vertex, or a new one at a position.
 struct FaceCorner {
