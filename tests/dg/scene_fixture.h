@@ -7,6 +7,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
 #include <maya/MFnMeshData.h>
 #include <maya/MDagModifier.h>
 #include <maya/MObject.h>
