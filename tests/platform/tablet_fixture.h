@@ -59,6 +59,9 @@ class TabletFixture : public ::testing::Test {
 
   HMODULE library = nullptr;
   HWND window = nullptr;
+
+ public:
+  // The entry points, open to the helpers a test builds on them.
   WTINFOA info = nullptr;
   WTOPENA open = nullptr;
   WTCLOSE close = nullptr;
