@@ -15,7 +15,8 @@ struct RayQuery {
   Vec3f direction;
   float maxParam = 1e6f;        // hits beyond this param (either way) are ignored
   bool bothDirections = false;  // also hit behind the source, at negative params
-  float tolerance = 1e-6f;      // how far outside a triangle's edges a hit still counts
+  float tolerance = 1e-6f;      // how far outside a triangle's edges (in barycentric terms) a hit still
+                                // counts; brute force only, Embree's own test is watertight
 
   // Optional filters (nullptr: all). Face ids only: the triangles of those faces. Triangle ids only: mesh
   // triangle ids (numbered face by face, as in Mesh::triangulation()). Both: pairs, faceIds[i] with its
