@@ -57,6 +57,17 @@ class RawCommand : public MPxCommand {
   }
 };
 
+// testOwnSyntax: registered without a syntax; reads its arguments against one it builds itself.
+class OwnSyntaxCommand : public MPxCommand {
+ public:
+  static void* creator() { return new OwnSyntaxCommand; }
+  MStatus doIt(const MArgList& args) override {
+    MStatus status;
+    const MArgDatabase db(TypedCommand::newSyntax(), args, &status);
+    return status;
+  }
+};
+
 class ArgumentsTest : public CmdTest {
  protected:
   void SetUp() override {
@@ -64,6 +75,7 @@ class ArgumentsTest : public CmdTest {
     registerTestCommands();
     ASSERT_TRUE(loom::cmd::registerCommand("testTyped", TypedCommand::creator, TypedCommand::newSyntax));
     ASSERT_TRUE(loom::cmd::registerCommand("testRaw", RawCommand::creator));
+    ASSERT_TRUE(loom::cmd::registerCommand("testOwnSyntax", OwnSyntaxCommand::creator));
     TypedCommand::runs = 0;
   }
 };
@@ -202,7 +214,10 @@ TEST_F(ArgumentsTest, AnArgumentDatabaseBuiltInCodeReportsItsOwnParseError) {
   const MArgDatabase db(TypedCommand::newSyntax(), args, &status);
   EXPECT_FALSE(status);
   EXPECT_FALSE(db.isFlagSet("i"));
-  EXPECT_THAT(lastError(), HasSubstr("Invalid argument 'notANumber' for flag -int"));
+  EXPECT_EQ(lastError(), "Invalid argument 'notANumber' for flag -int: expected Int");
+  // Inside a command, the error names the running command.
+  EXPECT_FALSE(run("testOwnSyntax -i abc"));
+  EXPECT_THAT(lastError(), HasSubstr("testOwnSyntax: Invalid argument 'abc' for flag -int"));
 
   MArgList good;
   good.addArg(MString("-two"));

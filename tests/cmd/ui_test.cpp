@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <maya/MDoubleArray.h>
+#include <maya/MIntArray.h>
 
 #include "cmd/dialogs.h"
 #include "cmd/host_state.h"
@@ -62,6 +63,10 @@ TEST_F(UiTest, ControlsAnswerQueriesByShortNameAndPath) {
   EXPECT_EQ(runString("radioCollection -q -sl axisRC"), "axisY");
   EXPECT_EQ(runInt("menuItem -q -cb pinMI"), 0);
   EXPECT_EQ(runString("window -q -t settingsWin"), "Settings");
+  MIntArray size;
+  ASSERT_TRUE(MGlobal::executeCommand("window -q -wh settingsWin", size));
+  ASSERT_EQ(size.length(), 2u);
+  EXPECT_EQ(size[0], 300);
   EXPECT_EQ(runString("checkBox -q -p mirrorCB"), "settingsWin|mainCol|toolsFrame");
   EXPECT_EQ(runInt("window -q -vis settingsWin"), 0);
   ASSERT_TRUE(run("showWindow settingsWin"));
@@ -214,7 +219,7 @@ TEST_F(UiTest, EveryElementTypeTakesAllItsFlags) {
 // plug-in makes.
 TEST_F(UiTest, ThePanelScriptBuildsItsWindowsAndAnswersTheSettingsQueries) {
   const char* source = std::getenv("LOOM_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
+  if (source == nullptr) source = LOOM_SOURCE_TREE;
   const std::string script = std::string(source) + "/scripts/kt_loom_work_ui.mel";
   ASSERT_TRUE(run("source \"" + script + "\"")) << lastError();
   ASSERT_TRUE(run("buildModelingWindow_ZENK_Proc; buildUvWindow_ZENK_Proc")) << lastError();

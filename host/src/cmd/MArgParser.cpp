@@ -3,7 +3,8 @@
 #include <maya/MDistance.h>
 
 #include "cmd/arg_parse.h"
-#include "core/messages.h"
+#include "cmd/dispatcher.h"
+#include "cmd/host_state.h"
 
 using loom::cmd::FlagUse;
 using loom::cmd::ParsedArgs;
@@ -69,7 +70,10 @@ MArgParser::MArgParser(const MSyntax& syntax, const MArgList& args, MStatus* sta
   const bool ok = loom::cmd::parseArgs(syntax.schema(), args.data(), *parsed_, error);
   if (!ok) {
     *parsed_ = ParsedArgs();
-    loom::postMessage(loom::MessageKind::Error, error);
+    // A syntax the command built itself carries no command name; the running command's is the one meant.
+    const std::string command = loom::cmd::hostState().dispatcher().currentCommand();
+    const bool named = !syntax.schema().commandName.empty() || command.empty();
+    loom::cmd::reportError(named ? error : command + ": " + error);
   }
   if (status) *status = ok ? MS::kSuccess : MS::kInvalidParameter;
 }

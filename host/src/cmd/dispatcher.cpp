@@ -26,15 +26,22 @@ class ResultScope {
 
 class ContextScope {
  public:
-  ContextScope(std::vector<mel::CallContext>& contexts, const mel::CallContext& context) : contexts_(contexts) {
+  ContextScope(std::vector<mel::CallContext>& contexts, const mel::CallContext& context,
+               std::vector<std::string>& names, const std::string& name)
+      : contexts_(contexts), names_(names) {
     contexts_.push_back(context);
+    names_.push_back(name);
   }
-  ~ContextScope() { contexts_.pop_back(); }
+  ~ContextScope() {
+    contexts_.pop_back();
+    names_.pop_back();
+  }
   ContextScope(const ContextScope&) = delete;
   ContextScope& operator=(const ContextScope&) = delete;
 
  private:
   std::vector<mel::CallContext>& contexts_;
+  std::vector<std::string>& names_;
 };
 
 void report(MessageKind kind, const std::string& message) {
@@ -53,7 +60,7 @@ bool Dispatcher::hasCommand(const std::string& name) const { return state_.regis
 
 mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vector<mel::CommandArg>& args,
                                        const mel::CallContext& context) {
-  ContextScope contextScope(contexts_, context);
+  ContextScope contextScope(contexts_, context, names_, name);
   const CommandEntry* entry = state_.registry().find(name);
   if (entry == nullptr) {
     reportError("Cannot find procedure \"" + name + "\".");

@@ -23,10 +23,13 @@ class Dispatcher final : public mel::CommandHost {
 
   // The call being dispatched, innermost; null outside any command.
   const mel::CallContext* currentContext() const { return contexts_.empty() ? nullptr : &contexts_.back(); }
+  // The name of the command being dispatched, innermost; empty outside any command.
+  std::string currentCommand() const { return names_.empty() ? std::string() : names_.back(); }
 
  private:
   HostState& state_;
   std::vector<mel::CallContext> contexts_;
+  std::vector<std::string> names_;
 };
 
 // Messages of the host's commands: "<location>message", where the location is the script line of the

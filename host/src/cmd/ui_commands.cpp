@@ -44,10 +44,13 @@ Value typedValue(const mel::CommandArg& arg, MSyntax::MArgType type) {
 Value useValue(const UiFlag& desc, const std::vector<mel::CommandArg>& values) {
   if (desc.args.empty()) return Value(1);
   if (desc.args.size() == 1) return typedValue(values.at(0), desc.args[0]);
-  const bool numbers = std::all_of(desc.args.begin(), desc.args.end(), [](MSyntax::MArgType t) {
-    return t == MSyntax::kLong || t == MSyntax::kDouble;
-  });
-  if (numbers) {
+  auto all = [&desc](auto test) { return std::all_of(desc.args.begin(), desc.args.end(), test); };
+  if (all([](MSyntax::MArgType t) { return t == MSyntax::kLong; })) {
+    std::vector<int> items;
+    for (const mel::CommandArg& v : values) items.push_back(typedValue(v, MSyntax::kLong).asInt());
+    return Value(std::move(items));
+  }
+  if (all([](MSyntax::MArgType t) { return t == MSyntax::kLong || t == MSyntax::kDouble; })) {
     std::vector<double> items;
     for (std::size_t k = 0; k < values.size(); ++k) items.push_back(typedValue(values[k], desc.args[k]).asFloat());
     return Value(std::move(items));
