@@ -6,6 +6,8 @@
 #include <maya/MArgDatabase.h>
 #include <maya/MDistance.h>
 #include <maya/MStringArray.h>
+#include <maya/MPoint.h>
+#include <maya/MVector.h>
 
 #include "cmd/syntax_schema.h"
 #include "cmd_fixture.h"
@@ -204,6 +206,21 @@ TEST_F(ArgumentsTest, ACommandWithoutSyntaxGetsItsArgumentsUnchecked) {
   EXPECT_FALSE(status);
   args.asDouble(9, &status);
   EXPECT_FALSE(status);
+}
+
+TEST_F(ArgumentsTest, ListsReadVectorsAndStepPastThem) {
+  MArgList args;
+  args.addArg(MVector(1.0, 2.0, 3.0));
+  args.addArg(4);
+  unsigned int index = 0;
+  MStatus status;
+  const MVector v = args.asVector(index, 3, &status);
+  EXPECT_TRUE(status);
+  EXPECT_EQ(v, MVector(1.0, 2.0, 3.0));
+  EXPECT_EQ(index, 3u);
+  args.asPoint(index, 3, &status);  // only one number left
+  EXPECT_FALSE(status);
+  EXPECT_EQ(index, 3u);
 }
 
 TEST_F(ArgumentsTest, AnArgumentDatabaseBuiltInCodeReportsItsOwnParseError) {

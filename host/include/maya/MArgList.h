@@ -9,6 +9,9 @@
 
 class MAngle;
 class MDistance;
+class MPoint;
+class MTime;
+class MVector;
 
 namespace loom::cmd {
 struct ArgListData;
@@ -35,6 +38,10 @@ class MArgList {
   MString asString(unsigned int index, MStatus* status = nullptr) const;
   MDistance asDistance(unsigned int index, MStatus* status = nullptr) const;
   MAngle asAngle(unsigned int index, MStatus* status = nullptr) const;
+  MTime asTime(unsigned int index, MStatus* status = nullptr) const;
+  // Read `numElements` numbers (2 or 3) from `index` on and move `index` past them.
+  MVector asVector(unsigned int& index, unsigned int numElements = 3, MStatus* status = nullptr) const;
+  MPoint asPoint(unsigned int& index, unsigned int numElements = 3, MStatus* status = nullptr) const;
 
   // The index of the flag given by its short or long name (with or without the dash), or kInvalidArgIndex.
   unsigned int flagIndex(const char* shortFlag, const char* longFlag = nullptr) const;
@@ -47,6 +54,8 @@ class MArgList {
   MStatus addArg(const MString& value);
   MStatus addArg(const MDistance& value);
   MStatus addArg(const MAngle& value);
+  MStatus addArg(const MVector& value);  // three numbers
+  MStatus addArg(const MPoint& value);   // three numbers (x, y, z)
 
   // The host's view of the items.
   const loom::cmd::ArgListData& data() const;

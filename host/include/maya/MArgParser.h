@@ -12,6 +12,7 @@
 
 class MAngle;
 class MDistance;
+class MTime;
 
 namespace loom::cmd {
 struct ParsedArgs;
@@ -41,6 +42,7 @@ class MArgParser {
   MStatus getFlagArgument(const char* flag, unsigned int index, MString& value) const;
   MStatus getFlagArgument(const char* flag, unsigned int index, MDistance& value) const;
   MStatus getFlagArgument(const char* flag, unsigned int index, MAngle& value) const;
+  MStatus getFlagArgument(const char* flag, unsigned int index, MTime& value) const;
 
   bool flagArgumentBool(const char* flag, unsigned int index, MStatus* status = nullptr) const;
   int flagArgumentInt(const char* flag, unsigned int index, MStatus* status = nullptr) const;
@@ -56,6 +58,7 @@ class MArgParser {
   MStatus getCommandArgument(unsigned int index, MString& value) const;
   MStatus getCommandArgument(unsigned int index, MDistance& value) const;
   MStatus getCommandArgument(unsigned int index, MAngle& value) const;
+  MStatus getCommandArgument(unsigned int index, MTime& value) const;
 
   // The objects named after the flags, as written.
   MStatus getObjects(MStringArray& objects) const;

@@ -1,6 +1,9 @@
 #include <maya/MArgList.h>
 #include <maya/MAngle.h>
 #include <maya/MDistance.h>
+#include <maya/MPoint.h>
+#include <maya/MTime.h>
+#include <maya/MVector.h>
 
 #include <cctype>
 #include <cmath>
@@ -266,3 +269,52 @@ MAngle MArgList::asAngle(unsigned int index, MStatus* status) const {
 
 MStatus MArgList::addArg(const MDistance& value) { return addArg(value.as(MDistance::uiUnit())); }
 MStatus MArgList::addArg(const MAngle& value) { return addArg(value.as(MAngle::uiUnit())); }
+
+MTime MArgList::asTime(unsigned int index, MStatus* status) const {
+  return MTime(asDouble(index, status), MTime::uiUnit());
+}
+
+namespace {
+
+// Reads numbers from `index` on; on failure `index` stays where it was.
+bool readNumbers(const MArgList& args, unsigned int& index, unsigned int count, double out[3], MStatus* status) {
+  if (count < 2 || count > 3) {
+    if (status) *status = MS::kInvalidParameter;
+    return false;
+  }
+  MStatus read;
+  for (unsigned int k = 0; k < count; ++k) {
+    out[k] = args.asDouble(index + k, &read);
+    if (!read) {
+      if (status) *status = read;
+      return false;
+    }
+  }
+  index += count;
+  if (status) *status = MS::kSuccess;
+  return true;
+}
+
+}  // namespace
+
+MVector MArgList::asVector(unsigned int& index, unsigned int numElements, MStatus* status) const {
+  double v[3] = {0.0, 0.0, 0.0};
+  return readNumbers(*this, index, numElements, v, status) ? MVector(v[0], v[1], v[2]) : MVector();
+}
+
+MPoint MArgList::asPoint(unsigned int& index, unsigned int numElements, MStatus* status) const {
+  double v[3] = {0.0, 0.0, 0.0};
+  return readNumbers(*this, index, numElements, v, status) ? MPoint(v[0], v[1], v[2]) : MPoint();
+}
+
+MStatus MArgList::addArg(const MVector& value) {
+  addArg(value.x);
+  addArg(value.y);
+  return addArg(value.z);
+}
+
+MStatus MArgList::addArg(const MPoint& value) {
+  addArg(value.x);
+  addArg(value.y);
+  return addArg(value.z);
+}

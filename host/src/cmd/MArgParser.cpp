@@ -1,6 +1,7 @@
 #include <maya/MArgParser.h>
 #include <maya/MAngle.h>
 #include <maya/MDistance.h>
+#include <maya/MTime.h>
 
 #include "cmd/arg_parse.h"
 #include "cmd/dispatcher.h"
@@ -57,6 +58,13 @@ bool readAngle(const mel::CommandArg& arg, MAngle& value) {
   double number = 0.0;
   if (!loom::cmd::readDouble(arg, number)) return false;
   value = MAngle(number, MAngle::uiUnit());
+  return true;
+}
+
+bool readTime(const mel::CommandArg& arg, MTime& value) {
+  double number = 0.0;
+  if (!loom::cmd::readDouble(arg, number)) return false;
+  value = MTime(number, MTime::uiUnit());
   return true;
 }
 
@@ -129,6 +137,9 @@ MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MDista
 MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MAngle& value) const {
   return readInto(flagValue(*parsed_, flag, index), value, readAngle);
 }
+MStatus MArgParser::getFlagArgument(const char* flag, unsigned int index, MTime& value) const {
+  return readInto(flagValue(*parsed_, flag, index), value, readTime);
+}
 
 bool MArgParser::flagArgumentBool(const char* flag, unsigned int index, MStatus* status) const {
   bool value = false;
@@ -180,6 +191,9 @@ MStatus MArgParser::getCommandArgument(unsigned int index, MDistance& value) con
 }
 MStatus MArgParser::getCommandArgument(unsigned int index, MAngle& value) const {
   return readInto(commandValue(*parsed_, index), value, readAngle);
+}
+MStatus MArgParser::getCommandArgument(unsigned int index, MTime& value) const {
+  return readInto(commandValue(*parsed_, index), value, readTime);
 }
 
 MStatus MArgParser::getObjects(MStringArray& objects) const {
