@@ -146,6 +146,32 @@ TEST_F(UndoTest, AFinalizedToolCommandBecomesAStepUnderItsOwnText) {
   EXPECT_EQ(loom::cmd::commandLog().entries().front().origin, loom::cmd::CommandLogEntry::Origin::ToolCommand);
 }
 
+// An undoIt that flushes the queue (a plug-in being unloaded from a callback, say) must not pull the step
+// away from under the undo; a failing undoIt keeps its step for another try.
+class FlushingCommand : public MPxCommand {
+ public:
+  static inline bool failUndo = false;
+  static void* creator() { return new FlushingCommand; }
+  MStatus doIt(const MArgList&) override { return MS::kSuccess; }
+  MStatus undoIt() override {
+    if (failUndo) return MS::kFailure;
+    return MGlobal::executeCommand("flushUndo");
+  }
+  bool isUndoable() const override { return true; }
+};
+
+TEST_F(UndoTest, AStepSurvivesAnUndoThatFlushesOrFails) {
+  ASSERT_TRUE(loom::cmd::registerCommand("testFlush", FlushingCommand::creator));
+  ASSERT_TRUE(run("testAdd -n 1; testFlush", true));
+  FlushingCommand::failUndo = true;
+  EXPECT_FALSE(run("undo"));
+  EXPECT_EQ(queueLength(), 2);
+  FlushingCommand::failUndo = false;
+  ASSERT_TRUE(run("undo"));
+  EXPECT_EQ(runInt("undoInfo -q -rqe"), 0);  // the undone step sits on the redo list; the rest was flushed
+  EXPECT_EQ(queueLength(), 0);
+}
+
 TEST_F(UndoTest, AResetDestroysQueuedCommands) {
   ASSERT_TRUE(run("testAdd; testAdd", true));
   ASSERT_TRUE(run("undo"));

@@ -83,37 +83,43 @@ MStatus UndoQueue::closeChunk() {
   return MS::kSuccess;
 }
 
+// The step leaves its list while it runs, so that an undoIt or redoIt that flushes the queue cannot pull
+// it away from under the loop; a failing step goes back where it was.
 MStatus UndoQueue::undo(std::string& name) {
   if (done_.empty()) return MS::kNotFound;
-  UndoStep& step = done_.back();
+  UndoStep step = std::move(done_.back());
+  done_.pop_back();
   name = step.name;
+  MStatus status = MS::kSuccess;
   {
     FlagScope scope(undoing_);
-    for (auto it = step.entries.rbegin(); it != step.entries.rend(); ++it) {
-      const MStatus status = (*it)->undo();
-      if (!status) return status;
-    }
+    for (auto it = step.entries.rbegin(); it != step.entries.rend() && status; ++it) status = (*it)->undo();
   }
-  undone_.push_back(std::move(step));
-  done_.pop_back();
-  return MS::kSuccess;
+  if (status) {
+    undone_.push_back(std::move(step));
+  } else {
+    done_.push_back(std::move(step));
+  }
+  return status;
 }
 
 MStatus UndoQueue::redo(std::string& name) {
   if (undone_.empty()) return MS::kNotFound;
-  UndoStep& step = undone_.back();
+  UndoStep step = std::move(undone_.back());
+  undone_.pop_back();
   name = step.name;
+  MStatus status = MS::kSuccess;
   {
     FlagScope scope(redoing_);
-    for (const auto& entry : step.entries) {
-      const MStatus status = entry->redo();
-      if (!status) return status;
-    }
+    for (auto it = step.entries.begin(); it != step.entries.end() && status; ++it) status = (*it)->redo();
   }
-  done_.push_back(std::move(step));
-  undone_.pop_back();
-  trim();
-  return MS::kSuccess;
+  if (status) {
+    done_.push_back(std::move(step));
+    trim();
+  } else {
+    undone_.push_back(std::move(step));
+  }
+  return status;
 }
 
 void UndoQueue::flush() {
