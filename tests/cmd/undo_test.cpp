@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "cmd/host_command.h"
 #include "cmd/undo_queue.h"
 #include "cmd_fixture.h"
 #include "test_commands.h"
@@ -170,6 +171,35 @@ TEST_F(UndoTest, AStepSurvivesAnUndoThatFlushesOrFails) {
   ASSERT_TRUE(run("undo"));
   EXPECT_EQ(runInt("undoInfo -q -rqe"), 0);  // the undone step sits on the redo list; the rest was flushed
   EXPECT_EQ(queueLength(), 0);
+}
+
+TEST_F(UndoTest, AHostCommandIsAFunctionAndASchemaWithItsOwnUndo) {
+  static int setting = 0;
+  setting = 1;
+  MSyntax syntax;
+  syntax.addFlag("v", "value", MSyntax::kLong);
+  syntax.enableQuery();
+  ASSERT_TRUE(loom::cmd::registerHostCommand("testSetting", syntax, [](loom::cmd::HostCall& call) -> MStatus {
+    if (call.isQuery()) {
+      call.setResult(loom::mel::Value(setting));
+      return MS::kSuccess;
+    }
+    const int value = call.args().flagArgumentInt("v", 0);
+    if (value < 0) return call.error("the value cannot be negative");
+    const int before = setting;
+    setting = value;
+    call.setUndo([before] { setting = before; }, [value] { setting = value; });
+    return MS::kSuccess;
+  }));
+  ASSERT_TRUE(run("testSetting -v 5", true));
+  EXPECT_EQ(runInt("testSetting -q -v"), 5);
+  EXPECT_FALSE(run("testSetting -v -2", true));
+  EXPECT_THAT(lastError(), ::testing::HasSubstr("testSetting: the value cannot be negative"));
+  EXPECT_EQ(queueLength(), 1);  // the query and the refused call left no step
+  ASSERT_TRUE(run("undo"));
+  EXPECT_EQ(setting, 1);
+  ASSERT_TRUE(run("redo"));
+  EXPECT_EQ(setting, 5);
 }
 
 TEST_F(UndoTest, AResetDestroysQueuedCommands) {

@@ -3,6 +3,7 @@
 #include "cmd/arg_parse.h"
 #include "cmd/command_result.h"
 #include "cmd/dispatcher.h"
+#include "cmd/host_state.h"
 #include "cmd/syntax_schema.h"
 
 namespace loom::cmd {
@@ -69,6 +70,10 @@ MStatus registerHostCommand(CommandRegistry& registry, const std::string& name, 
   auto shared = std::make_shared<const HostCommandFunction>(std::move(function));
   CommandFactory create = [name, shared]() -> MPxCommand* { return new HostCommand(name, shared); };
   return registry.add(name, std::move(create), std::make_shared<MSyntax>(syntax), true);
+}
+
+MStatus registerHostCommand(const std::string& name, const MSyntax& syntax, HostCommandFunction function) {
+  return registerHostCommand(hostState().registry(), name, syntax, std::move(function));
 }
 
 MSyntax objectSyntax(unsigned int minObjects, unsigned int maxObjects) {

@@ -59,9 +59,10 @@ class HostCall {
 
 using HostCommandFunction = std::function<MStatus(HostCall&)>;
 
-// Fails like CommandRegistry::add.
+// Fails like CommandRegistry::add. The form without a registry registers into the running host's.
 MStatus registerHostCommand(CommandRegistry& registry, const std::string& name, const MSyntax& syntax,
                             HostCommandFunction function);
+MStatus registerHostCommand(const std::string& name, const MSyntax& syntax, HostCommandFunction function);
 
 // The syntax most UI-style host commands start from: string objects, query and edit modes.
 MSyntax objectSyntax(unsigned int minObjects = 0, unsigned int maxObjects = 1);
