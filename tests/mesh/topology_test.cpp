@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -130,6 +131,26 @@ TEST(Topology, RotationDoesNotDependOnNumbering) {
   ASSERT_TRUE(validate(renumbered, &why)) << why;
   expectCounterClockwiseFans(original, "grid");
   expectCounterClockwiseFans(renumbered, "renumbered grid");
+}
+
+TEST(Topology, HubOfManyTrianglesIsOrderedAroundItsCentre) {
+  const int k = 64;
+  std::vector<Vec3f> points{{0, 0, 0}};
+  std::vector<int> counts, connects;
+  for (int i = 0; i < k; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(k);
+    points.push_back({std::cos(angle), std::sin(angle), 0});
+    counts.push_back(3);
+    connects.insert(connects.end(), {0, 1 + i, 1 + (i + 1) % k});
+  }
+  const Mesh disc = buildOrDie(points, counts, connects);
+  EXPECT_EQ(disc.numEdges(), 2 * k);
+  EXPECT_FALSE(disc.isBorderVertex(0));
+  ASSERT_EQ(disc.vertexNeighbours(0).size(), k);
+  EXPECT_EQ(disc.vertexNeighbours(0)[0], 1) << "the hub starts at face 0, leaving along its winding";
+  EXPECT_EQ(disc.vertexNeighbours(0)[1], 2);
+  expectCounterClockwiseFans(disc, "disc");
+  EXPECT_TRUE(validate(disc));
 }
 
 TEST(Topology, HoleBordersAreFound) {

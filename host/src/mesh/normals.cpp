@@ -37,16 +37,22 @@ std::vector<Vec3d> unitFaceNormals(const Mesh& mesh) {
 }
 
 // Faces around one vertex joined through its smooth edges, as a small union-find over the vertex's faces.
+// slotOfFace is scratch of one entry per face of the mesh, shared by all vertices so that finding a face's
+// place around a vertex costs nothing even at a vertex of thousands of faces.
 class SmoothGroups {
  public:
-  SmoothGroups(const Mesh& mesh, int v) : mesh_(mesh), v_(v) {
+  SmoothGroups(const Mesh& mesh, int v, std::vector<int>& slotOfFace) {
     const IndexSpan faces = mesh.vertexFaces(v);
     parent_.resize(at(faces.size()));
-    for (int i = 0; i < faces.size(); ++i) parent_[at(i)] = i;
+    for (int i = 0; i < faces.size(); ++i) {
+      parent_[at(i)] = i;
+      slotOfFace[at(faces[i])] = i;
+    }
     for (int e : mesh.vertexEdges(v)) {
       if (!mesh.isEdgeSmooth(e)) continue;
       const IndexSpan edgeFaces = mesh.edgeFaces(e);
-      for (int j = 1; j < edgeFaces.size(); ++j) join(slot(edgeFaces[0]), slot(edgeFaces[j]));
+      for (int j = 1; j < edgeFaces.size(); ++j)
+        join(slotOfFace[at(edgeFaces[0])], slotOfFace[at(edgeFaces[j])]);
     }
   }
 
@@ -56,16 +62,8 @@ class SmoothGroups {
   }
 
  private:
-  int slot(int face) const {
-    const IndexSpan faces = mesh_.vertexFaces(v_);
-    for (int i = 0; i < faces.size(); ++i)
-      if (faces[i] == face) return i;
-    return 0;
-  }
   void join(int a, int b) { parent_[at(group(a))] = group(b); }
 
-  const Mesh& mesh_;
-  int v_;
   std::vector<int> parent_;
 };
 
@@ -112,10 +110,11 @@ std::vector<Vec3f> faceVertexNormals(const Mesh& mesh, NormalWeighting weighting
   const std::vector<Vec3d> normals = unitFaceNormals(mesh);
   std::vector<Vec3f> out(at(mesh.numFaceVertices()));
   std::vector<Vec3d> groupSums;
+  std::vector<int> slotOfFace(at(mesh.numFaces()));
   for (int v = 0; v < mesh.numVertices(); ++v) {
     const int begin = t.vertexFaceOffsets[at(v)], end = t.vertexFaceOffsets[at(v) + 1];
     if (begin == end) continue;
-    SmoothGroups groups(mesh, v);
+    SmoothGroups groups(mesh, v, slotOfFace);
     groupSums.assign(at(end - begin), Vec3d{});
     for (int i = begin; i < end; ++i)
       groupSums[at(groups.group(i - begin))] += weightedFaceNormal(mesh, normals, t.vertexCorners[at(i)], weighting);

@@ -31,26 +31,27 @@ struct CornerRing {
 };
 
 // Edge ids in order of first appearance. Corners are walked in order; a corner's edge already has an id when
-// an earlier corner at the same vertex leaves towards, or arrives from, the same far vertex. The corners of
-// each vertex are listed in ascending order, so the search stops at the current corner: linear time, no
-// hash table.
+// an earlier corner leaves one of its ends towards the other, or arrives at one from the other. Only the
+// corners of the end with fewer faces are searched, so a hub of many faces costs its valence once, not for
+// each of its corners: linear time, no hash table.
 void numberEdges(const std::vector<int>& connects, const CornerRing& ring, Topology& t) {
   const int numCorners = static_cast<int>(connects.size());
-  t.faceEdges.assign(at(numCorners), -1);
+  t.faceEdges.assign(at(numCorners), -1);  // -1: not reached yet
   t.edgeVertices.clear();
   t.edgeVertices.reserve(at(numCorners));  // untouched capacity costs no memory
+  auto valence = [&](int v) { return t.vertexFaceOffsets[at(v) + 1] - t.vertexFaceOffsets[at(v)]; };
   for (int c = 0; c < numCorners; ++c) {
     const int a = connects[at(c)], b = connects[at(ring.next(c))];
+    const int near = valence(b) < valence(a) ? b : a, far = near == a ? b : a;
     int edge = -1;
-    const int end = t.vertexFaceOffsets[at(a) + 1];
-    for (int i = t.vertexFaceOffsets[at(a)]; i < end && edge < 0; ++i) {
+    const int end = t.vertexFaceOffsets[at(near) + 1];
+    for (int i = t.vertexFaceOffsets[at(near)]; i < end && edge < 0; ++i) {
       const int other = t.vertexCorners[at(i)];
-      if (other >= c) break;
-      if (connects[at(ring.next(other))] == b) {
+      if (connects[at(ring.next(other))] == far) {
         edge = t.faceEdges[at(other)];
       } else {
         const int before = ring.prev(other);
-        if (connects[at(before)] == b) edge = t.faceEdges[at(before)];
+        if (connects[at(before)] == far) edge = t.faceEdges[at(before)];
       }
     }
     if (edge < 0) {
