@@ -112,6 +112,33 @@ TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
   EXPECT_EQ(mesh.attributeVersion(), version);
 }
 
+TEST(UvShellsOfPrimitives, CountsAndSeams) {
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    int shells;
+  } cases[] = {
+      {"sphere", testing::sphere(), 1},
+      {"cylinder: side and two caps", testing::cylinder(), 3},
+      {"torus", testing::torus(), 1},
+  };
+  for (const Case& c : cases) {
+    const UvShells shells = uvShells(c.mesh, 0);
+    EXPECT_EQ(shells.count, c.shells) << c.name;
+    // Every face is mapped, so a face and each of its UVs are in one shell.
+    for (int f = 0; f < c.mesh.numFaces(); ++f)
+      for (int k = 0; k < c.mesh.faceVertexCount(f); ++k)
+        EXPECT_EQ(shells.shellOfUv[static_cast<std::size_t>(c.mesh.faceVertexUv(0, c.mesh.faceOffset(f) + k))],
+                  shells.shellOfFace[static_cast<std::size_t>(f)])
+            << c.name;
+  }
+  // The cylinder's caps are cut from its side all round: each cap edge is a map border.
+  const Mesh cylinder = testing::cylinder();
+  const std::vector<std::uint8_t> borders = uvBorderEdges(cylinder, 0);
+  for (int f = cylinder.numFaces() - 2; f < cylinder.numFaces(); ++f)
+    for (int e : cylinder.faceEdges(f)) EXPECT_TRUE(borders[static_cast<std::size_t>(e)]) << "cap edge " << e;
+}
+
 TEST(UvSets, NamedSetsAndTheCurrentOne) {
   Mesh mesh = testing::grid(1, 1);
   EXPECT_EQ(mesh.numUvSets(), 0);
