@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/validity.h"
 
 namespace loom::mesh {
 namespace {
@@ -21,6 +22,21 @@ TEST(MeshBuild, AcceptsPolygonsAndKeepsArrays) {
   EXPECT_EQ(mesh.faceVertexCount(0), 4);
   const IndexSpan corners = mesh.faceVertices(0);
   EXPECT_EQ(std::vector<int>(corners.begin(), corners.end()), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(MeshBuild, EmptyAndFacelessMeshesWork) {
+  const Mesh empty;
+  EXPECT_EQ(empty.numEdges(), 0);
+  EXPECT_EQ(empty.numTriangles(), 0);
+  EXPECT_TRUE(validate(empty));
+
+  Mesh cloud;
+  std::string error;
+  ASSERT_TRUE(Mesh::build(squarePoints(), {}, {}, cloud, error)) << error;
+  EXPECT_EQ(cloud.numVertices(), 4);
+  EXPECT_EQ(cloud.numEdges(), 0);
+  EXPECT_TRUE(cloud.vertexEdges(2).empty());
+  EXPECT_TRUE(validate(cloud));
 }
 
 struct BadInput {
