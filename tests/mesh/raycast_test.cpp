@@ -252,6 +252,19 @@ TEST_P(RayCastPaths, ClosestPointWithItsFace) {
   EXPECT_FALSE(closestPoint(Mesh{}, {0, 0, 0}, params(), cache(), nearest)) << "nothing to be near";
 }
 
+TEST_P(RayCastPaths, EmptyMeshIsAMiss) {
+  const Mesh empty;
+  RayHit hit;
+  std::vector<RayHit> hits;
+  std::string error;
+  EXPECT_FALSE(closestIntersection(empty, ray({0, 0, 5}, {0, 0, -1}), params(), cache(), hit, &error));
+  EXPECT_EQ(error, "");
+  EXPECT_FALSE(anyIntersection(empty, ray({0, 0, 5}, {0, 0, -1}), params(), cache(), hit, &error));
+  EXPECT_EQ(error, "");
+  EXPECT_FALSE(allIntersections(empty, ray({0, 0, 5}, {0, 0, -1}), true, params(), cache(), hits, &error));
+  EXPECT_EQ(error, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(BruteForceAndAccelerated, RayCastPaths, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? std::string("Accelerated") : std::string("BruteForce");
