@@ -58,6 +58,8 @@ const ErrorCase kErrors[] = {
     {"nan_string_as_number", "print 1;\nfloat $f = \"nan\";", "line 2: \"nan\" is not a finite number", "1"},
     {"inf_word_as_float_parameter", "proc f(float $x) { print $x; }\nf -Inf;", "line 2: Argument 1 of f (\"$x\"): \"-Inf\" is not a finite number", ""},
     {"infinity_in_arithmetic", "string $s = \"infinity\";\nprint ($s * 2);", "line 2: \"infinity\" is not a finite number", ""},
+    {"huge_array_index", "int $a[];\n$a[2147483647] = 1;", "line 2: Array index 2147483647 is too large", ""},
+    {"huge_matrix", "matrix $m[2147483647][2];", "line 1: A matrix of that size is too large", ""},
     {"matrix_out_of_range", "matrix $m[2][2];\nprint $m[2][0];", "line 2: Matrix index out of range", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, ErrorTest, ::testing::ValuesIn(kErrors),

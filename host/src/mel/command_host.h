@@ -22,9 +22,10 @@ struct Matrix {
     std::vector<double> cells;
 
     Matrix() = default;
-    Matrix(int rowCount, int colCount) : rows(rowCount), cols(colCount), cells(std::size_t(rowCount * colCount), 0.0) {}
-    double& at(int r, int c) { return cells[std::size_t(r * cols + c)]; }
-    double at(int r, int c) const { return cells[std::size_t(r * cols + c)]; }
+    Matrix(int rowCount, int colCount)
+        : rows(rowCount), cols(colCount), cells(std::size_t(rowCount) * std::size_t(colCount), 0.0) {}
+    double& at(int r, int c) { return cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)]; }
+    double at(int r, int c) const { return cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)]; }
     bool operator==(const Matrix& o) const { return rows == o.rows && cols == o.cols && cells == o.cells; }
 };
 

@@ -12,7 +12,9 @@ namespace {
 // Deep enough for any real script; shallow enough that the C++ stack of a runaway recursion never overflows.
 constexpr int kMaxDepth = 400;
 
-const std::string kNoSource;
+// Arrays grow on demand; a runaway index must give an error rather than exhaust memory.
+constexpr int kMaxArraySize = 1 << 24;
+constexpr int kMaxMatrixCells = 1 << 20;
 
 bool looksLikeFlag(const Value& v) {
     if (v.type() != Value::Type::String) return false;
@@ -210,6 +212,7 @@ void Evaluator::execDeclarator(const Node& d) {
     if (d.rows == 1) {
         const int count = eval(*d.kids[0]).asInt();
         if (count < 0) raise("An array size cannot be negative");
+        if (count > kMaxArraySize) raise("An array size of " + std::to_string(count) + " is too large");
         switch (d.type) {
         case Value::Type::IntArray: initial = Value(std::vector<int>(std::size_t(count), 0)); break;
         case Value::Type::FloatArray: initial = Value(std::vector<double>(std::size_t(count), 0.0)); break;
@@ -220,6 +223,7 @@ void Evaluator::execDeclarator(const Node& d) {
         const int rows = eval(*d.kids[0]).asInt();
         const int cols = eval(*d.kids[1]).asInt();
         if (rows <= 0 || cols <= 0) raise("A matrix needs positive sizes");
+        if (static_cast<long long>(rows) * cols > kMaxMatrixCells) raise("A matrix of that size is too large");
         initial = Value(Matrix(rows, cols));
     }
     const bool hasInit = d.cols == 1;
@@ -292,6 +296,7 @@ void Evaluator::store(const Node& target, Value v) {
     if (elementType == Value::Type::None) raise("\"$" + target.kids[0]->name + "\" is not an array");
     const int index = eval(*target.kids[1]).asInt();
     if (index < 0) raise("Array index " + std::to_string(index) + " is negative");
+    if (index >= kMaxArraySize) raise("Array index " + std::to_string(index) + " is too large");
     if (v.isArray()) raise("An array element cannot hold an array");
     const std::size_t i = std::size_t(index);
     // Writing past the end grows the array, filling the gap with zeros.

@@ -83,6 +83,10 @@ bool Interpreter::State::run(const std::string& text, const std::string& sourceN
         return true;
     } catch (const MelError&) {
         return false;
+    } catch (const std::exception& e) {
+        // Out of memory and the like: the text fails, the host goes on.
+        out().error((sourceName.empty() ? std::string() : "file: " + sourceName + ": ") + e.what());
+        return false;
     }
 }
 
@@ -147,6 +151,9 @@ bool Interpreter::callProc(const std::string& name, const std::vector<Value>& ar
         if (result) *result = std::move(v);
         return true;
     } catch (const MelError&) {
+        return false;
+    } catch (const std::exception& e) {
+        state_->out().error(name + ": " + e.what());
         return false;
     }
 }
