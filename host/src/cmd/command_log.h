@@ -2,6 +2,8 @@
 // The command log: every text run through MGlobal::executeCommand (and its relatives), in order, with the
 // echo and undo flags it was run with. Tests read it to check what a plug-in ran and how.
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,16 +22,22 @@ struct CommandLogEntry {
   }
 };
 
+// The log forgets its oldest entries past this many, so that a long session does not grow without bound.
+constexpr std::size_t kCommandLogLimit = 100000;
+
 class CommandLog {
  public:
-  void append(CommandLogEntry entry) { entries_.push_back(std::move(entry)); }
-  const std::vector<CommandLogEntry>& entries() const { return entries_; }
+  void append(CommandLogEntry entry) {
+    if (entries_.size() == kCommandLogLimit) entries_.pop_front();
+    entries_.push_back(std::move(entry));
+  }
+  const std::deque<CommandLogEntry>& entries() const { return entries_; }
   // Just the texts, oldest first.
   std::vector<std::string> texts() const;
   void clear() { entries_.clear(); }
 
  private:
-  std::vector<CommandLogEntry> entries_;
+  std::deque<CommandLogEntry> entries_;
 };
 
 // The running host's log.
