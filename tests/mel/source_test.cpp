@@ -120,5 +120,31 @@ TEST_F(SourceTest, ExistsAndWhatIsKnowEveryKindOfName) {
     }
 }
 
+// The plug-in's own panel script must source cleanly and define the procedures the plug-in calls by name.
+class PanelScriptTest : public MelTest {
+protected:
+    // Every name is a command that answers nothing, so that building the panels runs through.
+    class AnyCommand final : public CommandHost {
+    public:
+        bool hasCommand(const std::string&) const override { return true; }
+        CommandOutcome invoke(const std::string&, const std::vector<CommandArg>&, const CallContext&) override {
+            return CommandOutcome::success();
+        }
+    };
+    AnyCommand anyCommand;
+};
+
+TEST_F(PanelScriptTest, SourcesAndBuildsThePanels) {
+    const char* sourceDir = std::getenv("LOOM_SOURCE_DIR");
+    const std::string path = std::string(sourceDir ? sourceDir : "") + "/scripts/kt_loom_work_ui.mel";
+    if (!sourceDir || std::ifstream(path).fail()) GTEST_SKIP() << "no panel script at " << path;
+    interp.setCommandHost(&anyCommand);
+    ASSERT_TRUE(interp.sourceFile(path)) << joinedErrors();
+    for (const char* proc : {"shouldCheckForUpdatesOnLoad_ZENK_Proc", "getPinnedObjects_ZENK_Proc",
+                             "selectBorderEdgesFromFace_ZENK_Proc", "kt_loom_work_ui", "kt_loom_work_delete_UI"})
+        EXPECT_TRUE(interp.procExists(proc)) << proc;
+    EXPECT_TRUE(interp.evaluate("kt_loom_work_ui; kt_loom_work_delete_UI;")) << joinedErrors();
+}
+
 }  // namespace
 }  // namespace loom::mel::testing
