@@ -169,7 +169,7 @@ TEST_F(ArgumentsTest, FailedReadsLeaveTheVariableAsItWas) {
 }
 
 TEST_F(ArgumentsTest, QueryModeTakesFlagsWithoutArgumentsAndTheObject) {
-  ASSERT_TRUE(run("testTyped -q -i -two obj1"));
+  ASSERT_TRUE(run("testTyped -i -two -q obj1"));
   const MArgDatabase& db = TypedCommand::last;
   EXPECT_TRUE(db.isQuery());
   EXPECT_TRUE(db.isFlagSet("int"));

@@ -15,6 +15,13 @@ class Parser {
       : schema_(schema), items_(args.items), out_(out), error_(error) {}
 
   bool run() {
+    // The mode is known before any flag is read, so that "-v -q" reads like "-q -v".
+    for (const mel::CommandArg& item : items_) {
+      if (item.isFlag() && schema_.findFlag(item.flag) == nullptr) {
+        out_.query = out_.query || (schema_.queryEnabled && (item.flag == "q" || item.flag == "query"));
+        out_.edit = out_.edit || (schema_.editEnabled && (item.flag == "e" || item.flag == "edit"));
+      }
+    }
     std::vector<mel::CommandArg> positionals;
     for (index_ = 0; index_ < items_.size();) {
       const mel::CommandArg& item = items_[index_++];
@@ -32,9 +39,9 @@ class Parser {
   bool readFlag(const std::string& name) {
     const FlagSpec* desc = schema_.findFlag(name);
     if (desc == nullptr) {
-      // -q/-e are the modes unless the command defines flags of those names itself.
-      if (schema_.queryEnabled && (name == "q" || name == "query")) return out_.query = true;
-      if (schema_.editEnabled && (name == "e" || name == "edit")) return out_.edit = true;
+      // -q/-e are the modes (read above) unless the command defines flags of those names itself.
+      if (schema_.queryEnabled && (name == "q" || name == "query")) return true;
+      if (schema_.editEnabled && (name == "e" || name == "edit")) return true;
       return fail("Invalid flag -" + name);
     }
     if (!desc->multiUse && out_.useCount(desc->shortName) > 0) {
