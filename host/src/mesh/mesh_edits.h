@@ -53,7 +53,7 @@ bool deleteVertices(Mesh& mesh, const std::vector<int>& vertices, EditMap* map =
 // when the faces to merge would not make one simple polygon.
 bool deleteEdges(Mesh& mesh, const std::vector<int>& edges, EditMap* map = nullptr, std::string* error = nullptr);
 
-// Adds a vertex on an edge at end0 + t * (end1 - end0), 0 < t < 1, inserted into every face of the edge.
+// Adds a vertex on an edge at end0 + t * (end1 - end0), 0 <= t <= 1, inserted into every face of the edge.
 // Returns the new vertex id (the last one), or -1.
 int splitEdge(Mesh& mesh, int edge, float t, std::string* error = nullptr);
 
@@ -62,10 +62,10 @@ int splitEdge(Mesh& mesh, int edge, float t, std::string* error = nullptr);
 // edge between them.
 bool collapseEdge(Mesh& mesh, int edge, EditMap* map = nullptr, std::string* error = nullptr);
 
-// Merges vertices closer than `distance` (transitively) into the one of lowest id, placed at their mean.
-// Only `vertices` are considered when given, every vertex otherwise. In faces, a run of merged corners
-// becomes one corner; a face left with fewer than three corners, or with a vertex twice, is deleted.
-// Returns the number of vertices removed.
+// Merges vertices within `distance` of each other (transitively) into the one of lowest id, placed at
+// their mean. Only `vertices` are considered when given (ids out of range are skipped), every vertex
+// otherwise. In faces, a run of merged corners becomes one corner; a face left with fewer than three
+// corners, or with a vertex twice, is deleted. Returns the number of vertices removed.
 int mergeVertices(Mesh& mesh, float distance, const std::vector<int>* vertices = nullptr, EditMap* map = nullptr);
 
 }  // namespace loom::mesh
