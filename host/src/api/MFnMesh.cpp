@@ -1,0 +1,324 @@
+// MFnMesh: attaching, creation, counts, topology and points.
+#include <maya/MFnMesh.h>
+
+#include "api/mesh_target.h"
+#include "dg/mesh_shape.h"
+#include "dg/node_type.h"
+#include "dg/scene.h"
+
+using loom::api::MeshTarget;
+using loom::api::report;
+namespace mesh = loom::mesh;
+
+MFnMesh::MFnMesh() : target_(std::make_unique<MeshTarget>()) {}
+
+MFnMesh::MFnMesh(const MObject& object, MStatus* status) : MFnMesh() {
+  MStatus s = setObject(object);
+  if (status) *status = s;
+}
+
+MFnMesh::MFnMesh(const MDagPath& path, MStatus* status) : MFnMesh() {
+  MStatus s = setObject(path);
+  if (status) *status = s;
+}
+
+MFnMesh::~MFnMesh() = default;
+
+MFnMesh::MFnMesh(const MFnMesh& other) : MFnDagNode(other), target_(std::make_unique<MeshTarget>(*other.target_)) {}
+
+MFnMesh& MFnMesh::operator=(const MFnMesh& other) {
+  if (this != &other) {
+    MFnDagNode::operator=(other);
+    *target_ = *other.target_;
+  }
+  return *this;
+}
+
+namespace {
+
+// The base classes answer for the shape (or the data object) the mesh set works on.
+void syncBase(const MeshTarget& target, MObject& object, MDagPath& path) {
+  object = target.object();
+  path = target.path();
+}
+
+}  // namespace
+
+MStatus MFnMesh::setObject(const MObject& object) {
+  MStatus s = target_->attach(object);
+  syncBase(*target_, object_, path_);
+  return s;
+}
+
+MStatus MFnMesh::setObject(const MDagPath& path) {
+  MStatus s = target_->attach(path);
+  syncBase(*target_, object_, path_);
+  return s;
+}
+
+// --- Creation -----------------------------------------------------------------------------------------------
+
+MObject MFnMesh::createMesh(int numVertices, int numPolygons, std::vector<float> xyz, const MIntArray& counts,
+                            const MIntArray& connects, const MFloatArray* u, const MFloatArray* v,
+                            const MObject& parentOrOwner, MStatus* status) {
+  if (numVertices < 0 || numPolygons < 0 || xyz.size() < static_cast<std::size_t>(numVertices) * 3 ||
+      counts.length() != static_cast<unsigned>(numPolygons))
+    return report(status, MS::kInvalidParameter, MObject());
+  std::vector<mesh::Vec3f> points(static_cast<std::size_t>(numVertices));
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+  auto made = std::make_shared<mesh::Mesh>();
+  std::string error;
+  if (!mesh::Mesh::build(std::move(points), counts.loomItems(), connects.loomItems(), *made, error))
+    return report(status, MS::kInvalidParameter, MObject());
+  if (u && v && (u->length() || v->length()) && !made->setUvs(mesh::kDefaultUvSet, u->loomItems(), v->loomItems()))
+    return report(status, MS::kInvalidParameter, MObject());
+
+  if (auto* data = loom::dg::dataAs<loom::dg::MeshData>(parentOrOwner)) {
+    data->setMesh(made);
+    setObject(parentOrOwner);
+    return report(status, MS::kSuccess, parentOrOwner);
+  }
+  loom::dg::Node* parent = nullptr;
+  if (!parentOrOwner.isNull()) {
+    parent = loom::dg::liveNodeOf(parentOrOwner);
+    if (!parent || !parent->isTransform()) return report(status, MS::kInvalidParameter, MObject());
+  }
+  loom::dg::NodeType* type = loom::dg::TypeRegistry::instance().find("mesh");
+  loom::dg::Creation creation;
+  if (!type) return report(status, MS::kFailure, MObject());
+  MStatus s = loom::dg::createNode(*type, parent, "", true, creation);
+  if (!s) return report(status, s, MObject());
+  s = loom::dg::setShapeGeometry(*creation.node, made);
+  if (!s) return report(status, s, MObject());
+  setObject(creation.node->object());
+  return report(status, MS::kSuccess, creation.transform ? creation.transform->object() : creation.node->object());
+}
+
+namespace {
+
+template <typename PointArray>
+std::vector<float> flatten(const PointArray& points) {
+  std::vector<float> xyz;
+  xyz.reserve(points.length() * 3);
+  for (unsigned i = 0; i < points.length(); ++i) {
+    xyz.push_back(static_cast<float>(points[i].x));
+    xyz.push_back(static_cast<float>(points[i].y));
+    xyz.push_back(static_cast<float>(points[i].z));
+  }
+  return xyz;
+}
+
+}  // namespace
+
+MObject MFnMesh::create(int numVertices, int numPolygons, const MFloatPointArray& vertexArray,
+                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, MObject parentOrOwner,
+                        MStatus* status) {
+  return createMesh(numVertices, numPolygons, flatten(vertexArray), polygonCounts, polygonConnects, nullptr,
+                    nullptr, parentOrOwner, status);
+}
+
+MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& vertexArray,
+                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, MObject parentOrOwner,
+                        MStatus* status) {
+  return createMesh(numVertices, numPolygons, flatten(vertexArray), polygonCounts, polygonConnects, nullptr,
+                    nullptr, parentOrOwner, status);
+}
+
+MObject MFnMesh::create(int numVertices, int numPolygons, const MFloatPointArray& vertexArray,
+                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, const MFloatArray& uArray,
+                        const MFloatArray& vArray, MObject parentOrOwner, MStatus* status) {
+  return createMesh(numVertices, numPolygons, flatten(vertexArray), polygonCounts, polygonConnects, &uArray,
+                    &vArray, parentOrOwner, status);
+}
+
+MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& vertexArray,
+                        const MIntArray& polygonCounts, const MIntArray& polygonConnects, const MFloatArray& uArray,
+                        const MFloatArray& vArray, MObject parentOrOwner, MStatus* status) {
+  return createMesh(numVertices, numPolygons, flatten(vertexArray), polygonCounts, polygonConnects, &uArray,
+                    &vArray, parentOrOwner, status);
+}
+
+MObject MFnMesh::copy(const MObject& source, MObject parentOrOwner, MStatus* status) {
+  MeshTarget from;
+  if (!from.attach(source)) return report(status, MS::kInvalidParameter, MObject());
+  std::shared_ptr<const mesh::Mesh> original = from.mesh();
+  if (!original) return report(status, MS::kFailure, MObject());
+  // Built empty, then given the whole mesh (UVs, normals, edge flags and colours too).
+  MObject made = createMesh(0, 0, {}, MIntArray(), MIntArray(), nullptr, nullptr, parentOrOwner, status);
+  if (made.isNull()) return made;
+  MStatus s = target_->replace(original);
+  return report(status, s, s ? made : MObject());
+}
+
+// --- Counts and topology -------------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T, typename F>
+T ask(const MeshTarget& target, MStatus* status, T fallback, F&& read) {
+  std::shared_ptr<const mesh::Mesh> m = target.mesh();
+  if (!m) return report(status, MS::kFailure, fallback);
+  return report(status, MS::kSuccess, read(*m));
+}
+
+bool inRange(int id, int count) { return id >= 0 && id < count; }
+
+}  // namespace
+
+int MFnMesh::numVertices(MStatus* status) const {
+  return ask(*target_, status, 0, [](const mesh::Mesh& m) { return m.numVertices(); });
+}
+int MFnMesh::numEdges(MStatus* status) const {
+  return ask(*target_, status, 0, [](const mesh::Mesh& m) { return m.numEdges(); });
+}
+int MFnMesh::numPolygons(MStatus* status) const {
+  return ask(*target_, status, 0, [](const mesh::Mesh& m) { return m.numFaces(); });
+}
+int MFnMesh::numFaceVertices(MStatus* status) const {
+  return ask(*target_, status, 0, [](const mesh::Mesh& m) { return m.numFaceVertices(); });
+}
+
+int MFnMesh::polygonVertexCount(int polygonId, MStatus* status) const {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return report(status, MS::kFailure, 0);
+  if (!inRange(polygonId, m->numFaces())) return report(status, MS::kInvalidParameter, 0);
+  return report(status, MS::kSuccess, m->faceVertexCount(polygonId));
+}
+
+MStatus MFnMesh::getVertices(MIntArray& vertexCount, MIntArray& vertexList) const {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return MS::kFailure;
+  vertexCount.loomItems() = m->counts();
+  vertexList.loomItems() = m->connects();
+  return MS::kSuccess;
+}
+
+MStatus MFnMesh::getPolygonVertices(int polygonId, MIntArray& vertexList) const {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return MS::kFailure;
+  if (!inRange(polygonId, m->numFaces())) return MS::kInvalidParameter;
+  const mesh::IndexSpan corners = m->faceVertices(polygonId);
+  vertexList.loomItems().assign(corners.begin(), corners.end());
+  return MS::kSuccess;
+}
+
+MStatus MFnMesh::getEdgeVertices(int edgeId, int2& vertexList) const {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return MS::kFailure;
+  if (!inRange(edgeId, m->numEdges())) return MS::kInvalidParameter;
+  vertexList[0] = m->edgeVertex(edgeId, 0);
+  vertexList[1] = m->edgeVertex(edgeId, 1);
+  return MS::kSuccess;
+}
+
+// --- Points --------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool isWorld(MSpace::Space space) { return space == MSpace::kWorld; }
+
+// Row-vector point times matrix, written out so that a million points cost one pass.
+template <typename Out>
+void transformInto(const MMatrix& m, double x, double y, double z, Out& out) {
+  const double (*a)[4] = m.matrix;
+  const double w = x * a[0][3] + y * a[1][3] + z * a[2][3] + a[3][3];
+  const double inv = w != 0.0 && w != 1.0 ? 1.0 / w : 1.0;
+  out.x = static_cast<decltype(out.x)>((x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0]) * inv);
+  out.y = static_cast<decltype(out.y)>((x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1]) * inv);
+  out.z = static_cast<decltype(out.z)>((x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2]) * inv);
+}
+
+template <typename PointArray>
+MStatus readPoints(const MeshTarget& target, PointArray& out, MSpace::Space space) {
+  std::shared_ptr<const mesh::Mesh> m = target.mesh();
+  if (!m) return MS::kFailure;
+  const std::vector<mesh::Vec3f>& points = m->points();
+  auto& items = out.loomItems();
+  items.resize(points.size());
+  if (isWorld(space)) {
+    const MMatrix world = target.worldMatrix();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      transformInto(world, points[i].x, points[i].y, points[i].z, items[i]);
+      items[i].w = 1;
+    }
+  } else {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      items[i].x = points[i].x;
+      items[i].y = points[i].y;
+      items[i].z = points[i].z;
+      items[i].w = 1;
+    }
+  }
+  return MS::kSuccess;
+}
+
+template <typename PointArray>
+MStatus writePoints(MeshTarget& target, const PointArray& in, MSpace::Space space) {
+  std::shared_ptr<const mesh::Mesh> m = target.mesh();
+  if (!m) return MS::kFailure;
+  if (in.length() != static_cast<unsigned>(m->numVertices())) return MS::kInvalidParameter;
+  std::vector<mesh::Vec3f> points(in.length());
+  const auto& items = in.loomItems();
+  if (isWorld(space)) {
+    const MMatrix toObject = target.worldMatrix().inverse();
+    for (std::size_t i = 0; i < points.size(); ++i)
+      transformInto(toObject, static_cast<double>(items[i].x), static_cast<double>(items[i].y),
+                    static_cast<double>(items[i].z), points[i]);
+  } else {
+    for (std::size_t i = 0; i < points.size(); ++i)
+      points[i] = loom::api::toVec3f(items[i].x, items[i].y, items[i].z);
+  }
+  return target.setPoints(points);
+}
+
+}  // namespace
+
+MStatus MFnMesh::getPoints(MFloatPointArray& vertexArray, MSpace::Space space) const {
+  return readPoints(*target_, vertexArray, space);
+}
+MStatus MFnMesh::getPoints(MPointArray& vertexArray, MSpace::Space space) const {
+  return readPoints(*target_, vertexArray, space);
+}
+MStatus MFnMesh::setPoints(const MFloatPointArray& vertexArray, MSpace::Space space) {
+  return writePoints(*target_, vertexArray, space);
+}
+MStatus MFnMesh::setPoints(const MPointArray& vertexArray, MSpace::Space space) {
+  return writePoints(*target_, vertexArray, space);
+}
+
+MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return MS::kFailure;
+  if (!inRange(vertexId, m->numVertices())) return MS::kInvalidParameter;
+  const mesh::Vec3f& p = m->point(vertexId);
+  pos = MPoint(p.x, p.y, p.z);
+  if (isWorld(space)) pos = pos * target_->worldMatrix();
+  return MS::kSuccess;
+}
+
+MStatus MFnMesh::getPoint(int vertexId, MFloatPoint& pos, MSpace::Space space) const {
+  MPoint p;
+  MStatus s = getPoint(vertexId, p, space);
+  if (s) pos = MFloatPoint(p);
+  return s;
+}
+
+MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return MS::kFailure;
+  if (!inRange(vertexId, m->numVertices())) return MS::kInvalidParameter;
+  MPoint local = isWorld(space) ? pos * target_->worldMatrix().inverse() : pos;
+  if (local.w != 0.0 && local.w != 1.0) local = MPoint(local.x / local.w, local.y / local.w, local.z / local.w);
+  std::vector<mesh::Vec3f> points = m->points();
+  points[static_cast<std::size_t>(vertexId)] = loom::api::toVec3f(local.x, local.y, local.z);
+  return target_->setPoints(points);
+}
+
+MStatus MFnMesh::setPoint(int vertexId, const MFloatPoint& pos, MSpace::Space space) {
+  return setPoint(vertexId, MPoint(pos), space);
+}
+
+// --- Display -------------------------------------------------------------------------------------------------
+
+MStatus MFnMesh::updateSurface() { return target_->isAttached() ? MS::kSuccess : MS::kFailure; }
+MStatus MFnMesh::syncObject() { return target_->isAttached() ? MS::kSuccess : MS::kFailure; }

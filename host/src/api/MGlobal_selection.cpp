@@ -1,0 +1,7 @@
+#include "api/selection_state.h"
+
+namespace loom::api {
+
+void resetSelectionState() {}
+
+}  // namespace loom::api
