@@ -64,17 +64,17 @@ void numberEdges(const std::vector<int>& connects, const CornerRing& ring, Topol
 }
 
 // Faces of each edge; walking corners in order gives ascending face ids.
-void linkEdgeFaces(const Topology& in, Topology& t) {
-  const int numCorners = static_cast<int>(in.faceEdges.size());
+void linkEdgeFaces(Topology& t) {
+  const int numCorners = static_cast<int>(t.faceEdges.size());
   t.edgeFaceOffsets.assign(at(t.numEdges) + 1, 0);
-  for (int c = 0; c < numCorners; ++c) ++t.edgeFaceOffsets[at(in.faceEdges[at(c)]) + 1];
+  for (int c = 0; c < numCorners; ++c) ++t.edgeFaceOffsets[at(t.faceEdges[at(c)]) + 1];
   accumulate(t.edgeFaceOffsets);
   t.edgeFaces.resize(at(numCorners));
   t.edgeCorners.resize(at(numCorners));
   FlatArray<int> fill(t.edgeFaceOffsets.begin(), t.edgeFaceOffsets.end() - 1);
   for (int c = 0; c < numCorners; ++c) {
-    const int slot = fill[at(in.faceEdges[at(c)])]++;
-    t.edgeFaces[at(slot)] = in.faceOfCorner[at(c)];
+    const int slot = fill[at(t.faceEdges[at(c)])]++;
+    t.edgeFaces[at(slot)] = t.faceOfCorner[at(c)];
     t.edgeCorners[at(slot)] = c;
   }
   t.borderEdge.assign(at(t.numEdges), 0);
@@ -95,17 +95,16 @@ class FanWalker {
     v_ = v;
     const int begin = t_.vertexFaceOffsets[at(v)], end = t_.vertexFaceOffsets[at(v) + 1];
     ascending_.assign(t_.vertexCorners.begin() + begin, t_.vertexCorners.begin() + end);
-    const std::vector<int>& cornersAt = ascending_;
     edgeOut_ = t_.vertexEdgeOffsets[at(v)];
     faceOut_ = t_.vertexFaceOffsets[at(v)];
     // Open fans along the winding, then open fans only enterable against it, then closed fans.
-    for (int c : cornersAt) {
+    for (int c : ascending_) {
       if (!cornerDone_[at(c)] && !isInnerEdge(leaving(c))) walk(c, leaving(c));
     }
-    for (int c : cornersAt) {
+    for (int c : ascending_) {
       if (!cornerDone_[at(c)] && !isInnerEdge(arriving(c))) walk(c, arriving(c));
     }
-    for (int c : cornersAt) {
+    for (int c : ascending_) {
       if (!cornerDone_[at(c)]) walk(c, leaving(c));
     }
   }
@@ -205,7 +204,7 @@ Topology buildTopology(int numVertices, const std::vector<int>& counts, const st
   const CornerRing ring{counts, faceOffsets, t.faceOfCorner};
   listCornersOfVertices(numVertices, connects, t);
   numberEdges(connects, ring, t);
-  linkEdgeFaces(t, t);
+  linkEdgeFaces(t);
   orderAroundVertices(numVertices, connects, ring, t);
   return t;
 }
