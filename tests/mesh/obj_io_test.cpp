@@ -209,6 +209,14 @@ TEST(ObjIo, FileAndMeshErrors) {
   EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
   EXPECT_FALSE(writeObj("/nonexistent/dir/none.obj", parseOrFail("v 0 0 0\n"), error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  // Over a directory: refused, and nothing left behind.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("loom_obj_dir_" + std::to_string(::getpid()));
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(writeObj(folder.string(), parseOrFail("v 0 0 0\n"), error));
+  EXPECT_FALSE(std::filesystem::exists(folder.string() + ".partial"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::filesystem::remove(folder);
 
   ObjData bad = parseOrFail("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   bad.connects[2] = 9;

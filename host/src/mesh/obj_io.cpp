@@ -463,10 +463,16 @@ bool writeObj(const std::string& path, const ObjData& data, std::string& error) 
     error = path + ": " + error;
     return false;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // Written beside the target and renamed over it, so that a failed write never leaves half a file.
+  const std::string partial = path + ".partial";
+  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
-  if (!out) {
+  std::error_code renameError;
+  if (out) std::filesystem::rename(partial, path, renameError);
+  if (!out || renameError) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
     error = path + ": cannot write the file";
     return false;
   }

@@ -39,7 +39,7 @@ bool readObj(const std::string& path, ObjData& out, std::string& error);
 
 // Writes with "%.9g", so every float reads back to the same bits. Corners are written as v, v/vt, v//vn or
 // v/vt/vn according to what each has. Fails (with the reason) on inconsistent arrays or when the file
-// cannot be written.
+// cannot be written; an existing file is replaced only by a complete one.
 bool formatObj(const ObjData& data, std::string& text, std::string& error);
 bool writeObj(const std::string& path, const ObjData& data, std::string& error);
 
