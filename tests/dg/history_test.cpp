@@ -82,3 +82,28 @@ TEST_F(HistoryTest, DeletingTheTweakNodeLeavesTheShapeWithItsLastGeometry) {
   ASSERT_TRUE(deletion.undoIt());
   EXPECT_TRUE(plug(shape, "inMesh").isConnected());
 }
+
+TEST_F(HistoryTest, PolyTweakUVMovesTheUVsOfItsSet) {
+  auto mapped = std::make_shared<loom::mesh::Mesh>(*outputOf(source));
+  ASSERT_TRUE(mapped->setUvs("", {0.0f, 1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 1.0f}));
+  ASSERT_TRUE(mapped->assignUvs("", {0, 1, 2, 3}));
+  ASSERT_TRUE(loom::dg::setShapeGeometry(*loom::dg::nodeOf(source), mapped));
+
+  MDGModifier modifier;
+  MObject tweak = modifier.createNode("polyTweakUV");
+  modifier.disconnect(plug(source, "outMesh"), plug(shape, "inMesh"));
+  modifier.connect(plug(source, "outMesh"), plug(tweak, "inputPolymesh"));
+  modifier.connect(plug(tweak, "output"), plug(shape, "inMesh"));
+  ASSERT_TRUE(modifier.doIt());
+  EXPECT_EQ(outputOf(shape), mapped);  // no tweak yet: the same mesh
+
+  MPlug uv = plug(tweak, "uvTweak").elementByLogicalIndex(2);
+  ASSERT_EQ(uv.numChildren(), 2u);
+  ASSERT_TRUE(uv.child(0).setValue(0.25f));
+  const loom::mesh::UvSet& uvs = outputOf(shape)->uvSet(0);
+  EXPECT_FLOAT_EQ(uvs.u[2], 1.25f);
+  EXPECT_FLOAT_EQ(uvs.v[2], 1.0f);
+  EXPECT_FLOAT_EQ(uvs.u[1], 1.0f);
+  ASSERT_TRUE(plug(tweak, "uvSetName").setValue(MString("noSuchSet")));
+  EXPECT_FLOAT_EQ(outputOf(shape)->uvSet(0).u[2], 1.0f);
+}

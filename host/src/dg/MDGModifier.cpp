@@ -268,21 +268,21 @@ MStatus MDagModifier::reparentNode(const MObject& node, const MObject& newParent
   if (!n || !n->isDag() || (!newParent.isNull() && !p)) return MS::kInvalidParameter;
   NodePtr child = n->shared_from_this();
   NodePtr parent = p ? p->shared_from_this() : nullptr;
-  auto previous = std::make_shared<std::vector<std::pair<Node*, std::size_t>>>();
+  auto previous = std::make_shared<std::vector<std::pair<NodePtr, std::size_t>>>();
   return queue(
       [=] {
         previous->clear();
         for (Node* old : child->parents) {
           auto at = std::find(old->children.begin(), old->children.end(), child.get());
-          previous->emplace_back(old, static_cast<std::size_t>(at - old->children.begin()));
+          previous->emplace_back(old->shared_from_this(), static_cast<std::size_t>(at - old->children.begin()));
         }
         return reparent(*child, parent.get());
       },
       [=] {
         if (previous->empty()) return reparent(*child, nullptr);
-        MStatus s = reparent(*child, (*previous)[0].first, false, (*previous)[0].second);
+        MStatus s = reparent(*child, (*previous)[0].first.get(), false, (*previous)[0].second);
         for (std::size_t i = 1; i < previous->size(); ++i)
-          reparent(*child, (*previous)[i].first, true, (*previous)[i].second);
+          reparent(*child, (*previous)[i].first.get(), true, (*previous)[i].second);
         return s;
       });
 }

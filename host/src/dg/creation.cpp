@@ -19,7 +19,7 @@ MStatus prepareCreation(NodeType& type, Node* parent, const std::string& name, b
   Creation made;
   made.node = makeNode(type, &status);
   if (!made.node) return status;
-  made.parent = parent;
+  made.parent = parent ? parent->shared_from_this() : nullptr;
   made.name = name;
   if (type.shape && !parent) {
     NodeType* transform = TypeRegistry::instance().find("transform");
@@ -33,7 +33,7 @@ MStatus prepareCreation(NodeType& type, Node* parent, const std::string& name, b
 MStatus insertCreation(Creation& c) {
   if (!c.node || c.node->alive) return MS::kFailure;
   if (c.parent && !c.parent->alive) return MS::kFailure;
-  Node* parent = c.parent;
+  Node* parent = c.parent.get();
   if (c.transform) {
     insertNode(c.transform, c.transform->name.empty() ? defaultTransformName(*c.node->type) : c.transform->name);
     parent = c.transform.get();

@@ -316,6 +316,8 @@ MStatus connect(Node& src, const PlugPath& srcPath, Node& dst, const PlugPath& d
 
   auto c = std::make_shared<Connection>();
   c->src = &src;
+  c->srcOwner = src.shared_from_this();
+  c->dstOwner = dst.shared_from_this();
   c->srcPath = srcPath;
   c->dst = &dst;
   c->dstPath = dstPath;
@@ -324,6 +326,8 @@ MStatus connect(Node& src, const PlugPath& srcPath, Node& dst, const PlugPath& d
 }
 
 void restoreConnection(const ConnectionPtr& c) {
+  // An end that is not in the scene (deleted, and its deletion not undone) cannot take the connection.
+  if (!c->src->alive || !c->dst->alive) return;
   c->src->outputs.push_back(c);
   c->dst->inputs.push_back(c);
   // Array elements named by a connection exist from then on (numElements counts them).
@@ -427,7 +431,7 @@ MStatus removeNodes(std::vector<Node*> doomed, Deletion& record) {
     for (Node* p : n->parents) {
       if (std::find(doomed.begin(), doomed.end(), p) != doomed.end()) continue;
       auto at = std::find(p->children.begin(), p->children.end(), n);
-      removed.parents.push_back(p);
+      removed.parents.push_back(p->shared_from_this());
       removed.positions.push_back(static_cast<std::size_t>(at - p->children.begin()));
       if (at != p->children.end()) p->children.erase(at);
     }
@@ -475,7 +479,8 @@ void undoDeletion(const Deletion& record) {
     Node& n = *removed.node;
     scene.add(removed.node, n.name);
     for (std::size_t i = 0; i < removed.parents.size(); ++i) {
-      Node* p = removed.parents[i];
+      Node* p = removed.parents[i].get();
+      if (!p->alive) continue;
       const std::size_t at = std::min(removed.positions[i], p->children.size());
       p->children.insert(p->children.begin() + static_cast<std::ptrdiff_t>(at), &n);
       n.parents.push_back(p);

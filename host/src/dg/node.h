@@ -27,6 +27,9 @@ struct Connection {
   PlugPath srcPath;
   Node* dst = nullptr;
   PlugPath dstPath;
+  // Keep both ends alive while an undo record holds the connection (the ends may have left the scene).
+  std::shared_ptr<Node> srcOwner;
+  std::shared_ptr<Node> dstOwner;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 

@@ -64,7 +64,7 @@ std::string defaultTransformName(const NodeType& shapeType);
 struct Deletion {
   struct Removed {
     NodePtr node;
-    std::vector<Node*> parents;
+    std::vector<NodePtr> parents;
     std::vector<std::size_t> positions;  // the node's place in each parent's child list
   };
   std::vector<Removed> nodes;
@@ -119,7 +119,7 @@ namespace loom::dg {
 struct Creation {
   NodePtr node;
   NodePtr transform;  // made to hold a shape that was given no parent
-  Node* parent = nullptr;
+  NodePtr parent;
   std::string name;
 };
 // Makes the node objects; a DAG type with no parent gets a transform when it is a shape. A DAG type is
