@@ -212,7 +212,9 @@ public:
 
 // One MEL interpreter: global variables, procedures, the script path and the parse cache. The command
 // layer owns the process-wide instance; tests may make their own. Evaluation is re-entrant: a command may
-// run MEL again while it is being called from MEL.
+// run MEL again while it is being called from MEL. Each evaluated text (and each `eval`) has a top-level
+// scope of its own: its local variables end with it; globals and global procedures stay. A global's
+// initializer applies only when the global is first declared; declaring it again keeps its value.
 //
 // Errors: every error stops the text being evaluated and makes evaluate() (and so the executeCommand that
 // called it) fail. The interpreter's own errors read "file: <script> line <n>: <message>" for a sourced
