@@ -133,6 +133,13 @@ TEST_P(RayCastPaths, FiltersChooseTheCandidateTriangles) {
   for (int t = tri.faceTriangleOffsets[2]; t < tri.faceTriangleOffsets[3]; ++t) backTriangles.push_back(t);
   ASSERT_TRUE(cast(nullptr, &backTriangles, hit));
   EXPECT_EQ(hit.face, 2);
+  // A wrong "sorted" hint changes nothing.
+  const std::vector<int> unsortedBack{backTriangles[1], 11, backTriangles[0]};
+  RayQuery hinted = through;
+  hinted.triIds = &unsortedBack;
+  hinted.idsSorted = true;
+  ASSERT_TRUE(closestIntersection(cube, hinted, params(), cache(), hit));
+  EXPECT_EQ(hit.face, 2);
 
   // The pair (face 0, triangle k) for the k that the ray does not meet leaves only the back.
   RayHit front;

@@ -80,7 +80,8 @@ bool resolveFilters(const Mesh& mesh, const Triangulation& tri, const RayQuery& 
       ids.push_back(t);
     }
   }
-  if (!ray.idsSorted || faces != nullptr) std::sort(ids.begin(), ids.end());
+  // Sorted whatever idsSorted says: a wrong hint must not lose hits, and sorted ids sort fast.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return true;
 }
