@@ -68,15 +68,6 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
   }
   MArgList argList;
   argList.data() = flattenArgs(args);
-  // A command with a schema is checked before it is made: a bad call never reaches doIt().
-  if (entry->syntax) {
-    ParsedArgs parsed;
-    std::string error;
-    if (!parseArgs(entry->syntax->schema(), argList.data(), parsed, error)) {
-      reportError(error);
-      return mel::CommandOutcome::failure();
-    }
-  }
   // Keep what is needed after doIt(): a command may deregister itself (or its plug-in) while it runs.
   const std::shared_ptr<const MSyntax> syntax = entry->syntax;
   const CommandFactory create = entry->create;
@@ -87,6 +78,16 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
     if (!command) {
       reportError(name + ": the command could not be created");
       return mel::CommandOutcome::failure();
+    }
+    // A command with a schema is checked before it runs: a bad call never reaches doIt(). One that says
+    // it has no syntax reads its arguments itself.
+    if (syntax && command->hasSyntax()) {
+      ParsedArgs parsed;
+      std::string error;
+      if (!parseArgs(syntax->schema(), argList.data(), parsed, error)) {
+        reportError(error);
+        return mel::CommandOutcome::failure();
+      }
     }
     CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args));
     if (!command->doIt(argList)) return mel::CommandOutcome::failure();
