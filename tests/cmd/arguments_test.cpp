@@ -70,6 +70,13 @@ class OwnSyntaxCommand : public MPxCommand {
   }
 };
 
+// testNoSyntax: registered with a syntax, but says it reads its arguments itself.
+class NoSyntaxCommand : public RawCommand {
+ public:
+  static void* creator() { return new NoSyntaxCommand; }
+  bool hasSyntax() const override { return false; }
+};
+
 class ArgumentsTest : public CmdTest {
  protected:
   void SetUp() override {
@@ -78,6 +85,7 @@ class ArgumentsTest : public CmdTest {
     ASSERT_TRUE(loom::cmd::registerCommand("testTyped", TypedCommand::creator, TypedCommand::newSyntax));
     ASSERT_TRUE(loom::cmd::registerCommand("testRaw", RawCommand::creator));
     ASSERT_TRUE(loom::cmd::registerCommand("testOwnSyntax", OwnSyntaxCommand::creator));
+    ASSERT_TRUE(loom::cmd::registerCommand("testNoSyntax", NoSyntaxCommand::creator, TypedCommand::newSyntax));
     TypedCommand::runs = 0;
   }
 };
@@ -206,6 +214,9 @@ TEST_F(ArgumentsTest, ACommandWithoutSyntaxGetsItsArgumentsUnchecked) {
   EXPECT_FALSE(status);
   args.asDouble(9, &status);
   EXPECT_FALSE(status);
+  // Registered with a syntax, but hasSyntax() says no: the arguments are not checked against it.
+  ASSERT_TRUE(run("testNoSyntax -unknown 1"));
+  EXPECT_EQ(RawCommand::last.flagIndex("unknown"), 0u);
 }
 
 TEST_F(ArgumentsTest, ListsReadVectorsAndStepPastThem) {
