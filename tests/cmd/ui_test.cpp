@@ -85,6 +85,13 @@ TEST_F(UiTest, AQueryOfAMissingControlFailsAndLeavesTheResultAlone) {
   EXPECT_EQ(text, MString("keep"));
 }
 
+TEST_F(UiTest, CatchQuietHidesAHostCommandsError) {
+  EXPECT_EQ(runInt("catchQuiet(`checkBox -q -v noSuchCB`)"), 1);
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(runInt("catch(`checkBox -q -v noSuchCB`)"), 1);
+  EXPECT_EQ(errors().size(), 1u);
+}
+
 TEST_F(UiTest, EditsChangeValuesAndBadEditsChangeNothing) {
   buildPanel();
   ASSERT_TRUE(run("checkBox -e -v 0 mirrorCB; intField -e -v 75 intensityIF; textField -e -tx \"\" slideTF"));
