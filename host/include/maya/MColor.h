@@ -10,8 +10,8 @@ class MColor {
  public:
   enum MColorType { kRGB, kHSV, kCMY, kCMYK };
 
-  MColor() = default;  // black, alpha 1
-  MColor(float rr, float gg, float bb = 0.0F, float aa = 1.0F) : r(rr), g(gg), b(bb), a(aa) {}
+  constexpr MColor() = default;  // black, alpha 1
+  constexpr MColor(float rr, float gg, float bb = 0.0F, float aa = 1.0F) : r(rr), g(gg), b(bb), a(aa) {}
   MColor(const float rgb[3]) : r(rgb[0]), g(rgb[1]), b(rgb[2]) {}  // NOLINT
   // From another colour model; hue in degrees [0, 360), other channels in [0, 1].
   MColor(MColorType type, float c1, float c2, float c3, float alpha = 1.0F);

@@ -12,7 +12,8 @@ class MMatrix;
 
 class MFloatMatrix {
  public:
-  MFloatMatrix();  // identity
+  constexpr MFloatMatrix()  // identity
+      : matrix{{1.0F, 0.0F, 0.0F, 0.0F}, {0.0F, 1.0F, 0.0F, 0.0F}, {0.0F, 0.0F, 1.0F, 0.0F}, {0.0F, 0.0F, 0.0F, 1.0F}} {}
   MFloatMatrix(const float m[4][4]);  // NOLINT
   MFloatMatrix(const double m[4][4]);  // NOLINT
   MFloatMatrix(const MFloatMatrix& other) = default;

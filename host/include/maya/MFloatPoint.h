@@ -16,8 +16,8 @@ class MVector;
 
 class MFloatPoint {
  public:
-  MFloatPoint() = default;
-  MFloatPoint(float xx, float yy, float zz = 0.0F, float ww = 1.0F) : x(xx), y(yy), z(zz), w(ww) {}
+  constexpr MFloatPoint() = default;
+  constexpr MFloatPoint(float xx, float yy, float zz = 0.0F, float ww = 1.0F) : x(xx), y(yy), z(zz), w(ww) {}
   MFloatPoint(const float f[4]) : x(f[0]), y(f[1]), z(f[2]), w(f[3]) {}  // NOLINT
   MFloatPoint(const double d[4]);  // NOLINT
   MFloatPoint(const MFloatVector& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT

@@ -17,8 +17,8 @@ class MPoint;
 
 class MFloatVector {
  public:
-  MFloatVector() = default;
-  MFloatVector(float xx, float yy, float zz = 0.0F) : x(xx), y(yy), z(zz) {}
+  constexpr MFloatVector() = default;
+  constexpr MFloatVector(float xx, float yy, float zz = 0.0F) : x(xx), y(yy), z(zz) {}
   MFloatVector(const float f[3]) : x(f[0]), y(f[1]), z(f[2]) {}  // NOLINT
   MFloatVector(const double d[3]);  // NOLINT
   MFloatVector(const MVector& v);  // NOLINT

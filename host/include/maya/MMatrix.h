@@ -13,7 +13,10 @@ class MFloatMatrix;
 
 class MMatrix {
  public:
-  MMatrix();  // identity
+  // The identity. constexpr (like the small value types' constructors) so that static constants such as
+  // MMatrix::identity are set before any other file's static initializers run.
+  constexpr MMatrix()
+      : matrix{{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}} {}
   MMatrix(const double m[4][4]);  // NOLINT
   MMatrix(const float m[4][4]);  // NOLINT
   MMatrix(const MMatrix& other) = default;

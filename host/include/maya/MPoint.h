@@ -17,8 +17,8 @@ class MMatrix;
 
 class MPoint {
  public:
-  MPoint() = default;
-  MPoint(double xx, double yy, double zz = 0.0, double ww = 1.0) : x(xx), y(yy), z(zz), w(ww) {}
+  constexpr MPoint() = default;
+  constexpr MPoint(double xx, double yy, double zz = 0.0, double ww = 1.0) : x(xx), y(yy), z(zz), w(ww) {}
   MPoint(const double d[4]) : x(d[0]), y(d[1]), z(d[2]), w(d[3]) {}  // NOLINT
   MPoint(const float f[4]);  // NOLINT
   MPoint(const MVector& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT

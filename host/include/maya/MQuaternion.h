@@ -16,8 +16,8 @@ class MMatrix;
 
 class MQuaternion {
  public:
-  MQuaternion() = default;  // identity
-  MQuaternion(double xx, double yy, double zz, double ww) : x(xx), y(yy), z(zz), w(ww) {}
+  constexpr MQuaternion() = default;  // identity
+  constexpr MQuaternion(double xx, double yy, double zz, double ww) : x(xx), y(yy), z(zz), w(ww) {}
   MQuaternion(const double q[4]) : x(q[0]), y(q[1]), z(q[2]), w(q[3]) {}  // NOLINT
   // The shortest rotation that turns `from` onto `to`. Opposite vectors give a half turn about an axis
   // perpendicular to both; a zero vector gives the identity.

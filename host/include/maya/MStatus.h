@@ -1,6 +1,8 @@
 #pragma once
 // MStatus: the result of a host call. Host calls never throw; they report through this.
 
+#include <iosfwd>
+
 #include <maya/MTypes.h>
 
 class MString;
@@ -47,6 +49,9 @@ class MStatus {
 
 inline bool operator==(MStatus::MStatusCode code, const MStatus& status) { return status == code; }
 inline bool operator!=(MStatus::MStatusCode code, const MStatus& status) { return status != code; }
+
+// Prints the code's description, so that test failures read well.
+std::ostream& operator<<(std::ostream& os, const MStatus& status);
 
 // The host's own spelling: MS::kSuccess, MS::StatusCode.
 typedef MStatus MS;

@@ -20,8 +20,8 @@ class MVector {
  public:
   enum Axis { kXaxis, kYaxis, kZaxis, kWaxis };
 
-  MVector() = default;
-  MVector(double xx, double yy, double zz = 0.0) : x(xx), y(yy), z(zz) {}
+  constexpr MVector() = default;
+  constexpr MVector(double xx, double yy, double zz = 0.0) : x(xx), y(yy), z(zz) {}
   MVector(const double d[3]) : x(d[0]), y(d[1]), z(d[2]) {}  // NOLINT
   MVector(const float f[3]);  // NOLINT
   MVector(const MFloatVector& v);  // NOLINT

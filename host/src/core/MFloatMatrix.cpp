@@ -14,8 +14,6 @@ MFloatMatrix narrowed(const MMatrix& m) { return MFloatMatrix(m.matrix); }
 
 }  // namespace
 
-MFloatMatrix::MFloatMatrix() { setToIdentity(); }
-
 MFloatMatrix::MFloatMatrix(const float m[4][4]) { std::copy(&m[0][0], &m[0][0] + 16, &matrix[0][0]); }
 
 MFloatMatrix::MFloatMatrix(const double m[4][4]) {

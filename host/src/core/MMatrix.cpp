@@ -72,8 +72,6 @@ double minor(const double (&m)[4][4], int row, int col) {
 
 }  // namespace
 
-MMatrix::MMatrix() { setToIdentity(); }
-
 MMatrix::MMatrix(const double m[4][4]) { std::copy(&m[0][0], &m[0][0] + 16, &matrix[0][0]); }
 
 MMatrix::MMatrix(const float m[4][4]) {

@@ -2,6 +2,8 @@
 
 #include <maya/MString.h>
 
+#include <ostream>
+
 #include "core/messages.h"
 
 MString MStatus::errorString() const {
@@ -36,3 +38,5 @@ void MStatus::perror(const char* text) const {
 }
 
 void MStatus::perror(const MString& text) const { perror(text.asChar()); }
+
+std::ostream& operator<<(std::ostream& os, const MStatus& status) { return os << status.errorString(); }
