@@ -30,7 +30,7 @@ void ObjRead_Loom(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(ObjRead_Loom)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(ObjRead_Loom)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 
 void ObjRead_TinyObjLoader(benchmark::State& state) {
   const std::string& text = millionFaceText();
@@ -44,7 +44,7 @@ void ObjRead_TinyObjLoader(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(ObjRead_TinyObjLoader)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(ObjRead_TinyObjLoader)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
 
 // The mesh from the arrays as well: what opening a file costs end to end.
 void ObjRead_LoomToMesh(benchmark::State& state) {
@@ -57,7 +57,7 @@ void ObjRead_LoomToMesh(benchmark::State& state) {
     benchmark::DoNotOptimize(mesh.numFaces());
   }
 }
-BENCHMARK(ObjRead_LoomToMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ObjRead_LoomToMesh)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace loom::mesh::bench
