@@ -1,3 +1,4 @@
+#include <maya/MDGMessage.h>
 #include <maya/MEventMessage.h>
 #include <maya/MFnTransform.h>
 #include <maya/MNodeMessage.h>
@@ -145,4 +146,39 @@ TEST_F(CallbacksTest, LiveCallbacksListNamesTheirNodeAndFunction) {
   EXPECT_EQ(live[0].node, "box");
   EXPECT_EQ(live[0].function, reinterpret_cast<const void*>(&Recorder::dirty));
   EXPECT_EQ(live[1].event, "SelectTypeChanged");
+}
+
+namespace {
+
+struct AttributeLog {
+  std::vector<std::string> lines;
+  static void changed(MNodeMessage::AttributeMessage msg, MPlug& plug, MPlug& other, void* self) {
+    std::string line = plug.partialName(false, false, false, false, false, true).asChar();
+    if (msg & MNodeMessage::kConnectionMade) line += " made " + std::string(other.name().asChar());
+    if (msg & MNodeMessage::kConnectionBroken) line += " broken";
+    if (msg & MNodeMessage::kAttributeSet) line += " set";
+    if (msg & MNodeMessage::kIncomingDirection) line += " in";
+    static_cast<AttributeLog*>(self)->lines.push_back(line);
+  }
+  static void added(MObject& node, void* self) {
+    static_cast<AttributeLog*>(self)->lines.push_back("added " + std::string(MFnDependencyNode(node).name().asChar()));
+  }
+};
+
+}  // namespace
+
+TEST_F(CallbacksTest, AttributeChangesAndGraphEventsAreReported) {
+  AttributeLog log;
+  MDGMessage::addNodeAddedCallback(AttributeLog::added, "polyTweak", &log);
+  MObject a = MFnDependencyNode().create("polyTweak", "a");
+  MFnDependencyNode().create("polyTweakUV", "ignored");
+  MObject b = MFnDependencyNode().create("polyTweak", "b");
+  MNodeMessage::addAttributeChangedCallback(b, AttributeLog::changed, &log);
+  MDGModifier modifier;
+  modifier.connect(plug(a, "output"), plug(b, "inputPolymesh"));
+  modifier.newPlugValueInt(plug(b, "nodeState"), 1);
+  ASSERT_TRUE(modifier.doIt());
+  ASSERT_TRUE(modifier.undoIt());
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"added a", "added b", "inputPolymesh made a.output in",
+                                                 "nodeState set", "nodeState set", "inputPolymesh broken in"}));
 }

@@ -113,3 +113,17 @@ TEST_F(ModifierTest, CommandsRunInQueueOrderThroughTheHook) {
   modifier.commandToExecute("broken");
   EXPECT_FALSE(modifier.doIt());
 }
+
+TEST_F(ModifierTest, DagModifierCreatesDependencyTypesToo) {
+  MDagModifier dag;
+  MObject tweak = dag.createNode(MTypeId(Doubler::kId));
+  MObject locator = dag.createNode(MTypeId(PinLikeLocator::kId));
+  ASSERT_TRUE(dag.doIt());
+  EXPECT_TRUE(tweak.hasFn(MFn::kPluginDependNode));
+  EXPECT_TRUE(locator.hasFn(MFn::kTransform));
+  // The plain modifier refuses DAG types.
+  MDGModifier dg;
+  MStatus status;
+  dg.createNode(MTypeId(PinLikeLocator::kId), &status);
+  EXPECT_FALSE(status);
+}
