@@ -48,11 +48,13 @@ TEST_F(MessageLogTest, PerrorWritesTheTextAndTheStatusDescriptionAsAnError) {
   status.perror("ktPinVertsCmd");
   MStatus(MS::kFailure).perror(MString("bad mesh"));
   MStatus(MS::kNotFound).perror();
+  MStatus(MS::kEndOfFile).perror("");
 
   const std::vector<Message> expected = {
       {MessageKind::Error, "ktPinVertsCmd: (kInvalidParameter): Invalid parameter"},
       {MessageKind::Error, "bad mesh: (kFailure): Unexpected failure"},
-      {MessageKind::Error, "(kNotFound): Object not found"}};
+      {MessageKind::Error, "(kNotFound): Object not found"},
+      {MessageKind::Error, "(kEndOfFile): End of file"}};
   EXPECT_EQ(loom::messages(), expected);
 }
 

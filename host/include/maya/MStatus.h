@@ -37,7 +37,8 @@ class MStatus {
 
   // "(kName): description" for the code.
   MString errorString() const;
-  // Posts "<text>: <errorString()>" to the host's message log as an error.
+  // Posts "<text>: <errorString()>" to the host's message log as an error (just the description when
+  // the text is null or empty).
   void perror(const char* text = nullptr) const;
   void perror(const MString& text) const;
 

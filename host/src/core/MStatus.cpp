@@ -32,7 +32,7 @@ MString MStatus::errorString() const {
 
 void MStatus::perror(const char* text) const {
   const MString description = errorString();
-  std::string line = text != nullptr ? std::string(text) + ": " : std::string();
+  std::string line = text != nullptr && *text != '\0' ? std::string(text) + ": " : std::string();
   line += description.asChar();
   loom::postMessage(loom::MessageKind::Error, line);
 }

@@ -41,8 +41,6 @@ std::string fromWide(const wchar_t* text, int length) {
   return loom::utf8FromWide(std::wstring(text, count));
 }
 
-long asLong(std::string_view text) { return static_cast<long>(text.size()); }
-
 }  // namespace
 
 MString::MString(const char* text) : text_(text != nullptr ? text : "") {}
@@ -249,12 +247,12 @@ int MString::rindex(char c) const {
 int MString::indexW(char c) const { return charIndexOfByte(text_, index(c)); }
 int MString::indexW(const MString& text) const {
   const std::size_t at = text_.find(text.text_);
-  return at == std::string::npos ? -1 : charIndexOfByte(text_, asLong(std::string_view(text_).substr(0, at)));
+  return at == std::string::npos ? -1 : charIndexOfByte(text_, static_cast<long>(at));
 }
 int MString::rindexW(char c) const { return charIndexOfByte(text_, rindex(c)); }
 int MString::rindexW(const MString& text) const {
   const std::size_t at = text_.rfind(text.text_);
-  return at == std::string::npos ? -1 : charIndexOfByte(text_, asLong(std::string_view(text_).substr(0, at)));
+  return at == std::string::npos ? -1 : charIndexOfByte(text_, static_cast<long>(at));
 }
 
 MStatus MString::substitute(const MString& from, const MString& to) {
