@@ -71,12 +71,14 @@ TEST(DoubleFormatRoundTrip, EveryFiniteValueReadsBackExactly) {
   }
 }
 
-TEST(FloatFormat, FloatsPrintShortestForTheFloat) {
+TEST(FloatFormat, MStringWidensFloatsAndFormatFloatPrintsTheFloatItself) {
+  EXPECT_EQ(std::string((MString() + 0.1F).asChar()), "0.10000000149011612");
+  MString appended;
+  appended += -2.5F;
+  EXPECT_EQ(appended, "-2.5");
   EXPECT_EQ(loom::formatFloat(0.1F), "0.1");
   EXPECT_EQ(loom::formatFloat(-3.0F), "-3");
-  EXPECT_EQ(std::string((MString() + 0.1F).asChar()), "0.1");
-  // Widened to double it would print 0.10000000149011612.
-  EXPECT_EQ(loom::formatDouble(static_cast<double>(0.1F)), "0.10000000149011612");
+  EXPECT_EQ(loom::formatFloat(1e-5F), "1e-05");
 }
 
 TEST(IntegerFormat, IntegersPrintInDecimal) {

@@ -34,6 +34,8 @@ class MString {
   MString& operator+=(unsigned long value);
   MString& operator+=(long long value);
   MString& operator+=(unsigned long long value);
+  // Numbers print as loom::formatDouble does; a float is widened to double first (0.1F prints
+  // "0.10000000149011612").
   MString& operator+=(float value);
   MString& operator+=(double value);
 

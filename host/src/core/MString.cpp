@@ -73,7 +73,8 @@ MString& MString::operator+=(long value) { return *this += std::to_string(value)
 MString& MString::operator+=(unsigned long value) { return *this += std::to_string(value).c_str(); }
 MString& MString::operator+=(long long value) { return *this += std::to_string(value).c_str(); }
 MString& MString::operator+=(unsigned long long value) { return *this += std::to_string(value).c_str(); }
-MString& MString::operator+=(float value) { return *this += loom::formatFloat(value).c_str(); }
+// Widened first: the text is the double's, as plug-ins written against the host API expect.
+MString& MString::operator+=(float value) { return *this += static_cast<double>(value); }
 MString& MString::operator+=(double value) { return *this += loom::formatDouble(value).c_str(); }
 
 MString MString::operator+(const MString& other) const { return MString(*this) += other; }

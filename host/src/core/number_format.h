@@ -12,7 +12,8 @@ namespace loom {
 // "nan", "inf" and "-inf", which the MEL reader rejects.
 std::string formatDouble(double value);
 
-// The same rule for a float, shortest for the float itself (0.1f prints "0.1").
+// The same rule for a float, shortest for the float itself (0.1f prints "0.1"). MString's `+ float` does
+// not use this: it widens to double first, so that command texts match the host API's.
 std::string formatFloat(float value);
 
 }  // namespace loom
