@@ -69,6 +69,8 @@ class MDGModifier {
   MStatus queue(std::function<MStatus()> doIt, std::function<MStatus()> undoIt);
   MObject queueCreate(const MTypeId* typeId, const MString* typeName, const MObject& parent, bool dag,
                       MStatus* status);
+  // Queues `write` on the plug; undoing it puts back the data the plug stored before.
+  MStatus queuePlugWrite(const MPlug& plug, std::function<MStatus(MPlug&)> write);
 
  private:
   std::vector<std::unique_ptr<loom::dg::ModifierOp>> ops_;

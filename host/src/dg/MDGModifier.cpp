@@ -196,40 +196,31 @@ MStatus MDGModifier::removeAttribute(const MObject& node, const MObject& attribu
       });
 }
 
-namespace {
-
-// A plug write with its undo: the old stored data is put back as it was.
-MStatus queueWrite(MDGModifier& modifier, const MPlug& plug, std::function<MStatus(MPlug&)> write,
-                   const std::function<MStatus(std::function<MStatus()>, std::function<MStatus()>)>& queue) {
+MStatus MDGModifier::queuePlugWrite(const MPlug& plug, std::function<MStatus(MPlug&)> write) {
   Node* n = nodeOf(plug.loomNode());
   if (!n || !plug.loomPath().depth) return MS::kInvalidParameter;
-  (void)modifier;
   NodePtr node = n->shared_from_this();
+  const PlugPath path = plug.loomPath();
   auto before = std::make_shared<PlugData>();
   auto had = std::make_shared<bool>(false);
-  const PlugPath path = plug.loomPath();
   return queue(
       [=] {
-        MPlug target(node, path);
         const PlugData* old = evaluate(*node, path);
         *had = old != nullptr;
         if (old) *before = *old;
+        MPlug target(node, path);
         return write(target);
       },
       [=] {
-        PlugData* data = node->storage(path, true);
-        *data = *had ? *before : PlugData{};
+        *node->storage(path, true) = *had ? *before : PlugData{};
         plugChanged(*node, path);
         return MStatus(MS::kSuccess);
       });
 }
 
-}  // namespace
-
-#define LOOM_NEW_PLUG_VALUE(name, T, call)                                                             \
-  MStatus MDGModifier::name(const MPlug& plug, T value) {                                             \
-    return queueWrite(*this, plug, [value](MPlug& p) { return p.call(value); },                       \
-                      [this](std::function<MStatus()> d, std::function<MStatus()> u) { return queue(d, u); }); \
+#define LOOM_NEW_PLUG_VALUE(name, T, call)                                       \
+  MStatus MDGModifier::name(const MPlug& plug, T value) {                       \
+    return queuePlugWrite(plug, [value](MPlug& p) { return p.call(value); });   \
   }
 LOOM_NEW_PLUG_VALUE(newPlugValue, const MObject&, setValue)
 LOOM_NEW_PLUG_VALUE(newPlugValueBool, bool, setValue)

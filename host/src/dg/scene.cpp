@@ -9,6 +9,10 @@
 
 namespace loom::dg {
 
+// The type registry is made first so that it outlives the scene: nodes still in the scene at exit
+// reach their type as they are destroyed.
+Scene::Scene() { TypeRegistry::instance(); }
+
 Scene& Scene::get() {
   static Scene scene;
   return scene;

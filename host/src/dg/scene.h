@@ -19,6 +19,7 @@ namespace loom::dg {
 class Scene {
  public:
   static Scene& get();
+  Scene();
 
   // Nodes in the scene, in creation order.
   const std::vector<NodePtr>& nodes() const { return nodes_; }
