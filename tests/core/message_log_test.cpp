@@ -67,7 +67,8 @@ TEST_F(MessageLogTest, PrintedLinesCarryTheScriptEditorPrefixes) {
                         {MessageKind::Warning, "// Warning: hello"},
                         {MessageKind::Error, "// Error: hello"},
                         {MessageKind::Result, "// Result: hello"},
-                        {MessageKind::Echo, "hello"}};
+                        {MessageKind::Echo, "hello"},
+                        {MessageKind::Print, "hello"}};
   for (const Case& c : cases) {
     EXPECT_EQ(loom::formatMessageLine(Message{c.kind, "hello"}), c.line) << loom::messageKindName(c.kind);
   }
@@ -78,9 +79,11 @@ TEST_F(MessageLogTest, SilencedPrintingStillLogsAndPrintingGoesToStandardError) 
   MGlobal::displayWarning("quiet");
   loom::setMessagesPrinted(true);
   MGlobal::displayError("loud");
+  loom::postMessage(MessageKind::Print, "a");
+  loom::postMessage(MessageKind::Print, "b\n");
   loom::setMessagesPrinted(false);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "// Error: loud\n");
-  EXPECT_EQ(loom::messageCount(), 2u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "// Error: loud\nab\n");
+  EXPECT_EQ(loom::messageCount(), 4u);
 }
 
 TEST_F(MessageLogTest, ConcurrentPostsAreAllKept) {

@@ -28,6 +28,7 @@ const char* linePrefix(MessageKind kind) {
       return "// Result: ";
     case MessageKind::Info:
     case MessageKind::Echo:
+    case MessageKind::Print:
       break;
   }
   return "";
@@ -47,6 +48,8 @@ const char* messageKindName(MessageKind kind) {
       return "result";
     case MessageKind::Echo:
       return "echo";
+    case MessageKind::Print:
+      return "print";
   }
   return "info";
 }
@@ -59,7 +62,8 @@ void postMessage(MessageKind kind, const std::string& text) {
   log.entries.push_back(Message{kind, text});
   if (log.entries.size() > kMessageLogLimit) log.entries.pop_front();
   if (log.printed) {
-    const std::string line = formatMessageLine(log.entries.back()) + "\n";
+    const Message& message = log.entries.back();
+    const std::string line = formatMessageLine(message) + (message.kind == MessageKind::Print ? "" : "\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
 }

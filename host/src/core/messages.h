@@ -8,6 +8,7 @@
 //   error    "// Error: text"
 //   result   "// Result: text"
 //   echo     "text"                 (a command echoed as it runs)
+//   print    text as it is, with no newline added (MEL's print, which brings its own "\n")
 // The log keeps the text without the prefix. Posting is thread-safe.
 
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace loom {
 
-enum class MessageKind { Info, Warning, Error, Result, Echo };
+enum class MessageKind { Info, Warning, Error, Result, Echo, Print };
 
 struct Message {
   MessageKind kind;
@@ -25,10 +26,10 @@ struct Message {
   bool operator!=(const Message& other) const { return !(*this == other); }
 };
 
-// "info", "warning", "error", "result", "echo".
+// "info", "warning", "error", "result", "echo", "print".
 const char* messageKindName(MessageKind kind);
 
-// The line printed for a message, prefix included, without the newline.
+// The line printed for a message, prefix included, without the newline (a print message: its text).
 std::string formatMessageLine(const Message& message);
 
 void postMessage(MessageKind kind, const std::string& text);
