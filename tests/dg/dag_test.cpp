@@ -119,3 +119,23 @@ TEST_F(DagTest, DuplicateCopiesTheShapeUnderANewTransform) {
   MBoundingBox box = MFnDagNode(copiedShape).boundingBox();
   EXPECT_TRUE(box.max().isEquivalent(MPoint(1, 1, 0)));
 }
+
+TEST_F(DagTest, RotationFollowsTheRotateOrderAndWorldMeshCarriesTheWorldMatrix) {
+  MFnTransform fn(quad);
+  ASSERT_TRUE(fn.setRotation(MEulerRotation(M_PI / 2, 0, M_PI / 2, MEulerRotation::kXYZ)));
+  const MPoint xyz = MPoint(1, 0, 0) * fn.transformationMatrix();
+  ASSERT_TRUE(fn.setRotationOrder(MTransformationMatrix::kZYX, false));
+  const MPoint zyx = MPoint(1, 0, 0) * fn.transformationMatrix();
+  EXPECT_FALSE(xyz.isEquivalent(zyx, 1e-9));
+  // Reordering keeps the orientation.
+  ASSERT_TRUE(fn.setRotationOrder(MTransformationMatrix::kXZY, true));
+  EXPECT_TRUE((MPoint(1, 0, 0) * fn.transformationMatrix()).isEquivalent(zyx, 1e-9));
+
+  fn.setTranslation(MVector(0, 0, 5), MSpace::kTransform);
+  MObject world = plug(shapeOf(quad), "worldMesh").elementByLogicalIndex(0).asMObject();
+  auto* data = loom::dg::dataAs<loom::dg::MeshData>(world);
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasWorldMatrix);
+  EXPECT_TRUE(data->worldMatrix.isEquivalent(shapePath.inclusiveMatrix()));
+  EXPECT_EQ(data->mesh(), outputOf(shapeOf(quad)));
+}

@@ -99,3 +99,40 @@ TEST_F(EvaluationTest, NodeStateHasNoEffectPassesTheFirstMeshInputThrough) {
   ASSERT_TRUE(plug(tweak, "nodeState").setValue(1));
   EXPECT_EQ(meshIn(plug(tweak, "output").asMObject()), original);
 }
+
+namespace {
+
+// Connects its own input to its output on creation, through thisMObject().
+class SelfWiring : public MPxNode {
+ public:
+  static inline int constructed = 0;
+  static void* creator() { return new SelfWiring; }
+  static MStatus initialize() { return MPxNode::inheritAttributesFrom("doubler"); }
+  void postConstructor() override {
+    ++constructed;
+    MFnDependencyNode(thisMObject()).findPlug("in").setValue(21.0);
+  }
+  MStatus compute(const MPlug& plug, MDataBlock& block) override {
+    if (plug != Doubler::output) return MS::kUnknownParameter;
+    block.outputValue(Doubler::output).set(block.inputValue(Doubler::input).asDouble() * 2.0);
+    return MS::kSuccess;
+  }
+};
+
+}  // namespace
+
+TEST_F(EvaluationTest, PostConstructorRunsOnceTheNodeIsInTheScene) {
+  static bool registered = static_cast<bool>(loom::dg::registerNodeType(
+      "selfWiring", MTypeId(0x112F92), SelfWiring::creator, SelfWiring::initialize, MPxNode::kDependNode, nullptr));
+  ASSERT_TRUE(registered);
+  SelfWiring::constructed = 0;
+  MDGModifier modifier;
+  MObject node = modifier.createNode("selfWiring");
+  EXPECT_EQ(SelfWiring::constructed, 0);
+  ASSERT_TRUE(modifier.doIt());
+  EXPECT_EQ(SelfWiring::constructed, 1);
+  EXPECT_DOUBLE_EQ(plug(node, "out").asDouble(), 42.0);  // inherited attributes and their affects
+  modifier.undoIt();
+  modifier.doIt();
+  EXPECT_EQ(SelfWiring::constructed, 1);
+}
