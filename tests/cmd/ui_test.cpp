@@ -138,6 +138,12 @@ TEST_F(UiTest, ACallbackMayDeleteTheControlThatRunsIt) {
   EXPECT_EQ(Probe::value, 5);  // the on command still ran, from the text taken before the window went
 }
 
+TEST_F(UiTest, ACallbackClickingItsOwnControlStopsWithAnError) {
+  ASSERT_TRUE(run("window w; columnLayout; button -c \"loomClick again\" again;"));
+  EXPECT_FALSE(loom::cmd::clickUi("again"));
+  EXPECT_THAT(lastError(), HasSubstr("callbacks nested more than 32 deep"));
+}
+
 TEST_F(UiTest, TestsReadAndSetValuesFromCpp) {
   buildPanel();
   loom::mel::Value value;

@@ -449,11 +449,21 @@ class Callbacks {
     texts_.push_back(std::move(text));
   }
 
+  static constexpr int kMaxDepth = 32;
+
   MStatus run() const {
+    // A callback that clicks its own control would recurse until the stack gave out.
+    static int depth = 0;
+    if (depth >= kMaxDepth) {
+      reportError("loomClick: callbacks nested more than " + std::to_string(kMaxDepth) + " deep");
+      return MS::kFailure;
+    }
+    ++depth;
     bool ok = true;
     for (const std::string& text : texts_) {
       ok = runMel(text, false, true, nullptr, CommandLogEntry::Origin::UiCallback) && ok;
     }
+    --depth;
     return ok ? MS::kSuccess : MS::kFailure;
   }
 
