@@ -4,13 +4,17 @@
 // Each concern is defined in its own file under host/src (messages in core/MGlobal_messages.cpp); add new
 // declarations to the section of their concern.
 
+#include <maya/MSelectionMask.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
 class MCommandResult;
+class MDagPath;
 class MDoubleArray;
 class MIntArray;
+class MObject;
+class MSelectionList;
 class MStringArray;
 
 class MGlobal {
@@ -28,6 +32,14 @@ class MGlobal {
     kAddToList,
     kRemoveFromList,
     kAddToHeadOfList,
+  };
+
+  enum MSelectionMode {
+    kSelectObjectMode,
+    kSelectComponentMode,
+    kSelectRootMode,
+    kSelectLeafMode,
+    kSelectTemplateMode,
   };
 
   // --- Application state -------------------------------------------------------------------------------
@@ -67,6 +79,32 @@ class MGlobal {
   // True while the undo queue is undoing (redoing) a step.
   static bool isUndoing();
   static bool isRedoing();
+
+  // --- Selection (api/MGlobal_selection.cpp) -------------------------------------------------------------
+  // The active selection keeps the order things were selected in and one item per object and component
+  // kind (components are merged). Items whose node left the scene drop out. Every change fires the event
+  // "SelectionChanged"; changes of the select mode or of a mask fire "SelectTypeChanged". None of these is
+  // recorded for undo.
+  static MStatus getActiveSelectionList(MSelectionList& dest, bool orderedSelectionIfAvailable = false);
+  static MStatus setActiveSelectionList(const MSelectionList& src, ListAdjustment adjustment = kReplaceList);
+  static MStatus getHiliteList(MSelectionList& dest);
+  static MStatus setHiliteList(const MSelectionList& src, ListAdjustment adjustment = kReplaceList);
+  // Names as MSelectionList::add takes them; a name that matches nothing fails and changes nothing.
+  static MStatus selectByName(const MString& name, ListAdjustment adjustment = kAddToList);
+  static MStatus unselectByName(const MString& name);
+  static MStatus select(const MObject& object, ListAdjustment adjustment = kAddToList);
+  static MStatus select(const MDagPath& object, const MObject& component, ListAdjustment adjustment = kAddToList);
+  static MStatus unselect(const MObject& object);
+  static MStatus unselect(const MDagPath& object, const MObject& component);
+  static MStatus clearSelectionList();
+  static bool isSelected(const MObject& object, MStatus* status = NULL);
+
+  static MSelectionMode selectionMode(MStatus* status = NULL);
+  static MStatus setSelectionMode(MSelectionMode mode);
+  static MSelectionMask objectSelectionMask(MStatus* status = NULL);
+  static MStatus setObjectSelectionMask(const MSelectionMask& mask);
+  static MSelectionMask componentSelectionMask(MStatus* status = NULL);
+  static MStatus setComponentSelectionMask(const MSelectionMask& mask);
 
   MGlobal() = delete;
 };
