@@ -8,7 +8,7 @@ namespace {
 // The interpreter's messages go to the host's one sink, where the script editor's decorations are added.
 class HostMessageOutput final : public MessageOutput {
 public:
-    void printText(const std::string& text) override { postMessage(MessageKind::Info, text); }
+    void printText(const std::string& text) override { postMessage(MessageKind::Print, text); }
     void warning(const std::string& message) override { postMessage(MessageKind::Warning, message); }
     void error(const std::string& message) override { postMessage(MessageKind::Error, message); }
 };
