@@ -1,0 +1,232 @@
+#include "mesh/ops/rebuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace loom::mesh::ops {
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+void sayError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+bool checkIds(const std::vector<int>& ids, int count, const char* kind, std::string* error) {
+  if (ids.empty()) {
+    sayError(error, std::string("no ") + kind + " given");
+    return false;
+  }
+  for (int id : ids) {
+    if (id < 0 || id >= count) {
+      sayError(error, std::string(kind) + " " + std::to_string(id) + " is out of range (the mesh has " +
+                          std::to_string(count) + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+Vec3d polygonNormal(const std::vector<Vec3d>& points) {
+  Vec3d n;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vec3d& p = points[i];
+    const Vec3d& q = points[(i + 1) % points.size()];
+    n += Vec3d{(p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x), (p.x - q.x) * (p.y + q.y)};
+  }
+  return normalized(n);
+}
+
+Vec3d faceNormal(const Mesh& mesh, int f) {
+  std::vector<Vec3d> points;
+  for (int v : mesh.faceVertices(f)) points.emplace_back(mesh.point(v));
+  return polygonNormal(points);
+}
+
+Vec3d faceCentre(const Mesh& mesh, int f) {
+  Vec3d c;
+  for (int v : mesh.faceVertices(f)) c += Vec3d(mesh.point(v));
+  return c * (1.0 / mesh.faceVertexCount(f));
+}
+
+Rebuild::Rebuild(const Mesh& old) : old_(old), numOld_(old.numVertices()), points_(old.points()) {
+  for (int s = 0; s < old.numUvSets(); ++s) {
+    uvU_.push_back(old.uvSet(s).u);
+    uvV_.push_back(old.uvSet(s).v);
+    cornerUvs_.emplace_back();
+  }
+  counts_.reserve(old.counts().size() + 16);
+  connects_.reserve(old.connects().size() + 64);
+}
+
+int Rebuild::addPoint(const Vec3f& p) {
+  points_.push_back(p);
+  return static_cast<int>(points_.size()) - 1;
+}
+
+void Rebuild::beginFace(int fromFace) {
+  counts_.push_back(0);
+  faceFrom_.push_back(fromFace);
+}
+
+void Rebuild::addCorner(int vertex, int fromCorner) {
+  connects_.push_back(vertex);
+  cornerFrom_.push_back(fromCorner);
+  ++counts_.back();
+  for (int s = 0; s < numUvSets(); ++s)
+    cornerUvs_[at(s)].push_back(fromCorner >= 0 ? old_.faceVertexUv(s, fromCorner) : -1);
+}
+
+void Rebuild::copyFace(int f) {
+  beginFace(f);
+  const int first = old_.faceOffset(f);
+  for (int k = 0; k < old_.faceVertexCount(f); ++k) addCorner(old_.connects()[at(first + k)], first + k);
+}
+
+int Rebuild::addUv(int set, float u, float v) {
+  uvU_[at(set)].push_back(u);
+  uvV_[at(set)].push_back(v);
+  return static_cast<int>(uvU_[at(set)].size()) - 1;
+}
+
+void Rebuild::setCornerUv(int set, int uv) { cornerUvs_[at(set)].back() = uv; }
+
+bool Rebuild::oldUv(int set, int corner, float& u, float& v) const {
+  const int id = corner >= 0 ? old_.faceVertexUv(set, corner) : -1;
+  if (id < 0) return false;
+  u = old_.uvSet(set).u[at(id)];
+  v = old_.uvSet(set).v[at(id)];
+  return true;
+}
+
+std::uint64_t Rebuild::key(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+void Rebuild::setHard(int a, int b, bool hard) { hard_[key(a, b)] = hard ? 1 : 0; }
+void Rebuild::setCrease(int a, int b, float crease) { crease_[key(a, b)] = crease; }
+void Rebuild::inheritEdge(int a, int b, int oldEdge) { inherit_[key(a, b)] = oldEdge; }
+void Rebuild::hardenByAngle(int a, int b, double smoothingAngleDegrees) {
+  byAngle_[key(a, b)] = smoothingAngleDegrees;
+}
+
+bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexIds) {
+  // Vertex ids: drop old vertices that lost all their faces.
+  std::vector<std::uint8_t> used(points_.size(), 0);
+  for (int v : connects_) used[at(v)] = 1;
+  std::vector<std::uint8_t> hadFace(at(numOld_), 0);
+  for (int v : old_.connects()) hadFace[at(v)] = 1;
+  std::vector<int> newId(points_.size(), -1);
+  std::vector<Vec3f> points;
+  points.reserve(points_.size());
+  std::vector<int> draftOf;
+  draftOf.reserve(points_.size());
+  for (std::size_t v = 0; v < points_.size(); ++v) {
+    const bool keep = used[v] || (static_cast<int>(v) < numOld_ && !hadFace[v]);
+    if (!keep) continue;
+    newId[v] = static_cast<int>(points.size());
+    points.push_back(points_[v]);
+    draftOf.push_back(static_cast<int>(v));
+  }
+  std::vector<int> connects = connects_;
+  for (int& v : connects) v = newId[at(v)];
+
+  Mesh next;
+  std::string why;
+  if (!Mesh::build(std::move(points), counts_, std::move(connects), next, why)) {
+    sayError(error, "the result is not a valid mesh: " + why);
+    return false;
+  }
+
+  // UV sets, in the old order, the old current set staying current.
+  for (int s = 0; s < numUvSets(); ++s) {
+    const std::string& name = old_.uvSet(s).name;
+    std::vector<int>& uvs = cornerUvs_[at(s)];
+    for (int f = 0, first = 0; f < static_cast<int>(counts_.size()); first += counts_[at(f)], ++f) {
+      const int n = counts_[at(f)];
+      const bool mapped = std::none_of(uvs.begin() + first, uvs.begin() + first + n, [](int id) { return id < 0; });
+      if (!mapped) std::fill(uvs.begin() + first, uvs.begin() + first + n, -1);
+    }
+    next.createUvSet(name);
+    next.setUvs(name, std::move(uvU_[at(s)]), std::move(uvV_[at(s)]));
+    const bool anyMapped = std::any_of(uvs.begin(), uvs.end(), [](int id) { return id >= 0; });
+    if (anyMapped) next.assignUvs(name, std::move(uvs));
+  }
+  if (!old_.currentUvSet().empty()) next.setCurrentUvSet(old_.currentUvSet());
+
+  if (old_.hasUserNormals()) {
+    for (std::size_t c = 0; c < cornerFrom_.size(); ++c) {
+      const int from = cornerFrom_[c];
+      if (from >= 0 && old_.isFaceVertexNormalLocked(from))
+        next.setFaceVertexNormal(static_cast<int>(c), old_.userNormal(from));
+    }
+  }
+  for (std::size_t f = 0; f < faceFrom_.size(); ++f) {
+    const int from = faceFrom_[f];
+    if (from >= 0 && old_.hasFaceColor(from)) next.setFaceColor(static_cast<int>(f), old_.faceColor(from));
+  }
+
+  // Edge flags. The old mesh's are looked for only when it has some.
+  bool oldFlags = false;
+  {
+    std::vector<int> ids;
+    std::vector<float> values;
+    old_.creasedEdges(ids, values);
+    oldFlags = !ids.empty();
+    for (int e = 0; !oldFlags && e < old_.numEdges(); ++e) oldFlags = !old_.isEdgeSmooth(e);
+  }
+  auto copyFlags = [&](int newEdge, int oldEdge) {
+    if (!old_.isEdgeSmooth(oldEdge)) next.setEdgeSmooth(newEdge, false);
+    const float crease = old_.edgeCrease(oldEdge);
+    if (crease != 0.0f) next.setEdgeCrease(newEdge, crease);
+  };
+  auto edgeOf = [&](std::uint64_t k) {
+    const int a = static_cast<int>(k >> 32), b = static_cast<int>(k & 0xffffffffu);
+    if (at(a) >= newId.size() || at(b) >= newId.size() || newId[at(a)] < 0 || newId[at(b)] < 0) return -1;
+    return next.findEdge(newId[at(a)], newId[at(b)]);
+  };
+  if (oldFlags) {
+    for (int e = 0; e < next.numEdges(); ++e) {
+      const int a = draftOf[at(next.edgeVertex(e, 0))], b = draftOf[at(next.edgeVertex(e, 1))];
+      if (a >= numOld_ || b >= numOld_) continue;
+      const int oe = old_.findEdge(a, b);
+      if (oe >= 0) copyFlags(e, oe);
+    }
+    for (const auto& entry : inherit_) {
+      const int e = edgeOf(entry.first);
+      if (e >= 0) copyFlags(e, entry.second);
+    }
+  }
+  for (const auto& entry : byAngle_) {
+    const int e = edgeOf(entry.first);
+    if (e < 0) continue;
+    IndexSpan faces = next.edgeFaces(e);
+    bool hard = false;
+    if (faces.size() == 2) {
+      const Vec3d n0 = faceNormal(next, faces[0]), n1 = faceNormal(next, faces[1]);
+      if (dot(n0, n0) > 0.0 && dot(n1, n1) > 0.0) {
+        const double angle = std::acos(std::clamp(dot(n0, n1), -1.0, 1.0)) * 180.0 / M_PI;
+        hard = angle > entry.second + 1e-9;
+      }
+    }
+    next.setEdgeSmooth(e, !hard);
+  }
+  for (const auto& entry : hard_) {
+    const int e = edgeOf(entry.first);
+    if (e >= 0) next.setEdgeSmooth(e, entry.second == 0);
+  }
+  for (const auto& entry : crease_) {
+    const int e = edgeOf(entry.first);
+    if (e >= 0) next.setEdgeCrease(e, entry.second);
+  }
+
+  if (newVertexIds) *newVertexIds = std::move(newId);
+  out = std::move(next);
+  return true;
+}
+
+}  // namespace loom::mesh::ops

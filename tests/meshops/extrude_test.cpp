@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixtures.h"
+#include "mesh/ops/extrude.h"
+
+namespace loom::mesh::ops {
+namespace {
+
+using testing::cube;
+using testing::hasCounts;
+using testing::plane;
+
+TEST(Extrude, OneFaceOfACubeMakesFourWalls) {
+  Mesh m = cube();
+  ExtrudeOptions o;
+  o.localTranslateZ = 0.5f;
+  ExtrudeResult r;
+  ASSERT_TRUE(extrudeFaces(m, {0}, o, &r));
+  EXPECT_TRUE(hasCounts(m, {12, 20, 10}));
+  EXPECT_EQ(r.sideFaces, (std::vector<int>{6, 7, 8, 9}));
+  EXPECT_EQ(r.topFaces, (std::vector<int>{0}));
+  EXPECT_TRUE(testing::allFacesMapped(m));
+  // The front face moved half a unit along +Z and kept its size.
+  for (int v : m.faceVertices(0)) EXPECT_FLOAT_EQ(m.point(v).z, 1.0f);
+  // A wall meets the moved face and its neighbour walls at right angles: hard; it lies in the plane of
+  // the cube's side it rises from: soft.
+  const IndexSpan wall = m.faceEdges(6);
+  EXPECT_TRUE(m.isEdgeSmooth(wall[0]));
+  for (int k = 1; k < 4; ++k) EXPECT_FALSE(m.isEdgeSmooth(wall[k])) << k;
+}
+
+struct ExtrudeCase {
+  const char* name;
+  std::vector<int> faces;
+  bool together;
+  int divisions;
+  testing::Counts counts;
+};
+
+class ExtrudeCounts : public ::testing::TestWithParam<ExtrudeCase> {};
+
+TEST_P(ExtrudeCounts, Topology) {
+  const ExtrudeCase& c = GetParam();
+  Mesh m = plane(2, 2);  // 9 vertices, 12 edges, 4 faces
+  ExtrudeOptions o;
+  o.keepFacesTogether = c.together;
+  o.divisions = c.divisions;
+  o.localTranslateZ = 0.25f;
+  ASSERT_TRUE(extrudeFaces(m, c.faces, o));
+  EXPECT_TRUE(hasCounts(m, c.counts));
+  EXPECT_TRUE(testing::allFacesMapped(m));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtrudeCounts,
+    ::testing::Values(
+        // Two neighbours together: one wall of 6 quads around the pair; the shared edge has no wall.
+        ExtrudeCase{"together", {0, 1}, true, 1, {15, 24, 10}},
+        // Apart: each face gets its own 4 walls and its own 4 vertices.
+        ExtrudeCase{"apart", {0, 1}, false, 1, {17, 28, 12}},
+        // Three rings of walls on one face.
+        ExtrudeCase{"divisions", {0}, true, 3, {21, 36, 16}},
+        // The whole plane: walls only along the plane's border; the old middle vertex and the inner
+        // edges are left with no face and go.
+        ExtrudeCase{"whole", {0, 1, 2, 3}, true, 1, {17, 28, 12}}),
+    [](const ::testing::TestParamInfo<ExtrudeCase>& p) { return std::string(p.param.name); });
+
+TEST(Extrude, KeptTogetherMovesAlongTheAveragedNormal) {
+  Mesh m = cube();
+  ExtrudeOptions o;
+  o.localTranslateZ = 1.0f;
+  // Front (+Z) and top (+Y): they move together along (0, 1, 1) / sqrt 2.
+  ASSERT_TRUE(extrudeFaces(m, {0, 1}, o));
+  const float step = 1.0f / std::sqrt(2.0f);
+  const Vec3f p = m.point(m.faceVertices(0)[2]);  // was the front top right (0.5, 0.5, 0.5)
+  EXPECT_NEAR(p.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(p.y, 0.5f + step, 1e-5f);
+  EXPECT_NEAR(p.z, 0.5f + step, 1e-5f);
+}
+
+TEST(Extrude, OffsetTaperAndTwistShapeTheTop) {
+  Mesh m = cube();
+  ExtrudeOptions o;
+  o.localTranslateZ = 1.0f;
+  o.taper = 0.5f;
+  o.twistDegrees = 90.0f;
+  ASSERT_TRUE(extrudeFaces(m, {0}, o));
+  // The front face's corner (0.5, 0.5) at half size, turned a quarter counter-clockwise about +Z.
+  const Vec3f p = m.point(m.faceVertices(0)[2]);
+  EXPECT_NEAR(p.x, -0.25f, 1e-5f);
+  EXPECT_NEAR(p.y, 0.25f, 1e-5f);
+  EXPECT_NEAR(p.z, 1.5f, 1e-5f);
+
+  Mesh inset = cube();
+  ExtrudeOptions io;
+  io.offset = 0.1f;
+  ASSERT_TRUE(extrudeFaces(inset, {0}, io));
+  const Vec3f q = inset.point(inset.faceVertices(0)[2]);
+  EXPECT_NEAR(std::hypot(q.x, q.y), std::sqrt(0.5f) - 0.1f, 1e-5f);
+}
+
+TEST(Extrude, RefusesBadInputAndLeavesTheMesh) {
+  const Mesh original = cube();
+  ExtrudeOptions bad;
+  bad.divisions = 0;
+  ExtrudeOptions nan;
+  nan.taper = std::nanf("");
+  struct Case {
+    std::vector<int> faces;
+    ExtrudeOptions options;
+    const char* says;
+  };
+  for (const Case& c : {Case{{}, {}, "no face"}, Case{{6}, {}, "out of range"}, Case{{-1}, {}, "out of range"},
+                        Case{{0}, bad, "divisions"}, Case{{0}, nan, "finite"}}) {
+    Mesh m = original;
+    std::string error;
+    EXPECT_FALSE(extrudeFaces(m, c.faces, c.options, nullptr, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(testing::samePoints(m, original));
+  }
+}
+
+}  // namespace
+}  // namespace loom::mesh::ops
