@@ -107,3 +107,17 @@ TEST_F(HistoryTest, PolyTweakUVMovesTheUVsOfItsSet) {
   ASSERT_TRUE(plug(tweak, "uvSetName").setValue(MString("noSuchSet")));
   EXPECT_FLOAT_EQ(outputOf(shape)->uvSet(0).u[2], 1.0f);
 }
+
+TEST_F(HistoryTest, WorldMeshFollowsAnEditStoredIntoOutMesh) {
+  // What a mesh function set does to a shape with history: the edit is held in outMesh.
+  auto edited = std::make_shared<loom::mesh::Mesh>(*outputOf(shape));
+  edited->setPoint(0, {0.0f, 0.0f, 9.0f});
+  loom::dg::Node& node = *loom::dg::nodeOf(shape);
+  const loom::dg::PlugPath out = plug(shape, "outMesh").loomPath();
+  loom::dg::evaluate(node, out);
+  auto data = std::make_shared<loom::dg::MeshData>();
+  data->setMesh(edited);
+  node.storage(out, true)->value.data = data;
+  loom::dg::plugChanged(node, out);
+  EXPECT_EQ(meshIn(plug(shape, "worldMesh").elementByLogicalIndex(0).asMObject()), edited);
+}

@@ -237,6 +237,8 @@ class MeshShape : public MPxNode {
       affects(src, world);
     }
     affects(MObject(gBuiltins.worldMatrix->shared_from_this()), world);
+    // worldMesh is outMesh placed in the world, so that an edit stored straight into outMesh shows there too.
+    affects(out, world);
     gBuiltins.inMesh = raw(in);
     gBuiltins.outMesh = raw(out);
     gBuiltins.cachedInMesh = raw(cached);
@@ -255,7 +257,7 @@ class MeshShape : public MPxNode {
     }
     if (top == b.worldMesh) {
       const MMatrix world = worldMatrixOf(node);
-      storeMesh(node, elementPath(b.worldMesh, 0), shapeOutput(node), &world);
+      storeMesh(node, elementPath(b.worldMesh, 0), meshIn(node, b.outMesh), &world);
       return MS::kSuccess;
     }
     return MS::kUnknownParameter;
