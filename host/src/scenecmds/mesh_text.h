@@ -1,0 +1,17 @@
+#pragma once
+// A mesh as words of a setAttr line, so that scene files can hold geometry and setAttr can read it back:
+//   <nv> x y z ... <nf> <count>... <vertex id>... <nuv> u v ... [<uv id per face-vertex>...]
+// The UVs are those of the current set, named as it is; the UV ids follow only when there are UVs.
+
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.h"
+
+namespace loom::scenecmds {
+
+std::string meshToWords(const mesh::Mesh& mesh);
+// Reads from words[at...]; on success `at` is past the mesh. On failure `error` says what was wrong.
+bool meshFromWords(const std::vector<std::string>& words, std::size_t& at, mesh::Mesh& out, std::string& error);
+
+}  // namespace loom::scenecmds

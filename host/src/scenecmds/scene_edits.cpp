@@ -1,0 +1,135 @@
+#include "scenecmds/scene_edits.h"
+
+#include <algorithm>
+#include <set>
+
+#include "dg/builtins.h"
+#include "dg/mesh_shape.h"
+
+namespace loom::scenecmds {
+
+void ValueSnapshot::capture(dg::Node& node, const dg::Attribute* top) {
+  Entry entry;
+  entry.node = node.shared_from_this();
+  entry.top = top;
+  auto it = node.states.find(top);
+  if (it != node.states.end()) entry.data = it->second.data;
+  entries_.push_back(std::move(entry));
+}
+
+void ValueSnapshot::restore() const {
+  for (const Entry& e : entries_) {
+    if (!e.node->alive || !e.node->hasAttribute(e.top)) continue;
+    e.node->state(e.top).data = e.data;
+    dg::plugChanged(*e.node, dg::pathOf(e.top));
+  }
+}
+
+ValueSnapshot recapture(const std::vector<std::pair<dg::NodePtr, const dg::Attribute*>>& slots) {
+  ValueSnapshot snapshot;
+  for (const auto& [node, top] : slots) snapshot.capture(*node, top);
+  return snapshot;
+}
+
+void SnapshotUndo::add(dg::Node& node, const dg::Attribute* top) {
+  for (const auto& [n, t] : slots)
+    if (n.get() == &node && t == top) return;
+  slots.emplace_back(node.shared_from_this(), top);
+  before.capture(node, top);
+}
+
+MStatus DeletionLog::remove(dg::Node& node) {
+  auto record = std::make_shared<dg::Deletion>();
+  MStatus status = dg::deleteNode(node, *record);
+  if (status) deletions.push_back(record);
+  return status;
+}
+
+void DeletionLog::breakConnection(const dg::ConnectionPtr& c) {
+  if (dg::disconnect(*c->src, c->srcPath, *c->dst, c->dstPath)) broken.push_back(c);
+}
+
+void DeletionLog::undo() const {
+  for (auto it = deletions.rbegin(); it != deletions.rend(); ++it) dg::undoDeletion(**it);
+  for (auto it = broken.rbegin(); it != broken.rend(); ++it) dg::restoreConnection(*it);
+}
+
+void DeletionLog::redo() {
+  // Delete the same nodes again, in the same order, with fresh records.
+  std::vector<std::shared_ptr<dg::Deletion>> again;
+  for (const auto& d : deletions) {
+    if (d->nodes.empty()) continue;
+    auto record = std::make_shared<dg::Deletion>();
+    if (d->nodes.front().node->alive && dg::deleteNode(*d->nodes.front().node, *record)) again.push_back(record);
+  }
+  deletions = std::move(again);
+  for (const dg::ConnectionPtr& c : broken) dg::disconnect(*c->src, c->srcPath, *c->dst, c->dstPath);
+}
+
+std::vector<dg::NodePtr> DeletionLog::removedNodes() const {
+  std::vector<dg::NodePtr> nodes;
+  for (const auto& d : deletions)
+    for (const auto& r : d->nodes) nodes.push_back(r.node);
+  return nodes;
+}
+
+namespace {
+
+// The history nodes upstream of `shape`'s inMesh that feed nothing outside that history.
+std::vector<dg::Node*> historyNodes(dg::Node& shape) {
+  std::vector<dg::Node*> found;
+  std::set<dg::Node*> seen{&shape};
+  std::vector<dg::Node*> queue;
+  if (dg::Connection* in = dg::inputConnection(shape, dg::pathOf(dg::builtins().inMesh))) queue.push_back(in->src);
+  while (!queue.empty()) {
+    dg::Node* n = queue.back();
+    queue.pop_back();
+    if (!seen.insert(n).second) continue;
+    // Shapes upstream (an original shape kept as an intermediate object) are history too; transforms and
+    // sets are not.
+    if (n->isTransform() || n->hasFn(MFn::kSet)) continue;
+    if (n->isDag() && !n->hasFn(MFn::kMesh)) continue;
+    found.push_back(n);
+    for (const dg::ConnectionPtr& c : n->inputs) queue.push_back(c->src);
+  }
+  // Keep only those whose every output goes to the shape or to another history node.
+  std::set<dg::Node*> history(found.begin(), found.end());
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (dg::Node* n : std::vector<dg::Node*>(history.begin(), history.end())) {
+      for (const dg::ConnectionPtr& c : n->outputs) {
+        if (c->dst != &shape && !history.count(c->dst) && !c->dst->hasFn(MFn::kSet)) {
+          history.erase(n);
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+  std::vector<dg::Node*> ordered;
+  for (dg::Node* n : found)
+    if (history.count(n)) ordered.push_back(n);
+  return ordered;
+}
+
+}  // namespace
+
+MStatus bakeHistory(dg::Node& shape, DeletionLog& log, ValueSnapshot& before) {
+  if (!shape.hasFn(MFn::kMesh)) return MS::kInvalidParameter;
+  if (!dg::shapeHasHistory(shape)) return MS::kSuccess;
+  const dg::BuiltinAttributes& b = dg::builtins();
+  std::shared_ptr<const mesh::Mesh> shown = dg::shapeOutputMesh(shape);
+  before.capture(shape, b.inMesh);
+  before.capture(shape, b.cachedInMesh);
+  before.capture(shape, b.pnts);
+  for (dg::Node* n : historyNodes(shape))
+    if (n->alive) log.remove(*n);
+  // A source that feeds other things too stays; only its link to this shape goes.
+  for (const dg::ConnectionPtr& c : std::vector<dg::ConnectionPtr>(shape.inputs))
+    if (c->dstPath.root() == b.inMesh) log.breakConnection(c);
+  if (!shown) return MS::kSuccess;
+  return dg::setShapeGeometry(shape, shown);
+}
+
+}  // namespace loom::scenecmds

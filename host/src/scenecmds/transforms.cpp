@@ -1,0 +1,7 @@
+#include "scenecmds/scene_commands.h"
+
+namespace loom::scenecmds {
+
+void installTransformCommands(cmd::CommandRegistry&) {}
+
+}  // namespace loom::scenecmds
