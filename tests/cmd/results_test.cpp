@@ -161,7 +161,12 @@ TEST_F(ResultsTest, RegistrationRefusesDuplicatesAndUnknownNames) {
   EXPECT_EQ(loom::cmd::registerCommand("undo", AddCommand::creator), MS::kInvalidParameter);
   EXPECT_EQ(loom::cmd::registerCommand("x", nullptr), MS::kInvalidParameter);
   EXPECT_EQ(loom::cmd::deregisterCommand("neverRegistered"), MS::kNotFound);
+  ASSERT_TRUE(run("testAdd; testAdd; undo", true));
   ASSERT_TRUE(loom::cmd::deregisterCommand("testAdd"));
+  EXPECT_EQ(runInt("undoInfo -q"), 0);  // the queue went with the command's code
+  EXPECT_EQ(runInt("undoInfo -q -rqe"), 1);
+  EXPECT_EQ(Probe::destroyed, 2);
+  Probe::reset();
   EXPECT_FALSE(loom::cmd::commandExists("testAdd"));
   EXPECT_FALSE(run("testAdd"));
   EXPECT_EQ(Probe::doIts, 0);

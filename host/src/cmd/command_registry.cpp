@@ -43,7 +43,13 @@ MStatus registerCommand(const MString& name, MCreatorFunction creator, MCreateSy
   return hostState().registry().add(name.asChar(), std::move(create), std::move(syntax), false);
 }
 
-MStatus deregisterCommand(const MString& name) { return hostState().registry().remove(name.asChar()); }
+MStatus deregisterCommand(const MString& name) {
+  HostState& state = hostState();
+  const MStatus status = state.registry().remove(name.asChar());
+  // Queued command objects may live in the library that is about to be unloaded; none may outlive it.
+  if (status) state.undoQueue().flush();
+  return status;
+}
 
 bool commandExists(const MString& name) { return hostState().registry().find(name.asChar()) != nullptr; }
 

@@ -41,7 +41,8 @@ class CommandRegistry {
 
 // The registration API of the running host, for the plug-in manager and for host code. A plug-in's
 // creator returns its command object as void*; a null syntax function registers the command without a
-// syntax.
+// syntax. Deregistering a command flushes the undo queue, as unloading a plug-in does in the host: queued
+// objects may belong to the library being unloaded.
 MStatus registerCommand(const MString& name, MCreatorFunction creator, MCreateSyntaxFunction syntaxCreator = nullptr);
 MStatus deregisterCommand(const MString& name);
 bool commandExists(const MString& name);
