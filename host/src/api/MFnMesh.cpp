@@ -217,15 +217,23 @@ namespace {
 
 bool isWorld(MSpace::Space space) { return space == MSpace::kWorld; }
 
-// Row-vector point times matrix, written out so that a million points cost one pass.
+// Row-vector point times matrix, written out so that a million points cost one pass. Transforms have an
+// affine matrix (last column 0 0 0 1), so the projective divide is skipped for them.
 template <typename Out>
-void transformInto(const MMatrix& m, double x, double y, double z, Out& out) {
+void transformInto(const MMatrix& m, bool affine, double x, double y, double z, Out& out) {
   const double (*a)[4] = m.matrix;
-  const double w = x * a[0][3] + y * a[1][3] + z * a[2][3] + a[3][3];
-  const double inv = w != 0.0 && w != 1.0 ? 1.0 / w : 1.0;
+  double inv = 1.0;
+  if (!affine) {
+    const double w = x * a[0][3] + y * a[1][3] + z * a[2][3] + a[3][3];
+    inv = w != 0.0 ? 1.0 / w : 1.0;
+  }
   out.x = static_cast<decltype(out.x)>((x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0]) * inv);
   out.y = static_cast<decltype(out.y)>((x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1]) * inv);
   out.z = static_cast<decltype(out.z)>((x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2]) * inv);
+}
+
+bool isAffine(const MMatrix& m) {
+  return m.matrix[0][3] == 0.0 && m.matrix[1][3] == 0.0 && m.matrix[2][3] == 0.0 && m.matrix[3][3] == 1.0;
 }
 
 template <typename PointArray>
@@ -237,8 +245,9 @@ MStatus readPoints(const MeshTarget& target, PointArray& out, MSpace::Space spac
   items.resize(points.size());
   if (isWorld(space)) {
     const MMatrix world = target.worldMatrix();
+    const bool affine = isAffine(world);
     for (std::size_t i = 0; i < points.size(); ++i) {
-      transformInto(world, points[i].x, points[i].y, points[i].z, items[i]);
+      transformInto(world, affine, points[i].x, points[i].y, points[i].z, items[i]);
       items[i].w = 1;
     }
   } else {
@@ -261,8 +270,9 @@ MStatus writePoints(MeshTarget& target, const PointArray& in, MSpace::Space spac
   const auto& items = in.loomItems();
   if (isWorld(space)) {
     const MMatrix toObject = target.worldMatrix().inverse();
+    const bool affine = isAffine(toObject);
     for (std::size_t i = 0; i < points.size(); ++i)
-      transformInto(toObject, static_cast<double>(items[i].x), static_cast<double>(items[i].y),
+      transformInto(toObject, affine, static_cast<double>(items[i].x), static_cast<double>(items[i].y),
                     static_cast<double>(items[i].z), points[i]);
   } else {
     for (std::size_t i = 0; i < points.size(); ++i)

@@ -1,0 +1,140 @@
+// The mesh API's costs beside the kernel underneath: whole-mesh point round trips through MFnMesh in world
+// space against the kernel's raw copy out and in, and building a vertex iterator on one vertex of a large
+// cached mesh.
+#include <benchmark/benchmark.h>
+
+#include <maya/MFloatPointArray.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MFnTransform.h>
+#include <maya/MIntArray.h>
+#include <maya/MItMeshVertex.h>
+#include <maya/MPointArray.h>
+
+#include "dg/mesh_shape.h"
+#include "dg/scene.h"
+#include "mesh/primitives.h"
+
+namespace {
+
+// A 999 x 999 quad grid: a million vertices.
+const loom::mesh::Mesh& millionVertexGrid() {
+  static const loom::mesh::Mesh grid = [] {
+    loom::mesh::Mesh m;
+    loom::mesh::PlaneShape shape;
+    shape.subdivisionsWidth = 999;
+    shape.subdivisionsHeight = 999;
+    loom::mesh::makePlane(shape, m);
+    return m;
+  }();
+  return grid;
+}
+
+// A transform (moved, turned and scaled) holding a mesh shape of the grid; its topology is cached.
+MDagPath gridShape() {
+  static MDagPath path;
+  if (path.isValid()) return path;
+  loom::dg::resetScene();
+  const loom::mesh::Mesh& g = millionVertexGrid();
+  MFloatPointArray points;
+  for (const loom::mesh::Vec3f& p : g.points()) points.append(MFloatPoint(p.x, p.y, p.z));
+  MIntArray counts(g.counts().data(), static_cast<unsigned>(g.counts().size()));
+  MIntArray connects(g.connects().data(), static_cast<unsigned>(g.connects().size()));
+  MFnMesh fn;
+  MObject transform = fn.create(g.numVertices(), g.numFaces(), points, counts, connects);
+  MFnTransform xform(transform);
+  xform.setTranslation(MVector(1, 2, 3), MSpace::kTransform);
+  const double scale[3] = {2, 3, 4};
+  xform.setScale(scale);
+  path = fn.dagPath();
+  loom::dg::shapeOutputMesh(*loom::dg::nodeOf(path.node()))->topology();
+  return path;
+}
+
+void WorldPointsRoundTrip_MFnMesh(benchmark::State& state) {
+  MFnMesh fn(gridShape());
+  MPointArray points;
+  for (auto _ : state) {
+    fn.getPoints(points, MSpace::kWorld);
+    fn.setPoints(points, MSpace::kWorld);
+  }
+  state.counters["vertices"] = fn.numVertices();
+}
+BENCHMARK(WorldPointsRoundTrip_MFnMesh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+void WorldPointsRoundTrip_FloatMFnMesh(benchmark::State& state) {
+  MFnMesh fn(gridShape());
+  MFloatPointArray points;
+  for (auto _ : state) {
+    fn.getPoints(points, MSpace::kWorld);
+    fn.setPoints(points, MSpace::kWorld);
+  }
+}
+BENCHMARK(WorldPointsRoundTrip_FloatMFnMesh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+// The reference: the kernel's points copied out and set back, with no space change and no scene.
+void PointsRoundTrip_KernelRaw(benchmark::State& state) {
+  loom::mesh::Mesh mesh = millionVertexGrid();
+  for (auto _ : state) {
+    std::vector<loom::mesh::Vec3f> points = mesh.points();
+    mesh.setPoints(std::move(points));
+    benchmark::DoNotOptimize(mesh.points().data());
+  }
+}
+BENCHMARK(PointsRoundTrip_KernelRaw)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+void OneVertexIterator_ConnectedEdges(benchmark::State& state) {
+  const MDagPath path = gridShape();
+  MFnSingleIndexedComponent fn;
+  MObject component = fn.create(MFn::kMeshVertComponent);
+  fn.addElement(500 * 1000 + 500);
+  MIntArray edges;
+  for (auto _ : state) {
+    MItMeshVertex it(path, component);
+    it.getConnectedEdges(edges);
+    benchmark::DoNotOptimize(edges.length());
+  }
+}
+BENCHMARK(OneVertexIterator_ConnectedEdges)->Unit(benchmark::kNanosecond);
+
+// The same with the component made inside the loop, as a tool does for each vertex it visits.
+void OneVertexIterator_WithItsComponent(benchmark::State& state) {
+  const MDagPath path = gridShape();
+  MIntArray edges;
+  int vertex = 0;
+  for (auto _ : state) {
+    MFnSingleIndexedComponent fn;
+    MObject component = fn.create(MFn::kMeshVertComponent);
+    fn.addElement(vertex);
+    vertex = (vertex + 7919) % 1000000;
+    MItMeshVertex it(path, component);
+    it.getConnectedEdges(edges);
+    benchmark::DoNotOptimize(edges.length());
+  }
+}
+BENCHMARK(OneVertexIterator_WithItsComponent)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+namespace {
+
+void WorldPointsGetOnly_FloatMFnMesh(benchmark::State& state) {
+  MFnMesh fn(gridShape());
+  MFloatPointArray points;
+  for (auto _ : state) fn.getPoints(points, MSpace::kWorld);
+}
+BENCHMARK(WorldPointsGetOnly_FloatMFnMesh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+void ShapePointsSetOnly_Scene(benchmark::State& state) {
+  const MDagPath path = gridShape();
+  loom::dg::Node& shape = *loom::dg::nodeOf(path.node());
+  const std::vector<loom::mesh::Vec3f> points = loom::dg::shapeOutputMesh(shape)->points();
+  for (auto _ : state) {
+    loom::dg::setShapePoints(shape, points);
+    benchmark::DoNotOptimize(loom::dg::shapeOutputMesh(shape).get());
+  }
+}
+BENCHMARK(ShapePointsSetOnly_Scene)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+}  // namespace
