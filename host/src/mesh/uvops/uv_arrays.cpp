@@ -1,0 +1,108 @@
+#include "mesh/uvops/uv_arrays.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace loom::mesh::uvops_detail {
+
+bool fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+int findUvSetOrFail(const Mesh& mesh, const std::string& name, std::string* error) {
+  const int set = mesh.findUvSet(name);
+  if (set < 0) fail(error, name.empty() ? "the mesh has no UV set" : "no UV set named \"" + name + "\"");
+  return set;
+}
+
+int resolveUvSet(Mesh& mesh, const std::string& name, bool create, std::string* error) {
+  if (create && name.empty() && mesh.numUvSets() == 0) mesh.createUvSet(kDefaultUvSet);
+  return findUvSetOrFail(mesh, name, error);
+}
+
+UvArrays readUvArrays(const Mesh& mesh, int set) {
+  const UvSet& s = mesh.uvSet(set);
+  UvArrays arrays;
+  arrays.set = set;
+  arrays.u.assign(s.u.begin(), s.u.end());
+  arrays.v.assign(s.v.begin(), s.v.end());
+  arrays.corners = s.faceVertexUvs;
+  if (arrays.corners.empty()) arrays.corners.assign(at(mesh.numFaceVertices()), -1);
+  return arrays;
+}
+
+bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error) {
+  const std::string name = mesh.uvSet(arrays.set).name;
+  std::vector<float> u(arrays.u.size()), v(arrays.v.size());
+  for (Index i = 0; i < u.size(); ++i) {
+    u[i] = static_cast<float>(arrays.u[i]);
+    v[i] = static_cast<float>(arrays.v[i]);
+  }
+  // The mesh refuses ids beyond its UV count, so a shrinking set is assigned first and a growing one last.
+  const bool shrinking = arrays.numUvs() < mesh.uvSet(arrays.set).numUvs();
+  if (shrinking && !mesh.assignUvs(name, arrays.corners, error)) return false;
+  if (!mesh.setUvs(name, std::move(u), std::move(v), error)) return false;
+  return shrinking || mesh.assignUvs(name, arrays.corners, error);
+}
+
+std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates) {
+  std::vector<char> used(arrays.u.size(), 0), dropped(arrays.u.size(), 0);
+  for (int id : arrays.corners)
+    if (id >= 0) used[at(id)] = 1;
+  for (int id : candidates)
+    if (id >= 0 && id < arrays.numUvs() && !used[at(id)]) dropped[at(id)] = 1;
+  std::vector<int> map(arrays.u.size(), -1);
+  int next = 0;
+  for (int id = 0; id < arrays.numUvs(); ++id) {
+    if (dropped[at(id)]) continue;
+    map[at(id)] = next;
+    arrays.u[at(next)] = arrays.u[at(id)];
+    arrays.v[at(next)] = arrays.v[at(id)];
+    ++next;
+  }
+  arrays.u.resize(at(next));
+  arrays.v.resize(at(next));
+  for (int& id : arrays.corners)
+    if (id >= 0) id = map[at(id)];
+  return map;
+}
+
+bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error) {
+  for (int id : ids)
+    if (id < 0 || id >= count) return fail(error, std::string(what) + " " + std::to_string(id) + " does not exist");
+  return true;
+}
+
+bool allFinite(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
+}
+
+std::vector<int> sortedUnique(std::vector<int> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+double faceUvArea2(const Mesh& mesh, const UvArrays& arrays, int f) {
+  const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
+  double sum = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const int a = arrays.corners[at(first + k)], b = arrays.corners[at(first + (k + 1) % n)];
+    if (a < 0 || b < 0) return 0.0;
+    sum += arrays.u[at(a)] * arrays.v[at(b)] - arrays.u[at(b)] * arrays.v[at(a)];
+  }
+  return sum;
+}
+
+Vec3d faceNormal(const Mesh& mesh, int f) {
+  const IndexSpan corners = mesh.faceVertices(f);
+  Vec3d n;
+  for (int k = 0; k < corners.size(); ++k) {
+    const Vec3d a(mesh.point(corners[k])), b(mesh.point(corners[(k + 1) % corners.size()]));
+    n += cross(a, b);
+  }
+  return n * 0.5;
+}
+
+}  // namespace loom::mesh::uvops_detail

@@ -1,0 +1,62 @@
+#pragma once
+
+// Internal to the UV operations: a working copy of one UV set's arrays, edited in double precision and
+// written back to the mesh in one go, so that an operation that fails half-way leaves the mesh as it was.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "mesh/mesh.h"
+
+namespace loom::mesh::uvops_detail {
+
+using Index = std::size_t;
+inline Index at(int i) { return static_cast<Index>(i); }
+
+// Says why in *error (when given) and answers false, so that checks read `return fail(error, "...")`.
+bool fail(std::string* error, const std::string& text);
+
+struct UvArrays {
+  int set = -1;
+  std::vector<double> u, v;
+  std::vector<int> corners;  // one UV id per face-vertex, -1 for an unmapped face
+
+  int numUvs() const { return static_cast<int>(u.size()); }
+  int addUv(double au, double av) {
+    u.push_back(au);
+    v.push_back(av);
+    return numUvs() - 1;
+  }
+};
+
+// The set an operation works on ("" for the current one), or -1 with the reason in *error. With
+// `create`, a mesh with no UV set at all gets the default one, as the host does when UVs are first made.
+int resolveUvSet(Mesh& mesh, const std::string& name, bool create, std::string* error);
+int findUvSetOrFail(const Mesh& mesh, const std::string& name, std::string* error);
+
+UvArrays readUvArrays(const Mesh& mesh, int set);
+// Writes the arrays back; returns false only when they are inconsistent (a fault of the caller).
+bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error);
+
+// Removes the UVs among `candidates` that no face uses any more, compacting the ids above them. Returns
+// the map from old ids to new ones (-1 for removed).
+std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates);
+
+// Checks that each id is in [0, count); `what` names the element in the message.
+bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error);
+bool allFinite(std::initializer_list<double> values);
+
+// The distinct ids of a list, ascending.
+std::vector<int> sortedUnique(std::vector<int> ids);
+
+struct Vec2d {
+  double x = 0.0, y = 0.0;
+};
+
+// Twice the signed area of a face's UV polygon (positive when its corners turn counter-clockwise).
+double faceUvArea2(const Mesh& mesh, const UvArrays& arrays, int f);
+// The area of a face in 3D and its Newell normal (not normalised; zero for a degenerate face).
+Vec3d faceNormal(const Mesh& mesh, int f);
+
+}  // namespace loom::mesh::uvops_detail

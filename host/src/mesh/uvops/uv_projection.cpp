@@ -1,0 +1,234 @@
+#include "mesh/uvops/uv_projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "mesh/mesh.h"
+#include "mesh/uvops/uv_arrays.h"
+#include "mesh/uvops/uv_pack.h"
+
+namespace loom::mesh {
+
+using namespace uvops_detail;
+
+namespace {
+
+struct Plane {
+  Vec3d normal;
+  bool eitherSide = false;  // faces facing away project onto it too, mirrored back
+};
+
+std::vector<Plane> planesFor(int count) {
+  const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+  std::vector<Plane> planes;
+  auto add = [&](double x, double y, double z, bool eitherSide) {
+    planes.push_back({normalized(Vec3d{x, y, z}), eitherSide});
+  };
+  switch (count) {
+    case 3:
+      add(1, 0, 0, true), add(0, 1, 0, true), add(0, 0, 1, true);
+      break;
+    case 4:
+      add(1, 1, 1, false), add(1, -1, -1, false), add(-1, 1, -1, false), add(-1, -1, 1, false);
+      break;
+    case 5:
+      add(1, 0, 0, false), add(-1, 0, 0, false), add(0, 0, 1, false), add(0, 0, -1, false), add(0, 1, 0, true);
+      break;
+    case 6:
+      add(1, 0, 0, false), add(-1, 0, 0, false), add(0, 1, 0, false), add(0, -1, 0, false), add(0, 0, 1, false),
+          add(0, 0, -1, false);
+      break;
+    case 8:
+      for (int i = 0; i < 8; ++i) add(i & 1 ? -1 : 1, i & 2 ? -1 : 1, i & 4 ? -1 : 1, false);
+      break;
+    case 12:
+      for (int i = 0; i < 4; ++i) {
+        const double a = i & 1 ? -1 : 1, b = i & 2 ? -phi : phi;
+        add(0, a, b, false), add(a, b, 0, false), add(b, 0, a, false);
+      }
+      break;
+    default:
+      break;
+  }
+  return planes;
+}
+
+Vec3d transformPoint(const std::array<double, 16>& m, const Vec3f& p) {
+  const Vec3d q(p);
+  return {q.x * m[0] + q.y * m[4] + q.z * m[8] + m[12], q.x * m[1] + q.y * m[5] + q.z * m[9] + m[13],
+          q.x * m[2] + q.y * m[6] + q.z * m[10] + m[14]};
+}
+
+// A face's choice: the plane and the side of it whose direction the face projects along.
+struct Choice {
+  int plane = 0;
+  int side = 1;  // +1 along the plane's normal, -1 against it
+  int key() const { return 2 * plane + (side > 0 ? 0 : 1); }
+};
+
+// Axes of the projection along d, turned so that counter-clockwise faces facing d stay counter-clockwise:
+// u x v = d. Y-ish directions keep u on +X, others keep v up.
+void projectionAxes(const Vec3d& d, Vec3d& u, Vec3d& v) {
+  const Vec3d up = std::abs(d.y) > 0.99 ? Vec3d{0, 0, -1} : Vec3d{0, 1, 0};
+  u = normalized(cross(up, d));
+  v = cross(d, u);
+}
+
+class Projector {
+ public:
+  Projector(const Mesh& mesh, const std::vector<int>& faces, const AutoProjection& options)
+      : mesh_(mesh), faces_(faces), options_(options), planes_(planesFor(options.planes)) {
+    for (const Vec3f& p : mesh.points()) world_.push_back(transformPoint(options.matrix, p));
+    selected_.assign(at(mesh.numFaces()), 0);
+    for (int f : faces) selected_[at(f)] = 1;
+  }
+
+  void chooseInitialPlanes() {
+    choice_.assign(at(mesh_.numFaces()), Choice{});
+    for (int f : faces_) {
+      const Vec3d n = normalized(worldNormal(f));
+      double best = -INFINITY;
+      for (Index i = 0; i < planes_.size(); ++i) {
+        const double d = dot(n, planes_[i].normal);
+        const bool flip = planes_[i].eitherSide || options_.projectBothDirections;
+        const double score = flip ? std::abs(d) : d;
+        if (score > best + 1e-12) {
+          best = score;
+          Choice& c = choice_[at(f)];
+          c.plane = static_cast<int>(i);
+          // Under projectBothDirections both sides share one plane and one orientation.
+          c.side = (!options_.projectBothDirections && flip && d < 0) ? -1 : 1;
+        }
+      }
+    }
+  }
+
+  // A face none of whose selected neighbours shares its plane joins the plane most of them chose, when
+  // it faces that plane's direction.
+  void absorbLoneFaces() {
+    for (int pass = 0; pass < 3; ++pass) {
+      bool changed = false;
+      for (int f : faces_) {
+        std::map<int, int> votes;
+        bool alone = true;
+        Choice best;
+        int bestVotes = 0;
+        for (int e : mesh_.faceEdges(f))
+          for (int g : mesh_.edgeFaces(e)) {
+            if (g == f || !selected_[at(g)]) continue;
+            if (choice_[at(g)].key() == choice_[at(f)].key()) alone = false;
+            const int count = ++votes[choice_[at(g)].key()];
+            if (count > bestVotes) bestVotes = count, best = choice_[at(g)];
+          }
+        if (!alone || bestVotes == 0) continue;
+        const Vec3d d = planes_[at(best.plane)].normal * best.side;
+        if (dot(normalized(worldNormal(f)), d) > 0.0) {
+          choice_[at(f)] = best;
+          changed = true;
+        }
+      }
+      if (!changed) break;
+    }
+  }
+
+  // Faces of one plane joined through edges, each list a shell to be.
+  std::vector<std::vector<int>> groups() const {
+    std::vector<int> group(at(mesh_.numFaces()), -1);
+    std::vector<std::vector<int>> result;
+    for (int start : faces_) {
+      if (group[at(start)] >= 0) continue;
+      const int id = static_cast<int>(result.size());
+      result.emplace_back();
+      std::vector<int> stack{start};
+      group[at(start)] = id;
+      while (!stack.empty()) {
+        const int f = stack.back();
+        stack.pop_back();
+        result.back().push_back(f);
+        for (int e : mesh_.faceEdges(f))
+          for (int g : mesh_.edgeFaces(e))
+            if (selected_[at(g)] && group[at(g)] < 0 && choice_[at(g)].key() == choice_[at(f)].key()) {
+              group[at(g)] = id;
+              stack.push_back(g);
+            }
+      }
+      std::sort(result.back().begin(), result.back().end());
+    }
+    return result;
+  }
+
+  // New UVs for one group: one per vertex, projected along the group's direction.
+  void project(const std::vector<int>& group, UvArrays& arrays) const {
+    const Choice c = choice_[at(group.front())];
+    Vec3d u, v;
+    projectionAxes(planes_[at(c.plane)].normal * c.side, u, v);
+    std::map<int, int> uvOfVertex;
+    for (int f : group)
+      for (int k = 0; k < mesh_.faceVertexCount(f); ++k) {
+        const int corner = mesh_.faceOffset(f) + k, vertex = mesh_.connects()[at(corner)];
+        auto [it, added] = uvOfVertex.emplace(vertex, -1);
+        if (added) it->second = arrays.addUv(dot(world_[at(vertex)], u), dot(world_[at(vertex)], v));
+        arrays.corners[at(corner)] = it->second;
+      }
+  }
+
+ private:
+  Vec3d worldNormal(int f) const {
+    const IndexSpan corners = mesh_.faceVertices(f);
+    Vec3d n;
+    for (int k = 0; k < corners.size(); ++k)
+      n += cross(world_[at(corners[k])], world_[at(corners[(k + 1) % corners.size()])]);
+    return n;
+  }
+
+  const Mesh& mesh_;
+  const std::vector<int>& faces_;
+  const AutoProjection& options_;
+  std::vector<Plane> planes_;
+  std::vector<Vec3d> world_;
+  std::vector<char> selected_;
+  std::vector<Choice> choice_;
+};
+
+}  // namespace
+
+bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProjection& projection,
+                    const std::string& uvSet, std::string* error) {
+  if (!checkIds(faces, mesh.numFaces(), "face", error)) return false;
+  if (planesFor(projection.planes).empty())
+    return fail(error, "an automatic projection takes 3, 4, 5, 6, 8 or 12 planes, not " +
+                           std::to_string(projection.planes));
+  if (!(projection.percentSpace >= 0.0 && projection.percentSpace < 50.0))
+    return fail(error, "the space between shells must be at least 0 and less than 50 percent");
+  if (!std::all_of(projection.matrix.begin(), projection.matrix.end(), [](double x) { return std::isfinite(x); }))
+    return fail(error, "the projection matrix is not finite");
+
+  Mesh draft = mesh;
+  const int set = resolveUvSet(draft, uvSet, true, error);
+  if (set < 0) return false;
+  const std::vector<int> chosen = sortedUnique(faces);
+  Projector projector(draft, chosen, projection);
+  projector.chooseInitialPlanes();
+  if (projection.optimize) projector.absorbLoneFaces();
+
+  UvArrays arrays = readUvArrays(draft, set);
+  std::vector<int> old;
+  for (int f : chosen)
+    for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(arrays.corners[at(c)]);
+  const std::vector<std::vector<int>> groups = projector.groups();
+  for (const std::vector<int>& group : groups) projector.project(group, arrays);
+  removeOrphanUvs(arrays, old);
+
+  UvLayout layout;
+  layout.mode = projection.layout;
+  layout.scale = projection.scale;
+  layout.percentSpace = projection.percentSpace;
+  layout.flipReversed = false;
+  packShells(draft, arrays, groups, layout);
+  if (!writeUvArrays(draft, arrays, error)) return false;
+  mesh = std::move(draft);
+  return true;
+}
+
+}  // namespace loom::mesh

@@ -1,0 +1,218 @@
+#include "mesh/uvops/uv_seams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <map>
+#include <numeric>
+
+#include "mesh/mesh.h"
+#include "mesh/topology.h"
+#include "mesh/uv_shells.h"
+#include "mesh/uvops/uv_arrays.h"
+
+namespace loom::mesh {
+
+using namespace uvops_detail;
+
+namespace {
+
+class DisjointSets {
+ public:
+  explicit DisjointSets(int n) : parent_(at(n)) { std::iota(parent_.begin(), parent_.end(), 0); }
+  int find(int i) {
+    while (parent_[at(i)] != i) i = parent_[at(i)] = parent_[at(parent_[at(i)])];
+    return i;
+  }
+  // The lower root wins, so a set's root is its lowest member.
+  void join(int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent_[at(std::max(a, b))] = std::min(a, b);
+  }
+
+ private:
+  std::vector<int> parent_;
+};
+
+// The corner of face f at vertex v (faces use a vertex once).
+int cornerAt(const Mesh& mesh, int f, int v) {
+  for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
+    if (mesh.connects()[at(c)] == v) return c;
+  return -1;
+}
+
+// Gives each group of corners around v that uncut edges join a UV of its own.
+void splitAround(const Mesh& mesh, int v, const std::vector<char>& cut, UvArrays& arrays) {
+  const Topology& t = mesh.topology();
+  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
+  std::map<int, int> local;  // face -> index among v's corners
+  for (int i = 0; i < count; ++i) local[t.vertexFaces[at(first + i)]] = i;
+  DisjointSets groups(count);
+  for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i) {
+    const int e = t.vertexEdges[at(i)];
+    if (cut[at(e)]) continue;
+    const IndexSpan faces = mesh.edgeFaces(e);
+    for (int a = 0; a < faces.size(); ++a)
+      for (int b = a + 1; b < faces.size(); ++b) {
+        const int ca = local[faces[a]], cb = local[faces[b]];
+        const int uvA = arrays.corners[at(t.vertexCorners[at(first + ca)])];
+        const int uvB = arrays.corners[at(t.vertexCorners[at(first + cb)])];
+        if (uvA >= 0 && uvA == uvB) groups.join(ca, cb);
+      }
+  }
+  // The first group of each UV keeps it; later groups of the same UV get copies.
+  std::map<int, int> keeper;  // uv -> group root that keeps it
+  std::map<int, int> copyOf;  // group root -> its new uv
+  for (int i = 0; i < count; ++i) {
+    const int corner = t.vertexCorners[at(first + i)];
+    const int uv = arrays.corners[at(corner)];
+    if (uv < 0) continue;
+    const int root = groups.find(i);
+    auto [it, added] = keeper.emplace(uv, root);
+    if (added || it->second == root) continue;
+    auto [copy, made] = copyOf.emplace(root, -1);
+    if (made) copy->second = arrays.addUv(arrays.u[at(uv)], arrays.v[at(uv)]);
+    arrays.corners[at(corner)] = copy->second;
+  }
+}
+
+// One sewn edge: the UVs of each end in the first face (a) and the second (b).
+struct Stitch {
+  int a0, a1, b0, b1;
+};
+
+std::vector<Stitch> stitchesOf(const Mesh& mesh, const std::vector<int>& edges, const UvArrays& arrays) {
+  std::vector<Stitch> stitches;
+  for (int e : edges) {
+    std::vector<int> mapped;
+    for (int f : mesh.edgeFaces(e))
+      if (arrays.corners[at(mesh.faceOffset(f))] >= 0) mapped.push_back(f);
+    if (mapped.size() != 2) continue;
+    const int v0 = mesh.edgeVertex(e, 0), v1 = mesh.edgeVertex(e, 1);
+    const Stitch s{arrays.corners[at(cornerAt(mesh, mapped[0], v0))], arrays.corners[at(cornerAt(mesh, mapped[0], v1))],
+                   arrays.corners[at(cornerAt(mesh, mapped[1], v0))], arrays.corners[at(cornerAt(mesh, mapped[1], v1))]};
+    if (s.a0 != s.b0 || s.a1 != s.b1) stitches.push_back(s);
+  }
+  return stitches;
+}
+
+using Complex = std::complex<double>;
+
+Complex uvAt(const UvArrays& arrays, int id) { return {arrays.u[at(id)], arrays.v[at(id)]}; }
+
+// Joins shells pairwise along the stitches, moving the smaller piece onto the larger each time.
+class ShellJoiner {
+ public:
+  ShellJoiner(const Mesh& mesh, int set, UvArrays& arrays) : arrays_(arrays) {
+    const UvShells shells = uvShells(mesh, set);
+    shellOfUv_ = shells.shellOfUv;
+    members_.resize(at(shells.count));
+    area_.assign(at(shells.count), 0.0);
+    for (int id = 0; id < arrays.numUvs(); ++id) members_[at(shellOfUv_[at(id)])].push_back(id);
+    for (int f = 0; f < mesh.numFaces(); ++f)
+      if (shells.shellOfFace[at(f)] >= 0) area_[at(shells.shellOfFace[at(f)])] += faceUvArea2(mesh, arrays, f);
+    parent_.resize(at(shells.count));
+    std::iota(parent_.begin(), parent_.end(), 0);
+  }
+
+  void join(const Stitch& s) {
+    const int ga = find(shellOfUv_[at(s.a0)]), gb = find(shellOfUv_[at(s.b0)]);
+    if (ga == gb) return;
+    const bool moveB = std::abs(area_[at(gb)]) < std::abs(area_[at(ga)]) ||
+                       (std::abs(area_[at(gb)]) == std::abs(area_[at(ga)]) && gb > ga);
+    const int moved = moveB ? gb : ga, kept = moveB ? ga : gb;
+    const Complex x0 = uvAt(arrays_, moveB ? s.b0 : s.a0), x1 = uvAt(arrays_, moveB ? s.b1 : s.a1);
+    const Complex y0 = uvAt(arrays_, moveB ? s.a0 : s.b0), y1 = uvAt(arrays_, moveB ? s.a1 : s.b1);
+    const bool mirror = (area_[at(moved)] < 0) != (area_[at(kept)] < 0) && area_[at(moved)] != 0 && area_[at(kept)] != 0;
+    const Complex from = mirror ? std::conj(x1 - x0) : x1 - x0;
+    // An edge of no length on either side gives no direction: the piece is only moved.
+    const bool canTurn = std::abs(from) > 1e-12 && std::abs(y1 - y0) > 1e-12;
+    const Complex turn = canTurn ? (y1 - y0) / from : Complex(1.0, 0.0);
+    for (int id : members_[at(moved)]) {
+      const Complex d = uvAt(arrays_, id) - x0;
+      const Complex p = y0 + turn * (mirror && canTurn ? std::conj(d) : d);
+      arrays_.u[at(id)] = p.real();
+      arrays_.v[at(id)] = p.imag();
+    }
+    const double movedArea = std::abs(area_[at(moved)]) * std::norm(turn);
+    area_[at(kept)] = (area_[at(kept)] < 0 ? -1 : 1) * (std::abs(area_[at(kept)]) + movedArea);
+    members_[at(kept)].insert(members_[at(kept)].end(), members_[at(moved)].begin(), members_[at(moved)].end());
+    members_[at(moved)].clear();
+    parent_[at(moved)] = kept;
+  }
+
+ private:
+  int find(int i) {
+    while (parent_[at(i)] != i) i = parent_[at(i)] = parent_[at(parent_[at(i)])];
+    return i;
+  }
+
+  UvArrays& arrays_;
+  std::vector<int> shellOfUv_;
+  std::vector<std::vector<int>> members_;
+  std::vector<double> area_;
+  std::vector<int> parent_;
+};
+
+}  // namespace
+
+bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uvSet, std::string* error) {
+  const int set = findUvSetOrFail(mesh, uvSet, error);
+  if (set < 0) return false;
+  if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
+  UvArrays arrays = readUvArrays(mesh, set);
+  std::vector<char> cut(at(mesh.numEdges()), 0);
+  std::vector<int> ends;
+  for (int e : edges) {
+    cut[at(e)] = 1;
+    ends.push_back(mesh.edgeVertex(e, 0));
+    ends.push_back(mesh.edgeVertex(e, 1));
+  }
+  for (int v : sortedUnique(ends)) splitAround(mesh, v, cut, arrays);
+  return writeUvArrays(mesh, arrays, error);
+}
+
+bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, const std::string& uvSet,
+                std::vector<int>* uvMap, std::string* error) {
+  const int set = findUvSetOrFail(mesh, uvSet, error);
+  if (set < 0) return false;
+  if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
+  UvArrays arrays = readUvArrays(mesh, set);
+  const std::vector<Stitch> stitches = stitchesOf(mesh, sortedUnique(edges), arrays);
+  if (moveShells) {
+    ShellJoiner joiner(mesh, set, arrays);
+    for (const Stitch& s : stitches) joiner.join(s);
+  }
+
+  DisjointSets same(arrays.numUvs());
+  for (const Stitch& s : stitches) {
+    same.join(s.a0, s.b0);
+    same.join(s.a1, s.b1);
+  }
+  std::vector<double> sumU(arrays.u.size(), 0.0), sumV(arrays.u.size(), 0.0);
+  std::vector<int> count(arrays.u.size(), 0);
+  std::vector<int> merged;
+  for (int id = 0; id < arrays.numUvs(); ++id) {
+    const int root = same.find(id);
+    sumU[at(root)] += arrays.u[at(id)];
+    sumV[at(root)] += arrays.v[at(id)];
+    ++count[at(root)];
+    if (root != id) merged.push_back(id);
+  }
+  for (int id = 0; id < arrays.numUvs(); ++id)
+    if (count[at(id)] > 1) {
+      arrays.u[at(id)] = sumU[at(id)] / count[at(id)];
+      arrays.v[at(id)] = sumV[at(id)] / count[at(id)];
+    }
+  for (int& id : arrays.corners)
+    if (id >= 0) id = same.find(id);
+  std::vector<int> map = removeOrphanUvs(arrays, merged);
+  // A merged id answers with the id of the UV it became.
+  for (int id : merged) map[at(id)] = map[at(same.find(id))];
+  if (!writeUvArrays(mesh, arrays, error)) return false;
+  if (uvMap) *uvMap = std::move(map);
+  return true;
+}
+
+}  // namespace loom::mesh

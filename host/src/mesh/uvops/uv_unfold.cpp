@@ -1,0 +1,123 @@
+#include "mesh/uvops/uv_unfold.h"
+
+#include <cmath>
+
+#include "mesh/mesh.h"
+#include "mesh/triangulation.h"
+#include "mesh/uv_shells.h"
+#include "mesh/uvops/unfold_solver.h"
+
+namespace loom::mesh {
+
+using namespace uvops_detail;
+
+namespace {
+
+bool checkOptions(const UnfoldOptions& o, std::string* error) {
+  if (o.iterations < 0) return fail(error, "the iteration count cannot be negative");
+  if (!(o.stoppingThreshold >= 0.0 && o.stoppingThreshold <= 100.0))
+    return fail(error, "the stopping threshold must be between 0 and 100 percent");
+  if (!(o.globalBlend >= 0.0 && o.globalBlend <= 1.0)) return fail(error, "the global blend must be between 0 and 1");
+  if (!(o.globalMethodBlend >= 0.0 && o.globalMethodBlend <= 1.0))
+    return fail(error, "the global method blend must be between 0 and 1");
+  if (o.useScale && !(o.scale > 0.0 && std::isfinite(o.scale))) return fail(error, "the scale must be positive");
+  return true;
+}
+
+// UVs at either end of an edge on the map's border.
+std::vector<char> borderUvs(const Mesh& mesh, int set, const UvArrays& arrays) {
+  std::vector<char> border(arrays.u.size(), 0);
+  const std::vector<std::uint8_t> edges = uvBorderEdges(mesh, set);
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
+    const IndexSpan faceEdges = mesh.faceEdges(f);
+    for (int k = 0; k < n; ++k) {
+      if (!edges[at(faceEdges[k])]) continue;
+      for (int c : {first + k, first + (k + 1) % n})
+        if (arrays.corners[at(c)] >= 0) border[at(arrays.corners[at(c)])] = 1;
+    }
+  }
+  return border;
+}
+
+}  // namespace
+
+bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& options, UnfoldReport* report,
+               const std::string& uvSet, std::string* error) {
+  const int set = findUvSetOrFail(mesh, uvSet, error);
+  if (set < 0) return false;
+  if (!checkIds(uvs, mesh.uvSet(set).numUvs(), "UV", error) || !checkOptions(options, error)) return false;
+
+  UvArrays arrays = readUvArrays(mesh, set);
+  std::vector<char> given(arrays.u.size(), 0);
+  for (int id : uvs) given[at(id)] = 1;
+  std::vector<char> border;
+  if (options.pinUvBorder) border = borderUvs(mesh, set, arrays);
+
+  const UvShells shells = uvShells(mesh, set);
+  std::vector<char> wanted(at(shells.count), 0);
+  for (int id : uvs) wanted[at(shells.shellOfUv[at(id)])] = 1;
+  std::vector<std::vector<int>> facesOf(at(shells.count));
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int s = shells.shellOfFace[at(f)];
+    if (s >= 0 && wanted[at(s)]) facesOf[at(s)].push_back(f);
+  }
+
+  SolverSettings settings;
+  settings.iterations = options.iterations;
+  settings.stopping = options.stoppingThreshold / 100.0;
+  settings.globalBlend = options.globalBlend;
+  settings.rigidity = options.globalMethodBlend;
+  settings.scale = options.useScale ? options.scale : 0.0;
+
+  const Triangulation& tris = mesh.triangulation();
+  UnfoldReport done;
+  std::vector<int> local(arrays.u.size(), -1);
+  for (const std::vector<int>& faces : facesOf) {
+    if (faces.empty()) continue;
+    ShellProblem problem;
+    std::vector<int> ids;
+    for (int f : faces)
+      for (int t = tris.faceTriangleOffsets[at(f)]; t < tris.faceTriangleOffsets[at(f) + 1]; ++t) {
+        std::array<int, 3> tri{};
+        std::array<Vec3d, 3> where;
+        for (int k = 0; k < 3; ++k) {
+          const int corner = mesh.faceOffset(f) + tris.triangleCorners[at(3 * t + k)];
+          const int id = arrays.corners[at(corner)];
+          if (local[at(id)] < 0) {
+            local[at(id)] = static_cast<int>(ids.size());
+            ids.push_back(id);
+          }
+          tri[at(k)] = local[at(id)];
+          where[at(k)] = Vec3d(mesh.point(mesh.connects()[at(corner)]));
+        }
+        problem.triangles.push_back(tri);
+        problem.surface.push_back(where);
+      }
+    problem.numUvs = static_cast<int>(ids.size());
+    for (int id : ids) {
+      problem.start.push_back({arrays.u[at(id)], arrays.v[at(id)]});
+      const bool isGiven = given[at(id)] != 0;
+      const bool held = options.pinSelected ? (isGiven || options.pinUnselected) : !isGiven;
+      problem.pinned.push_back(held || (!border.empty() && border[at(id)]));
+    }
+    const ShellSolution solution = solveShell(problem, settings);
+    if (solution.solved) {
+      ++done.shells;
+      done.iterations = std::max(done.iterations, solution.iterations);
+      for (Index i = 0; i < ids.size(); ++i)
+        if (!problem.pinned[i]) {
+          arrays.u[at(ids[i])] = solution.uv[i].x;
+          arrays.v[at(ids[i])] = solution.uv[i].y;
+        }
+    } else {
+      ++done.skipped;
+    }
+    for (int id : ids) local[at(id)] = -1;
+  }
+  if (!writeUvArrays(mesh, arrays, error)) return false;
+  if (report) *report = done;
+  return true;
+}
+
+}  // namespace loom::mesh

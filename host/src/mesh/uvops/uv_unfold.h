@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace loom::mesh {
+
+class Mesh;
+
+struct UnfoldOptions {
+  int iterations = 5000;
+  double stoppingThreshold = 0.001;  // percent: stop once an iteration lowers the distortion by less
+  double globalBlend = 0.0;          // 0..1: pull towards the conformal start (angles kept, areas not)
+  double globalMethodBlend = 0.5;    // 0..1: 0 keeps angles only, 1 keeps lengths as well
+  bool pinUvBorder = false;          // hold each shell's border
+  bool pinSelected = false;          // the given UVs are held and the rest of their shells moves
+  bool pinUnselected = false;        // with pinSelected, hold the rest as well
+  bool useScale = false;             // size the result by `scale` rather than by the shell's UV area
+  double scale = 1.0;                // UV length per surface length, with useScale
+};
+
+struct UnfoldReport {
+  int shells = 0;      // shells unfolded
+  int skipped = 0;     // shells left as they were: all held, or no area on the surface
+  int iterations = 0;  // the most any shell took
+};
+
+// Unfolds the shells of the given UVs flat with as little distortion as it can: a conformal start, then
+// as-rigid-as-possible iterations. Without pinSelected the given UVs move and the rest of their shells
+// stays put; with it, the given UVs stay put and the rest moves. Held UVs do not move at all. A shell with
+// nothing held keeps its place and turn (the best rigid fit to where it was); unless useScale, each shell
+// is unfolded at the size its UVs have now. Refused, with the mesh unchanged: an unknown set, a UV id out
+// of range, options out of range.
+bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& options,
+               UnfoldReport* report = nullptr, const std::string& uvSet = "", std::string* error = nullptr);
+
+}  // namespace loom::mesh

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "mesh/uv_shells.h"
+#include "mesh/uvops/uv_edit.h"
+#include "mesh/uvops/uv_seams.h"
+#include "mesh/validity.h"
+#include "uv_fixtures.h"
+
+namespace loom::mesh {
+namespace {
+
+using namespace testing;
+
+// The edges of a 4 x 2 plane between columns 1 and 2: a cut from border to border.
+std::vector<int> middleColumn(const Mesh& mesh) {
+  return {mesh.findEdge(2, 7), mesh.findEdge(7, 12)};
+}
+
+int countBorderEdges(const Mesh& mesh) {
+  int n = 0;
+  for (std::uint8_t b : uvBorderEdges(mesh, 0)) n += b;
+  return n;
+}
+
+TEST(UvCut, SplitsTheMapAlongACutFromBorderToBorder) {
+  Mesh mesh = planeMesh(4, 2);
+  const Mesh original = mesh;
+  ASSERT_TRUE(cutUvEdges(mesh, middleColumn(mesh)));
+  ASSERT_TRUE(validate(mesh));
+  EXPECT_EQ(uvShells(mesh, 0).count, 2);
+  EXPECT_EQ(currentUvs(mesh).numUvs(), 15 + 3);
+  EXPECT_EQ(countBorderEdges(mesh), countBorderEdges(original) + 2);
+  for (int id = 15; id < 18; ++id) EXPECT_FLOAT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(id)], 0.5f) << "copies stay in place";
+}
+
+TEST(UvCut, ACutEndingInsideTheMapKeepsItsTipWhole) {
+  Mesh mesh = planeMesh(4, 2);
+  ASSERT_TRUE(cutUvEdges(mesh, {mesh.findEdge(2, 7)}));  // from the border to the middle vertex 7
+  EXPECT_EQ(uvShells(mesh, 0).count, 1);
+  EXPECT_EQ(currentUvs(mesh).numUvs(), 16) << "only the border end splits";
+  Mesh lone = planeMesh(4, 2);
+  ASSERT_TRUE(cutUvEdges(lone, {lone.findEdge(6, 7)}));  // an inner edge with inner ends
+  EXPECT_EQ(currentUvs(lone).numUvs(), 15);
+}
+
+TEST(UvCut, CubeSeamsMakeTheCross) {
+  // Sew the whole cube into one UV per vertex, then cut the seven edges the cross is cut along.
+  Mesh mesh = cubeMesh();
+  const Mesh cross = mesh;
+  ASSERT_TRUE(sewUvEdges(mesh, allIds(mesh.numEdges()), false));
+  ASSERT_TRUE(validate(mesh));
+  EXPECT_EQ(currentUvs(mesh).numUvs(), 8);
+  std::vector<int> seams;
+  const std::vector<std::uint8_t> border = uvBorderEdges(cross, 0);
+  for (int e = 0; e < cross.numEdges(); ++e)
+    if (border[static_cast<std::size_t>(e)]) seams.push_back(e);
+  ASSERT_EQ(seams.size(), 7u);
+  ASSERT_TRUE(cutUvEdges(mesh, seams));
+  ASSERT_TRUE(validate(mesh));
+  EXPECT_EQ(currentUvs(mesh).numUvs(), 14);
+  EXPECT_TRUE(sameUvConnectivity(mesh, cross));
+}
+
+TEST(UvSew, ACutThenASewRestoresTheConnectivity) {
+  Mesh mesh = planeMesh(4, 2);
+  const Mesh original = mesh;
+  ASSERT_TRUE(cutUvEdges(mesh, middleColumn(mesh)));
+  std::vector<int> map;
+  ASSERT_TRUE(sewUvEdges(mesh, middleColumn(mesh), true, "", &map));
+  ASSERT_TRUE(validate(mesh));
+  EXPECT_TRUE(sameUvConnectivity(mesh, original));
+  EXPECT_EQ(currentUvs(mesh).numUvs(), 15);
+  ASSERT_EQ(map.size(), 18u);
+  for (int id = 15; id < 18; ++id) EXPECT_LT(map[static_cast<std::size_t>(id)], 15) << "copies map to what they merged into";
+  EXPECT_EQ(currentUvs(mesh).u, currentUvs(original).u);
+}
+
+TEST(UvSew, MoveBringsTheSmallerShellOntoTheOther) {
+  // Cut a plane in two, then turn, shrink and move the right half away (and, in the second case, mirror
+  // it): sewing with move must put it back where it was.
+  for (bool mirrored : {false, true}) {
+    Mesh mesh = planeMesh(4, 2);
+    const Mesh original = mesh;
+    ASSERT_TRUE(cutUvEdges(mesh, middleColumn(mesh)));
+    std::vector<int> right;
+    for (int f : {2, 3, 6, 7})
+      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f) + 4; ++c) right.push_back(mesh.faceVertexUv(0, c));
+    UvEdit away;
+    away.pivotU = 0.75, away.pivotV = 0.5, away.scaleU = mirrored ? -0.5 : 0.5, away.scaleV = 0.5;
+    away.angleDegrees = 40, away.moveU = 3, away.moveV = -2;
+    ASSERT_TRUE(editUvs(mesh, right, away));
+    ASSERT_TRUE(sewUvEdges(mesh, middleColumn(mesh), true));
+    ASSERT_TRUE(validate(mesh));
+    ASSERT_TRUE(sameUvConnectivity(mesh, original));
+    for (std::size_t i = 0; i < 15; ++i) {
+      EXPECT_NEAR(currentUvs(mesh).u[i], currentUvs(original).u[i], 1e-5) << mirrored << " uv " << i;
+      EXPECT_NEAR(currentUvs(mesh).v[i], currentUvs(original).v[i], 1e-5) << mirrored << " uv " << i;
+    }
+  }
+}
+
+TEST(UvSeams, RefuseBadEdgesAndSkipEdgesWithoutTwoMappedFaces) {
+  Mesh mesh = planeMesh(2, 2);
+  const UvSet before = currentUvs(mesh);
+  std::string error;
+  EXPECT_FALSE(cutUvEdges(mesh, {0, 1000}, "", &error));
+  EXPECT_EQ(error, "edge 1000 does not exist");
+  EXPECT_FALSE(sewUvEdges(mesh, {-3}, true, "", nullptr, &error));
+  EXPECT_EQ(error, "edge -3 does not exist");
+  EXPECT_FALSE(cutUvEdges(mesh, {0}, "other", &error));
+  EXPECT_EQ(currentUvs(mesh).faceVertexUvs, before.faceVertexUvs);
+  ASSERT_TRUE(sewUvEdges(mesh, {0}, true));  // a border edge: nothing to sew
+  EXPECT_EQ(currentUvs(mesh).faceVertexUvs, before.faceVertexUvs);
+}
+
+}  // namespace
+}  // namespace loom::mesh

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mesh/uv_shells.h"
+#include "mesh/uvops/uv_distortion.h"
+#include "mesh/uvops/uv_edit.h"
+#include "mesh/uvops/uv_unfold.h"
+#include "mesh/validity.h"
+#include "uv_fixtures.h"
+
+namespace loom::mesh {
+namespace {
+
+using namespace testing;
+
+void expectFinite(const Mesh& mesh) {
+  for (float x : currentUvs(mesh).u) ASSERT_TRUE(std::isfinite(x));
+  for (float x : currentUvs(mesh).v) ASSERT_TRUE(std::isfinite(x));
+}
+
+// Unfolds every UV of the mesh, starting from jumbled UVs so that nothing of the old map helps.
+UnfoldReport unfoldEverything(Mesh& mesh, UnfoldOptions options = UnfoldOptions{}) {
+  scrambleUvs(mesh);
+  UnfoldReport report;
+  EXPECT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), options, &report));
+  EXPECT_TRUE(validate(mesh));
+  expectFinite(mesh);
+  return report;
+}
+
+TEST(UvUnfold, CubeCutIntoACrossUnfoldsFlatWithoutDistortion) {
+  // The chain's two passes: a blended first pass, then a rigid one.
+  UnfoldOptions first;
+  first.iterations = 1250, first.globalBlend = 0.1;
+  UnfoldOptions second;
+  second.globalBlend = 0;
+  for (const UnfoldOptions& options : {first, second}) {
+    Mesh mesh = cubeMesh();
+    const UnfoldReport report = unfoldEverything(mesh, options);
+    EXPECT_EQ(report.shells, 1);
+    const UvDistortion d = measureUvDistortion(mesh);
+    EXPECT_EQ(d.flipped, 0);
+    EXPECT_EQ(d.degenerate, 0);
+    EXPECT_LT(d.meanAngleError, 0.5);
+    EXPECT_LT(d.areaError, 0.01);
+  }
+}
+
+TEST(UvUnfold, CylinderCutAlongOneEdgeBecomesARectangle) {
+  const int around = 24;
+  Mesh mesh = openCylinder(around, 4);
+  unfoldEverything(mesh);
+  const UvDistortion d = measureUvDistortion(mesh);
+  EXPECT_EQ(d.flipped, 0);
+  EXPECT_LT(d.meanAngleError, 0.5);
+  EXPECT_LT(d.areaError, 0.01);
+  // The strip's corners (UVs of the seam's two copies at the bottom and top ring) make a rectangle as long
+  // as the ring's perimeter and as tall as the cylinder, at one scale.
+  const UvSet& uvs = currentUvs(mesh);
+  auto at = [&](int ring, int column) {
+    const std::size_t id = static_cast<std::size_t>(ring * (around + 1) + column);
+    return std::pair<double, double>{static_cast<double>(uvs.u[id]), static_cast<double>(uvs.v[id])};
+  };
+  auto distance = [](std::pair<double, double> a, std::pair<double, double> b) {
+    return std::hypot(a.first - b.first, a.second - b.second);
+  };
+  const double perimeter = around * 2.0 * std::sin(M_PI / around), height = 2.0;
+  const double bottom = distance(at(0, 0), at(0, around)), top = distance(at(4, 0), at(4, around));
+  const double left = distance(at(0, 0), at(4, 0)), diagonal = distance(at(0, 0), at(4, around));
+  EXPECT_NEAR(bottom / left, perimeter / height, 0.01 * perimeter / height);
+  EXPECT_NEAR(top / bottom, 1.0, 0.01);
+  EXPECT_NEAR(diagonal, std::hypot(bottom, left), 0.01 * diagonal) << "the corners are square";
+}
+
+TEST(UvUnfold, HeldUvsDoNotMoveAtAll) {
+  struct Case {
+    const char* name;
+    bool pinSelected, pinBorder;
+  };
+  const Case cases[] = {{"unselected held", false, false}, {"selected held", true, false}, {"border held", false, true}};
+  for (const Case& c : cases) {
+    Mesh mesh = planeMesh(6, 6);
+    scrambleUvs(mesh);
+    const UvSet before = currentUvs(mesh);
+    // The inner UVs of the grid, or (pinning the selection) the four corners.
+    std::vector<int> given;
+    if (c.pinSelected)
+      given = {0, 6, 42, 48};
+    else
+      for (int j = 1; j < 6; ++j)
+        for (int i = 1; i < 6; ++i) given.push_back(j * 7 + i);
+    if (c.pinBorder) given = allIds(49);
+    UnfoldOptions options;
+    options.pinSelected = c.pinSelected;
+    options.pinUvBorder = c.pinBorder;
+    ASSERT_TRUE(unfoldUvs(mesh, given, options)) << c.name;
+    expectFinite(mesh);
+    int moved = 0;
+    for (int j = 0; j <= 6; ++j)
+      for (int i = 0; i <= 6; ++i) {
+        const std::size_t id = static_cast<std::size_t>(j * 7 + i);
+        const bool border = i == 0 || j == 0 || i == 6 || j == 6;
+        const bool corner = (i == 0 || i == 6) && (j == 0 || j == 6);
+        const bool held = c.pinSelected ? corner : border;
+        if (held) {
+          EXPECT_EQ(currentUvs(mesh).u[id], before.u[id]) << c.name << " uv " << id;
+          EXPECT_EQ(currentUvs(mesh).v[id], before.v[id]) << c.name << " uv " << id;
+        } else {
+          moved += currentUvs(mesh).u[id] != before.u[id];
+        }
+      }
+    EXPECT_GT(moved, 0) << c.name;
+  }
+}
+
+TEST(UvUnfold, SinglePinHoldsAndTheRestUnfoldsAroundIt) {
+  Mesh mesh = cubeMesh();
+  scrambleUvs(mesh);
+  const UvSet before = currentUvs(mesh);
+  UnfoldOptions options;
+  options.pinSelected = true;
+  ASSERT_TRUE(unfoldUvs(mesh, {5}, options));
+  expectFinite(mesh);
+  EXPECT_EQ(currentUvs(mesh).u[5], before.u[5]);
+  EXPECT_EQ(currentUvs(mesh).v[5], before.v[5]);
+  const UvDistortion d = measureUvDistortion(mesh);
+  EXPECT_EQ(d.flipped, 0);
+  EXPECT_LT(d.meanAngleError, 0.5);
+}
+
+TEST(UvUnfold, OnlyTheShellsOfTheGivenUvsMove) {
+  Mesh mesh = planeMesh(2, 1);
+  ASSERT_TRUE(unitizeUvs(mesh, {0, 1}));  // two shells: UVs 0-3 and 4-7
+  scrambleUvs(mesh);
+  const UvSet before = currentUvs(mesh);
+  ASSERT_TRUE(unfoldUvs(mesh, {}, UnfoldOptions{}));
+  EXPECT_EQ(currentUvs(mesh).u, before.u) << "no UVs given, nothing moves";
+  ASSERT_TRUE(unfoldUvs(mesh, {0, 1, 2, 3}, UnfoldOptions{}));
+  for (std::size_t id = 4; id < 8; ++id) EXPECT_EQ(currentUvs(mesh).u[id], before.u[id]);
+  EXPECT_NE(currentUvs(mesh).u[0], before.u[0]);
+  ASSERT_TRUE(unfoldUvs(mesh, {4, 5, 6, 7}, UnfoldOptions{}));
+  EXPECT_EQ(measureUvDistortion(mesh).flipped, 0);
+}
+
+TEST(UvUnfold, DegenerateInputGivesNoNan) {
+  // A quad strip whose middle quad has collapsed to a line, and a shell with every point in one place.
+  Mesh mesh;
+  std::string error;
+  ASSERT_TRUE(Mesh::build({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}},
+                          {4, 4, 4}, {0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6}, mesh, error))
+      << error;
+  ASSERT_TRUE(mesh.setUvs("", std::vector<float>(8, 0.0f), std::vector<float>(8, 0.0f)));
+  ASSERT_TRUE(mesh.assignUvs("", mesh.connects()));
+  UnfoldReport report;
+  ASSERT_TRUE(unfoldUvs(mesh, allIds(8), UnfoldOptions{}, &report));
+  expectFinite(mesh);
+  EXPECT_EQ(report.shells, 1);
+
+  Mesh point;
+  ASSERT_TRUE(Mesh::build({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {3}, {0, 1, 2}, point, error));
+  ASSERT_TRUE(point.setUvs("", {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}));
+  ASSERT_TRUE(point.assignUvs("", {0, 1, 2}));
+  ASSERT_TRUE(unfoldUvs(point, allIds(3), UnfoldOptions{}, &report));
+  EXPECT_EQ(report.skipped, 1) << "no area on the surface: left as it was";
+  expectFinite(point);
+}
+
+TEST(UvUnfold, RefusesBadInputAndChangesNothing) {
+  Mesh mesh = cubeMesh();
+  const UvSet before = currentUvs(mesh);
+  std::string error;
+  EXPECT_FALSE(unfoldUvs(mesh, {0, 14}, UnfoldOptions{}, nullptr, "", &error));
+  EXPECT_EQ(error, "UV 14 does not exist");
+  UnfoldOptions blend;
+  blend.globalBlend = 2;
+  EXPECT_FALSE(unfoldUvs(mesh, {0}, blend, nullptr, "", &error));
+  EXPECT_EQ(error, "the global blend must be between 0 and 1");
+  UnfoldOptions scale;
+  scale.useScale = true, scale.scale = 0;
+  EXPECT_FALSE(unfoldUvs(mesh, {0}, scale, nullptr, "", &error));
+  EXPECT_EQ(currentUvs(mesh).u, before.u);
+}
+
+}  // namespace
+}  // namespace loom::mesh
