@@ -1,7 +1,9 @@
 #pragma once
-// MArgDatabase: MArgParser as commands use it.
+// MArgDatabase: MArgParser with the arguments that name scene objects read as selection lists.
 
 #include <maya/MArgParser.h>
+
+class MSelectionList;
 
 class MArgDatabase : public MArgParser {
  public:
@@ -15,4 +17,12 @@ class MArgDatabase : public MArgParser {
   using MArgParser::getCommandArgument;
   using MArgParser::getFlagArgument;
   using MArgParser::getObjects;
+
+  // Add the objects the argument names to `list` (a name matching nothing fails, naming it, and adds
+  // nothing).
+  MStatus getFlagArgument(const char* flag, unsigned int index, MSelectionList& list) const;
+  MStatus getCommandArgument(unsigned int index, MSelectionList& list) const;
+  // The objects named after the flags; with none named, the active selection when the syntax asks for it
+  // (MSyntax::useSelectionAsDefault).
+  MStatus getObjects(MSelectionList& list) const;
 };

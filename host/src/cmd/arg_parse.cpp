@@ -76,6 +76,7 @@ class Parser {
   }
 
   bool readPositionals(const std::vector<mel::CommandArg>& positionals) {
+    out_.selectionAsDefault = schema_.selectionAsDefault && schema_.objectFormat == MSyntax::kSelectionList;
     std::size_t next = 0;
     // In query and edit modes the positional words name the object to work on.
     if (!out_.query && !out_.edit) {
@@ -95,7 +96,8 @@ class Parser {
       if (objectCount > 0) return fail("Too many arguments: '" + positionals[next].asString() + "'");
       return true;
     }
-    if (objectCount < schema_.minObjects) {
+    // With none named, a command that works on the selection gets it later (MArgDatabase::getObjects).
+    if (objectCount < schema_.minObjects && !(objectCount == 0 && out_.selectionAsDefault)) {
       return fail("Needs at least " + std::to_string(schema_.minObjects) +
                   (schema_.minObjects == 1 ? " object" : " objects"));
     }

@@ -22,6 +22,7 @@ struct ParsedArgs {
   std::vector<FlagUse> uses;  // in the order written
   std::vector<mel::CommandArg> commandArgs;
   std::vector<std::string> objects;
+  bool selectionAsDefault = false;  // with no objects named, the command works on the active selection
 
   // `name` is a short or long flag name, with or without the dash.
   unsigned int useCount(std::string_view name) const;
