@@ -1,3 +1,4 @@
+#include <maya/MDagPathArray.h>
 #include <maya/MFnTransform.h>
 #include <maya/MItDag.h>
 #include <maya/MItDependencyNodes.h>
@@ -138,4 +139,30 @@ TEST_F(DagTest, RotationFollowsTheRotateOrderAndWorldMeshCarriesTheWorldMatrix) 
   EXPECT_TRUE(data->hasWorldMatrix);
   EXPECT_TRUE(data->worldMatrix.isEquivalent(shapePath.inclusiveMatrix()));
   EXPECT_EQ(data->mesh(), outputOf(shapeOf(quad)));
+}
+
+TEST_F(DagTest, InstancedShapesHaveOnePathAndOneWorldMatrixPerParent) {
+  MObject other = MFnTransform().create();
+  MFnTransform(other).setTranslation(MVector(0, 0, 7), MSpace::kTransform);
+  MObject shape = shapeOf(quad);
+  ASSERT_TRUE(MFnDagNode(other).addChild(shape, MFnDagNode::kNextPos, true));
+  EXPECT_TRUE(MFnDagNode(shape).isInstanced());
+  EXPECT_EQ(MFnDagNode(shape).parentCount(), 2u);
+  MDagPathArray paths;
+  ASSERT_TRUE(MDagPath::getAllPathsTo(shape, paths));
+  ASSERT_EQ(paths.length(), 2u);
+  EXPECT_EQ(paths[0].fullPathName(), "|group|quad|quadShape");
+  EXPECT_EQ(paths[1].fullPathName(), "|transform1|quadShape");
+  EXPECT_EQ(paths[1].instanceNumber(), 1u);
+  MObject second = plug(shape, "worldMatrix").elementByLogicalIndex(1).asMObject();
+  EXPECT_DOUBLE_EQ(MFnMatrixData(second).matrix()(3, 2), 7.0);
+  // Deleting one parent leaves the instance under the other.
+  MDGModifier deletion;
+  deletion.deleteNode(other);
+  ASSERT_TRUE(deletion.doIt());
+  EXPECT_TRUE(MObjectHandle(shape).isValid());
+  EXPECT_EQ(MFnDagNode(shape).parentCount(), 1u);
+  EXPECT_EQ(plug(shape, "worldMatrix").numElements(), 1u);
+  ASSERT_TRUE(deletion.undoIt());
+  EXPECT_EQ(MFnDagNode(shape).parentCount(), 2u);
 }

@@ -471,6 +471,11 @@ MMatrix transformMatrix(Node& node) {
   return tm.asMatrix();
 }
 
+void dropElementsFrom(Node& node, const Attribute* array, std::size_t first) {
+  PlugData* d = node.storage(pathOf(array), true);
+  d->elements.erase(d->elements.lower_bound(static_cast<int>(first)), d->elements.end());
+}
+
 void storeMatrix(Node& node, const PlugPath& path, const MMatrix& m) {
   PlugData* d = node.storage(path, true);
   d->value.set = true;
@@ -490,8 +495,10 @@ bool computeDagAttribute(Node& node, const Attribute* top) {
     return true;
   }
   if (top == b.parentMatrix || top == b.parentInverseMatrix) {
-    // One element per parent (instance); the world's is the identity.
+    // One element per parent (instance); the world's is the identity. Elements of parents gone are dropped.
     const std::size_t count = std::max<std::size_t>(1, node.parents.size());
+    dropElementsFrom(node, b.parentMatrix, count);
+    dropElementsFrom(node, b.parentInverseMatrix, count);
     for (std::size_t i = 0; i < count; ++i) {
       const MMatrix pm = i < node.parents.size() ? worldMatrixOf(*node.parents[i]) : MMatrix();
       storeMatrix(node, elementPath(b.parentMatrix, static_cast<int>(i)), pm);
@@ -502,6 +509,8 @@ bool computeDagAttribute(Node& node, const Attribute* top) {
   if (top == b.worldMatrix || top == b.worldInverseMatrix) {
     const MMatrix local = localMatrix(node);
     const std::size_t count = std::max<std::size_t>(1, node.parents.size());
+    dropElementsFrom(node, b.worldMatrix, count);
+    dropElementsFrom(node, b.worldInverseMatrix, count);
     for (std::size_t i = 0; i < count; ++i) {
       const PlugData* d = evaluate(node, elementPath(b.parentMatrix, static_cast<int>(i)));
       auto* pm = dynamic_cast<const MatrixData*>(valueOrDefault(d, *b.parentMatrix).data.get());

@@ -426,6 +426,17 @@ MStatus removeNodes(std::vector<Node*> doomed, Deletion& record) {
   record.connections.insert(record.connections.end(), connections.begin(), connections.end());
 
   for (Node* n : doomed) {
+    for (Node* child : n->children) {
+      if (std::find(doomed.begin(), doomed.end(), child) != doomed.end()) continue;
+      auto at = std::find(child->parents.begin(), child->parents.end(), n);
+      if (at == child->parents.end()) continue;
+      record.detached.push_back({child->shared_from_this(), n->shared_from_this(),
+                                 static_cast<std::size_t>(at - child->parents.begin())});
+      child->parents.erase(at);
+      markDirty(*child, pathOf(builtins().parentMatrix));
+    }
+  }
+  for (Node* n : doomed) {
     Deletion::Removed removed;
     removed.node = n->shared_from_this();
     for (Node* p : n->parents) {
@@ -486,6 +497,13 @@ void undoDeletion(const Deletion& record) {
       n.parents.push_back(p);
     }
     fireNodeAdded(n);
+  }
+  for (auto it = record.detached.rbegin(); it != record.detached.rend(); ++it) {
+    if (!it->child->alive) continue;
+    auto& parents = it->child->parents;
+    parents.insert(parents.begin() + static_cast<std::ptrdiff_t>(std::min(it->position, parents.size())),
+                   it->parent.get());
+    markDirty(*it->child, pathOf(builtins().parentMatrix));
   }
   for (const ConnectionPtr& c : record.connections) restoreConnection(c);
   for (const auto& removed : record.nodes)

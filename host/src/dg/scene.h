@@ -70,6 +70,14 @@ struct Deletion {
   };
   std::vector<Removed> nodes;
   std::vector<ConnectionPtr> connections;  // in the order they were made
+  // Instances that stay: children of deleted nodes that have another parent, and their place among
+  // their parents.
+  struct Detached {
+    NodePtr child;
+    NodePtr parent;
+    std::size_t position;
+  };
+  std::vector<Detached> detached;
 };
 // Deletes `node` with the DAG nodes below it, and its transform when it was that transform's only child.
 MStatus deleteNode(Node& node, Deletion& record);
