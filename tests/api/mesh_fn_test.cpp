@@ -196,6 +196,46 @@ TEST_F(MeshFnTest, SetPointsOnAMeshWithHistoryWritesTweaks) {
   expectNear(p, MPoint(-0.5, -0.5, 0.5));
 }
 
+TEST_F(MeshFnTest, OtherEditsOnAMeshWithHistoryHoldUntilTheHistoryEvaluatesAgain) {
+  MObject source = makeCube("source");
+  MFnDagNode(shapeOf(source)).setIntermediateObject(true);
+  MObject cube = MFnDagNode().create("mesh");
+  MObject shape = shapeOf(cube);
+  MDGModifier modifier;
+  modifier.connect(MFnDependencyNode(shapeOf(source)).findPlug("outMesh"), MFnDependencyNode(shape).findPlug("inMesh"));
+  ASSERT_TRUE(modifier.doIt());
+
+  MFnMesh fn(shape);
+  ASSERT_TRUE(fn.setFaceColor(MColor(0, 1, 0), 2));
+  MColorArray colors;
+  fn.getColors(colors);
+  EXPECT_EQ(colors[2], MColor(0, 1, 0));
+  MFnMesh(shapeOf(source)).getColors(colors);
+  EXPECT_EQ(colors[2], MColor(-1, -1, -1, -1));  // the history is not touched
+  EXPECT_TRUE(MFnDependencyNode(shape).findPlug("inMesh").isConnected());
+
+  // A change upstream evaluates the history again.
+  ASSERT_TRUE(MFnMesh(shapeOf(source)).setPoint(0, MPoint(-1, -1, 1)));
+  fn.getColors(colors);
+  EXPECT_EQ(colors[2], MColor(-1, -1, -1, -1));
+  MPoint p;
+  fn.getPoint(0, p);
+  expectNear(p, MPoint(-1, -1, 1));
+}
+
+TEST_F(MeshFnTest, WorldMeshDataAnswersInTheWorldSpaceItCarries) {
+  MObject cube = makeCube();
+  MFnTransform(cube).setTranslation(MVector(0, 0, 7), MSpace::kTransform);
+  MObject data;
+  ASSERT_TRUE(MFnDependencyNode(shapeOf(cube)).findPlug("worldMesh").elementByLogicalIndex(0).getValue(data));
+  MFnMesh fn(data);
+  MPoint p;
+  ASSERT_TRUE(fn.getPoint(0, p, MSpace::kWorld));
+  expectNear(p, MPoint(-0.5, -0.5, 7.5));
+  ASSERT_TRUE(fn.getPoint(0, p, MSpace::kObject));
+  expectNear(p, MPoint(-0.5, -0.5, 0.5));
+}
+
 TEST_F(MeshFnTest, TopologyQueriesAndTheirRangeChecks) {
   MFnMesh fn(makeCube());
   MIntArray vertices;
