@@ -41,6 +41,9 @@ class Rebuild {
   int numUvSets() const { return static_cast<int>(uvU_.size()); }
   int addUv(int set, float u, float v);
   void setCornerUv(int set, int uv);
+  // The value of a UV (old or added) in a set.
+  float uvU(int set, int uv) const { return uvU_[static_cast<std::size_t>(set)][static_cast<std::size_t>(uv)]; }
+  float uvV(int set, int uv) const { return uvV_[static_cast<std::size_t>(set)][static_cast<std::size_t>(uv)]; }
   // The UV of an old corner in a set, or false when it is unmapped.
   bool oldUv(int set, int corner, float& u, float& v) const;
 
