@@ -5,7 +5,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST_F(SceneTest, NewSceneHasCamerasAndTheShadingGroup) {
+TEST_F(SceneCmdTest, NewSceneHasCamerasAndTheShadingGroup) {
   for (const char* name : {"persp", "perspShape", "top", "front", "side", "initialShadingGroup"})
     EXPECT_TRUE(exists(name)) << name;
   EXPECT_EQ(runString("nodeType perspShape"), "camera");
@@ -13,7 +13,7 @@ TEST_F(SceneTest, NewSceneHasCamerasAndTheShadingGroup) {
   EXPECT_EQ(runStrings("listRelatives -p perspShape"), Names{"persp"});
 }
 
-TEST_F(SceneTest, CreateNodeNamesParentsAndUndoes) {
+TEST_F(SceneCmdTest, CreateNodeNamesParentsAndUndoes) {
   EXPECT_EQ(runString("createNode transform -n grp"), "grp");
   EXPECT_EQ(runString("createNode transform -n grp"), "grp1");  // a taken name gets the next number
   EXPECT_EQ(runString("createNode mesh -n blobShape -p grp"), "blobShape");
@@ -30,7 +30,7 @@ TEST_F(SceneTest, CreateNodeNamesParentsAndUndoes) {
   EXPECT_EQ(runString("nodeType -api blobShape"), "kMesh");
 }
 
-TEST_F(SceneTest, BadInputIsAnErrorAndLeavesTheSceneAlone) {
+TEST_F(SceneCmdTest, BadInputIsAnErrorAndLeavesTheSceneAlone) {
   run("createNode transform -n a");
   const Names before = nodeNames();
   struct Case {
@@ -61,7 +61,7 @@ TEST_F(SceneTest, BadInputIsAnErrorAndLeavesTheSceneAlone) {
   }
 }
 
-TEST_F(SceneTest, RenameAndUndo) {
+TEST_F(SceneCmdTest, RenameAndUndo) {
   run("createNode transform -n a");
   run("createNode transform -n b");
   EXPECT_EQ(runString("rename a b"), "b1");
@@ -71,7 +71,7 @@ TEST_F(SceneTest, RenameAndUndo) {
   EXPECT_FALSE(exists("b1"));
 }
 
-TEST_F(SceneTest, ParentKeepsTheWorldPositionUnlessRelative) {
+TEST_F(SceneCmdTest, ParentKeepsTheWorldPositionUnlessRelative) {
   run("createNode transform -n g");
   run("setAttr g.translate 1 2 3");
   run("createNode transform -n c");
@@ -93,7 +93,7 @@ TEST_F(SceneTest, ParentKeepsTheWorldPositionUnlessRelative) {
   EXPECT_NE(lastError().find("descendant"), std::string::npos);
 }
 
-TEST_F(SceneTest, GroupDuplicateAndDeleteUndo) {
+TEST_F(SceneCmdTest, GroupDuplicateAndDeleteUndo) {
   run("createNode transform -n a");
   run("createNode mesh -n aShape -p a");
   EXPECT_EQ(runString("group -n grp a"), "grp");
@@ -116,7 +116,7 @@ TEST_F(SceneTest, GroupDuplicateAndDeleteUndo) {
   EXPECT_FALSE(exists("a"));
 }
 
-TEST_F(SceneTest, HideAndShowHiddenSetVisibility) {
+TEST_F(SceneCmdTest, HideAndShowHiddenSetVisibility) {
   run("createNode transform -n a");
   run("hide a");
   EXPECT_EQ(runInt("getAttr a.visibility"), 0);

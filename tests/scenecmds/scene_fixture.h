@@ -18,7 +18,7 @@
 #include "dg/scene.h"
 #include "scenecmds/scene_commands.h"
 
-class SceneTest : public ::testing::Test {
+class SceneCmdTest : public ::testing::Test {
  protected:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();

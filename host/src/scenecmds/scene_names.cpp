@@ -145,10 +145,8 @@ std::string plugName(const dg::Node& node, const dg::PlugPath& path, bool longNa
   std::string name = node.name;
   for (int i = 0; i < path.depth; ++i) {
     const dg::Attribute* a = path.attr[i];
-    // A child of a non-array compound may be named alone, as the host does ("pCube1.translateX").
-    if (i == 0 || path.index[i - 1] >= 0 || !path.attr[i - 1]->array) {
-      if (i > 0 && !path.attr[i - 1]->array) name = node.name;
-    }
+    // A child of a plain compound is named alone, as the host does ("pCube1.translateX").
+    if (i > 0 && !path.attr[i - 1]->array) name = node.name;
     name += "." + (longNames || a->shortName.empty() ? a->longName : a->shortName);
     if (path.index[i] >= 0) name += "[" + std::to_string(path.index[i]) + "]";
   }

@@ -7,6 +7,7 @@
 #include "dg/scene.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
+#include "scenecmds/set_membership.h"
 #include "scenecmds/selection.h"
 
 namespace loom::scenecmds {
@@ -166,6 +167,17 @@ MStatus setsCommand(HostCall& call) {
 }
 
 }  // namespace
+
+dg::ConnectionPtr addToSet(dg::Node& set, dg::Node& member) {
+  LinkEdits edits;
+  addMember(set, member, edits);
+  return edits.edits.empty() ? nullptr : edits.edits.front().first;
+}
+
+dg::ConnectionPtr addToDefaultShadingGroup(dg::Node& shape) {
+  dg::Node* group = findSet("initialShadingGroup");
+  return group ? addToSet(*group, shape) : nullptr;
+}
 
 void installSetCommands(cmd::CommandRegistry& registry) {
   MSyntax sets;
