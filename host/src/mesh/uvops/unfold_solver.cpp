@@ -108,7 +108,7 @@ class ShellSolver {
         for (Vec2d& q : uv) q = {q.x + shift.x, q.y + shift.y};
       }
       // Without pins the energy does not fix the shell's place (nor, when angles alone count, its size).
-      if (pins.empty() && settings_.globalBlend <= 0) held[at(anchorA)] = 1;
+      if (pins.empty()) held[at(anchorA)] = 1;
       if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
     }
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
@@ -187,6 +187,7 @@ class ShellSolver {
         if (!held[at(i)]) column[at(c * n + i)] = unknowns++;
     auto known = [&](int var) { return var < n ? uv[at(var)].x : uv[at(var - n)].y; };
     Triplets entries;
+    entries.reserve(36 * p_.triangles.size());
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(unknowns);
     auto add = [&](int row, int col, double value) {
       if (column[at(row)] < 0) return;
@@ -243,14 +244,13 @@ class ShellSolver {
     int unknowns = 0;
     for (int i = 0; i < n; ++i)
       if (!held[at(i)]) row[at(i)] = unknowns++;
-    std::vector<double> stiffness(at(n), 0.0);
     Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
     Triplets entries;
+    entries.reserve(12 * p_.triangles.size());
     for (Index t = 0; t < p_.triangles.size(); ++t)
       for (int k = 0; k < 3; ++k) {
         const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
         const double w = flat_[t].weight[at(k)];
-        stiffness[at(i)] += w, stiffness[at(j)] += w;
         for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}}) {
           if (row[at(a)] < 0) continue;
           entries.emplace_back(row[at(a)], row[at(a)], w);
@@ -260,29 +260,32 @@ class ShellSolver {
             fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
         }
       }
-    const double blend = settings_.globalBlend;
-    for (int i = 0; i < n; ++i)
-      if (row[at(i)] >= 0 && blend > 0) {
-        const double pull = blend * (std::abs(stiffness[at(i)]) + 1e-12);
-        entries.emplace_back(row[at(i)], row[at(i)], pull);
-        fixedPart.row(row[at(i)]) += pull * Eigen::RowVector2d(uv[at(i)].x, uv[at(i)].y);
-      }
     SparseMatrix matrix(unknowns, unknowns);
     matrix.setFromTriplets(entries.begin(), entries.end());
     Eigen::SimplicialLDLT<SparseMatrix> solver(matrix);
     if (solver.info() != Eigen::Success) return false;
 
-    double previous = INFINITY;
+    // Converged once an iteration moves the UVs, on average, by less than the stopping fraction of the
+    // shell's size. (The energy is no measure of progress here: with angles and areas blended, the local
+    // step does not lower it every time.)
+    double size = 0.0;
+    for (const FlatTriangle& f : flat_) size += f.area;
+    const double tolerance = settings_.stopping * std::sqrt(size) * std::sqrt(static_cast<double>(unknowns));
     Eigen::MatrixX2d rhs(unknowns, 2);
-    for (iterations = 0; iterations < settings_.iterations; ++iterations) {
+    for (iterations = 0; iterations < settings_.iterations;) {
       rhs = fixedPart;
-      const double energy = fitTargets(uv, row, rhs);
-      if (energy <= 1e-30 || previous - energy <= settings_.stopping * previous) break;
-      previous = energy;
+      if (fitTargets(uv, row, rhs) <= 1e-30) break;
       const Eigen::MatrixX2d x = solver.solve(rhs);
       if (solver.info() != Eigen::Success || !x.allFinite()) return false;
-      for (int i = 0; i < n; ++i)
-        if (row[at(i)] >= 0) uv[at(i)] = {x(row[at(i)], 0), x(row[at(i)], 1)};
+      double step = 0.0;
+      for (int i = 0; i < n; ++i) {
+        if (row[at(i)] < 0) continue;
+        const Vec2d next{x(row[at(i)], 0), x(row[at(i)], 1)};
+        step += (next.x - uv[at(i)].x) * (next.x - uv[at(i)].x) + (next.y - uv[at(i)].y) * (next.y - uv[at(i)].y);
+        uv[at(i)] = next;
+      }
+      ++iterations;
+      if (std::sqrt(step) <= tolerance) break;
     }
     return true;
   }

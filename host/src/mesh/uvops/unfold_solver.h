@@ -22,7 +22,6 @@ struct ShellProblem {
 struct SolverSettings {
   int iterations = 5000;
   double stopping = 1e-5;     // stop when an iteration lowers the energy by less than this fraction
-  double globalBlend = 0.0;   // pull towards the conformal start, relative to the stiffness at each UV
   double rigidity = 0.5;      // 0 keeps angles only (as-similar-as-possible), 1 also keeps areas (as-rigid-as-possible)
   double scale = 0.0;         // UV length per surface length; 0 keeps the shell's present UV area
 };

@@ -66,7 +66,6 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   SolverSettings settings;
   settings.iterations = options.iterations;
   settings.stopping = options.stoppingThreshold / 100.0;
-  settings.globalBlend = options.globalBlend;
   settings.rigidity = options.globalMethodBlend;
   settings.scale = options.useScale ? options.scale : 0.0;
 

@@ -10,7 +10,10 @@ class Mesh;
 struct UnfoldOptions {
   int iterations = 5000;
   double stoppingThreshold = 0.001;  // percent: stop once an iteration lowers the distortion by less
-  double globalBlend = 0.0;          // 0..1: pull towards the conformal start (angles kept, areas not)
+  // 0..1, checked and accepted for the host's syntax. The solver has one global method (a prefactored
+  // as-rigid-as-possible solve), so there is nothing to blend: pulling towards the conformal start or
+  // damping the steps both made results worse or slower on the test meshes.
+  double globalBlend = 0.0;
   double globalMethodBlend = 0.5;    // 0..1: 0 keeps angles only, 1 keeps lengths as well
   bool pinUvBorder = false;          // hold each shell's border
   bool pinSelected = false;          // the given UVs are held and the rest of their shells moves

@@ -1,0 +1,105 @@
+// Unfold on meshes with seams, as the auto unwrap runs it: time, and the quality of the result as counters
+// (mean angle error in degrees, area error, flipped triangles, how far held UVs moved). The conformal
+// start alone (no iterations) runs beside each as the reference.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/primitives.h"
+#include "mesh/uvops/uv_distortion.h"
+#include "mesh/uvops/uv_unfold.h"
+
+namespace loom::mesh {
+namespace {
+
+// A UV sphere keeps its primitive map: cut along one meridian and open at the poles.
+Mesh sphere(int faces) {
+  SphereShape shape;
+  shape.subdivisionsAxis = shape.subdivisionsHeight = static_cast<int>(std::sqrt(static_cast<double>(faces)));
+  Mesh mesh;
+  makeSphere(shape, mesh);
+  return mesh;
+}
+
+// A torus keeps its primitive map: cut around its tube and around its axis.
+Mesh torus(int faces) {
+  TorusShape shape;
+  shape.subdivisionsAxis = shape.subdivisionsHeight = static_cast<int>(std::sqrt(static_cast<double>(faces)));
+  Mesh mesh;
+  makeTorus(shape, mesh);
+  return mesh;
+}
+
+std::vector<int> everyUv(const Mesh& mesh) {
+  std::vector<int> ids(mesh.uvSet(0).u.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+  return ids;
+}
+
+void report(benchmark::State& state, const Mesh& mesh, const UnfoldReport& r) {
+  const UvDistortion d = measureUvDistortion(mesh);
+  state.counters["faces"] = mesh.numFaces();
+  state.counters["angle_deg"] = d.meanAngleError;
+  state.counters["area"] = d.areaError;
+  state.counters["flips"] = d.flipped;
+  state.counters["iterations"] = r.iterations;
+}
+
+// The unwrap's first pass over a whole shell (iterations 1250, or none for the conformal start alone).
+void unfoldShell(benchmark::State& state, Mesh (*make)(int)) {
+  const Mesh original = make(static_cast<int>(state.range(0)));
+  UnfoldOptions options;
+  options.iterations = static_cast<int>(state.range(1));
+  options.globalBlend = 0.1;
+  Mesh mesh;
+  UnfoldReport r;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mesh = original;
+    state.ResumeTiming();
+    unfoldUvs(mesh, everyUv(mesh), options, &r);
+  }
+  report(state, mesh, r);
+}
+
+// The unwrap's second pass: the anchors' UVs (here eight spread over the shell) held, the rest moving.
+void unfoldAroundAnchors(benchmark::State& state, Mesh (*make)(int)) {
+  Mesh original = make(static_cast<int>(state.range(0)));
+  UnfoldOptions first;
+  first.iterations = 1250;
+  first.globalBlend = 0.1;
+  unfoldUvs(original, everyUv(original), first);
+  std::vector<int> anchors;
+  const int count = original.uvSet(0).numUvs();
+  for (int k = 0; k < 8; ++k) anchors.push_back(k * (count / 8));
+  UnfoldOptions second;
+  second.pinSelected = true;
+  Mesh mesh;
+  UnfoldReport r;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mesh = original;
+    state.ResumeTiming();
+    unfoldUvs(mesh, anchors, second, &r);
+  }
+  report(state, mesh, r);
+  double moved = 0;
+  for (int id : anchors) {
+    const std::size_t i = static_cast<std::size_t>(id);
+    moved = std::max({moved, std::abs(static_cast<double>(mesh.uvSet(0).u[i] - original.uvSet(0).u[i])),
+                      std::abs(static_cast<double>(mesh.uvSet(0).v[i] - original.uvSet(0).v[i]))});
+  }
+  state.counters["pin_moved"] = moved;
+}
+
+BENCHMARK_CAPTURE(unfoldShell, sphere, sphere)
+    ->Args({10000, 0})->Args({10000, 1250})->Args({100000, 0})->Args({100000, 1250})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(unfoldShell, torus, torus)
+    ->Args({10000, 0})->Args({10000, 1250})->Args({100000, 0})->Args({100000, 1250})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(unfoldAroundAnchors, sphere, sphere)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace loom::mesh
