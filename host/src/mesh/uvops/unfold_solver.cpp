@@ -225,6 +225,8 @@ class ShellSolver {
     }
     SparseMatrix matrix(unknowns, unknowns);
     matrix.setFromTriplets(entries.begin(), entries.end());
+    // Factorised directly: an incomplete-Cholesky conjugate gradient was no faster at 100k faces and gave
+    // a start full of flips.
     Eigen::SimplicialLDLT<SparseMatrix> solver(matrix);
     if (solver.info() != Eigen::Success) return false;
     const Eigen::VectorXd x = solver.solve(rhs);
