@@ -25,7 +25,6 @@ namespace {
 // A plane of 707 x 707 quads: 999,698 triangles, filling a 1280 x 720 view.
 void makeMillionTriangleScene() {
   loom::resetHostState();
-  loom::view::resetViews();
   loom::dg::resetScene();
   loom::mesh::Mesh plane;
   loom::mesh::PlaneShape shape;
@@ -45,11 +44,13 @@ void makeMillionTriangleScene() {
   MFnCamera(camera).set(MPoint(0, 9, 9), MVector(0, -1, -1), MVector(0, 1, 0), 0.9, 1.5);
 }
 
+// A new mesh each time (the GL context stays): its triangulation and arrays are built by the draw.
 void BM_DrawMillionTrianglesFirst(benchmark::State& state) {
   makeMillionTriangleScene();
+  loom::view::drawView(loom::view::activeView());
   for (auto _ : state) {
     state.PauseTiming();
-    loom::view::resetRenderer();
+    makeMillionTriangleScene();
     state.ResumeTiming();
     loom::view::drawView(loom::view::activeView());
   }

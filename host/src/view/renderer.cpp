@@ -26,13 +26,13 @@ namespace loom::view {
 namespace {
 
 // What a mesh needs on the GPU side, kept while the mesh object is unchanged (meshes are never changed
-// once stored, so the object is its version).
+// once stored, so the object is its version). Triangles index the shared points (the mesh's own
+// triangulation); normals are per vertex, the area-weighted sum of the faces around it.
 struct MeshArrays {
   std::shared_ptr<const mesh::Mesh> mesh;
-  std::vector<float> trianglePoints;   // 9 per triangle
-  std::vector<float> triangleNormals;  // 9 per triangle (flat)
-  std::vector<float> points;           // 3 per vertex
-  std::vector<unsigned int> edges;     // 2 per face side
+  std::vector<float> points;         // 3 per vertex
+  std::vector<float> normals;        // 3 per vertex
+  std::vector<unsigned int> edges;   // 2 per face side
   bool used = false;
 };
 
@@ -90,31 +90,23 @@ MeshArrays& arraysFor(const std::shared_ptr<const mesh::Mesh>& m) {
   a.mesh = m;
   a.used = true;
   const std::vector<mesh::Vec3f>& points = m->points();
-  const mesh::Triangulation& tris = m->triangulation();
-  const std::size_t count = tris.triangleVertices.size() / 3;
-  a.trianglePoints.resize(count * 9);
-  a.triangleNormals.resize(count * 9);
-  for (std::size_t t = 0; t < count; ++t) {
-    const mesh::Vec3f& p0 = points[static_cast<std::size_t>(tris.triangleVertices[t * 3])];
-    const mesh::Vec3f& p1 = points[static_cast<std::size_t>(tris.triangleVertices[t * 3 + 1])];
-    const mesh::Vec3f& p2 = points[static_cast<std::size_t>(tris.triangleVertices[t * 3 + 2])];
-    const float ux = p1.x - p0.x, uy = p1.y - p0.y, uz = p1.z - p0.z;
-    const float vx = p2.x - p0.x, vy = p2.y - p0.y, vz = p2.z - p0.z;
-    const float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-    const mesh::Vec3f* corners[3] = {&p0, &p1, &p2};
-    for (int c = 0; c < 3; ++c) {
-      float* out = &a.trianglePoints[t * 9 + static_cast<std::size_t>(c) * 3];
-      out[0] = corners[c]->x;
-      out[1] = corners[c]->y;
-      out[2] = corners[c]->z;
-      float* normal = &a.triangleNormals[t * 9 + static_cast<std::size_t>(c) * 3];
-      normal[0] = n[0];
-      normal[1] = n[1];
-      normal[2] = n[2];
-    }
-  }
   a.points.reserve(points.size() * 3);
   for (const mesh::Vec3f& p : points) a.points.insert(a.points.end(), {p.x, p.y, p.z});
+  a.normals.assign(points.size() * 3, 0.0f);
+  const std::vector<int>& tris = m->triangulation().triangleVertices;
+  for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+    const std::size_t i0 = static_cast<std::size_t>(tris[t]) * 3;
+    const std::size_t i1 = static_cast<std::size_t>(tris[t + 1]) * 3;
+    const std::size_t i2 = static_cast<std::size_t>(tris[t + 2]) * 3;
+    const float* p0 = &a.points[i0];
+    const float* p1 = &a.points[i1];
+    const float* p2 = &a.points[i2];
+    const float ux = p1[0] - p0[0], uy = p1[1] - p0[1], uz = p1[2] - p0[2];
+    const float vx = p2[0] - p0[0], vy = p2[1] - p0[1], vz = p2[2] - p0[2];
+    const float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    for (std::size_t i : {i0, i1, i2})
+      for (std::size_t k = 0; k < 3; ++k) a.normals[i + k] += n[k];
+  }
   const std::vector<int>& counts = m->counts();
   const std::vector<int>& connects = m->connects();
   a.edges.reserve(connects.size() * 2);
@@ -133,24 +125,24 @@ MeshArrays& arraysFor(const std::shared_ptr<const mesh::Mesh>& m) {
 void drawMesh(const MeshArrays& a, const MMatrix& modelView) {
   glMatrixMode(GL_MODELVIEW);
   loadMatrix(modelView);
-  if (!a.trianglePoints.empty()) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, a.points.data());
+  // Vertex ids are never negative, so the triangulation's ints serve as GL's unsigned indices.
+  const std::vector<int>& tris = a.mesh->triangulation().triangleVertices;
+  if (!tris.empty()) {
     glEnable(GL_LIGHTING);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-    glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, a.trianglePoints.data());
-    glNormalPointer(GL_FLOAT, 0, a.triangleNormals.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(a.trianglePoints.size() / 3));
+    glNormalPointer(GL_FLOAT, 0, a.normals.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_LIGHTING);
   }
   if (!a.edges.empty()) {
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, a.points.data());
     glDrawElements(GL_LINES, static_cast<GLsizei>(a.edges.size()), GL_UNSIGNED_INT, a.edges.data());
   }
   glDisableClientState(GL_VERTEX_ARRAY);
