@@ -12,6 +12,7 @@
 #include <maya/MStringArray.h>
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
+#include <maya/MIntArray.h>
 
 #include "cmd/host_state.h"
 #include "core/messages.h"
@@ -59,6 +60,13 @@ class SceneCmdTest : public ::testing::Test {
     MDoubleArray value;
     EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
     std::vector<double> out;
+    for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i]);
+    return out;
+  }
+  static std::vector<int> runInts(const std::string& text) {
+    MIntArray value;
+    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
+    std::vector<int> out;
     for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i]);
     return out;
   }

@@ -72,6 +72,8 @@ void installSceneCommands(cmd::CommandRegistry& registry) {
   installAttributeCommands(registry);
   installTransformCommands(registry);
   installSetCommands(registry);
+  installSelectCommands(registry);
+  installDisplayCommands(registry);
   installUnitCommands(registry);
   installPrimitiveCommands(registry);
   installFileCommands(registry);

@@ -1,0 +1,639 @@
+// Selection commands: select, ls, hilite, selectMode, selectType, filterExpand, polyListComponentConversion
+// and the ConvertSelectionTo... runtime commands, polyEvaluate, and doMenuComponentSelection.
+#include <algorithm>
+#include <set>
+
+#include <maya/MDagPath.h>
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
+#include <maya/MSelectionMask.h>
+#include <maya/MStringArray.h>
+
+#include "api/component.h"
+#include "api/selection_items.h"
+#include "api/selection_state.h"
+#include "cmd/host_command.h"
+#include "dg/builtins.h"
+#include "dg/mesh_shape.h"
+#include "dg/scene.h"
+#include "scenecmds/scene_commands.h"
+#include "scenecmds/scene_names.h"
+#include "scenecmds/selection.h"
+
+namespace loom::scenecmds {
+
+using cmd::HostCall;
+
+namespace {
+
+MSelectionList currentSelection() {
+  MSelectionList list;
+  MGlobal::getActiveSelectionList(list, true);
+  return list;
+}
+
+void selectionUndo(HostCall& call, const MSelectionList& before) {
+  const MSelectionList after = currentSelection();
+  call.setUndo([before] { MGlobal::setActiveSelectionList(before, MGlobal::kReplaceList); },
+               [after] { MGlobal::setActiveSelectionList(after, MGlobal::kReplaceList); });
+}
+
+// Every name must match something; the first that does not is the error.
+bool listOf(HostCall& call, const std::vector<std::string>& names, MSelectionList& out) {
+  for (const std::string& name : names) {
+    if (!out.add(MString(name.c_str()))) {
+      call.error("No object matches name: " + name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- select, hilite -------------------------------------------------------------------------------------
+
+MStatus selectCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  const MSelectionList before = currentSelection();
+  if (args.isFlagSet("cl")) {
+    MGlobal::clearSelectionList();
+    selectionUndo(call, before);
+    return MS::kSuccess;
+  }
+  MSelectionList list;
+  if (!listOf(call, call.objects(), list)) return MS::kFailure;
+  MGlobal::ListAdjustment adjust = MGlobal::kReplaceList;
+  if (args.isFlagSet("add") || args.isFlagSet("af")) adjust = MGlobal::kAddToList;
+  if (args.isFlagSet("d")) adjust = MGlobal::kRemoveFromList;
+  if (args.isFlagSet("tgl")) adjust = MGlobal::kXORWithList;
+  if (args.isFlagSet("d") && call.objects().empty()) {
+    MGlobal::clearSelectionList();
+  } else if (args.isFlagSet("hi")) {
+    MGlobal::setHiliteList(list, adjust);
+  } else {
+    MGlobal::setActiveSelectionList(list, adjust);
+  }
+  selectionUndo(call, before);
+  return MS::kSuccess;
+}
+
+MStatus hiliteCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  std::vector<std::string> names = objectsOrSelection(call.objects());
+  MSelectionList list;
+  if (!listOf(call, names, list)) return MS::kFailure;
+  MGlobal::ListAdjustment adjust = MGlobal::kAddToList;
+  if (args.isFlagSet("r") && args.flagArgumentBool("r", 0)) adjust = MGlobal::kReplaceList;
+  if (args.isFlagSet("u") && args.flagArgumentBool("u", 0)) adjust = MGlobal::kRemoveFromList;
+  if (args.isFlagSet("tgl") && args.flagArgumentBool("tgl", 0)) adjust = MGlobal::kXORWithList;
+  if (call.isQuery()) {
+    MSelectionList hl;
+    MGlobal::getHiliteList(hl);
+    MStringArray strings;
+    hl.getSelectionStrings(strings);
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < strings.length(); ++i) out.push_back(strings[i].asChar());
+    call.setResult(mel::Value(out));
+    return MS::kSuccess;
+  }
+  MSelectionList before;
+  MGlobal::getHiliteList(before);
+  MGlobal::setHiliteList(list, adjust);
+  MSelectionList after;
+  MGlobal::getHiliteList(after);
+  call.setUndo([before] { MGlobal::setHiliteList(before, MGlobal::kReplaceList); },
+               [after] { MGlobal::setHiliteList(after, MGlobal::kReplaceList); });
+  return MS::kSuccess;
+}
+
+// --- ls -------------------------------------------------------------------------------------------------
+
+std::vector<std::string> flagList(const MArgDatabase& args, const char* flag) {
+  std::vector<std::string> values;
+  for (unsigned i = 0; i < args.numberOfFlagUses(flag); ++i) {
+    MArgList list;
+    args.getFlagArgumentList(flag, i, list);
+    values.push_back(list.asString(0).asChar());
+  }
+  return values;
+}
+
+// "pCube1.vtx[2:4]" -> pCube1.vtx[2], [3], [4].
+void flatten(const std::string& text, std::vector<std::string>& out) {
+  ComponentRange range;
+  if (!splitComponent(text, range) || range.last < 0 || range.first == range.last) {
+    out.push_back(text);
+    return;
+  }
+  for (int i = range.first; i <= range.last; ++i) out.push_back(range.object + "." + range.kind + "[" + std::to_string(i) + "]");
+}
+
+bool typeMatches(const dg::Node& node, const std::vector<std::string>& types) {
+  if (types.empty()) return true;
+  for (const std::string& t : types) {
+    if (node.type->name == t) return true;
+    const dg::NodeType* base = dg::TypeRegistry::instance().find(t);
+    if (base && dg::fnIsA(node.type->apiType, base->apiType)) return true;
+  }
+  return false;
+}
+
+bool isVisible(dg::Node& node) {
+  const dg::Attribute* v = dg::builtins().visibility;
+  for (dg::Node* at = &node; at; at = at->parents.empty() ? nullptr : at->parents[0])
+    if (at->hasAttribute(v) && dg::numberOf(dg::evaluate(*at, dg::pathOf(v)), *v) == 0.0) return false;
+  return true;
+}
+
+MStatus lsCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  const std::vector<std::string> types = [&] {
+    std::vector<std::string> t = flagList(args, "type");
+    if (args.isFlagSet("tr")) t.push_back("transform");
+    if (args.isFlagSet("s")) t.push_back("shape");
+    return t;
+  }();
+  const bool longNames = args.isFlagSet("l");
+  // Items as strings with their node: from the selection, the hilite list, the names given, or the scene.
+  std::vector<std::pair<std::string, dg::Node*>> items;
+  auto fromList = [&](const MSelectionList& list) {
+    for (const api::SelectionItem& item : list.loomItems().items) {
+      dg::Node* node = dg::nodeOf(item.node);
+      if (!node) continue;
+      for (const std::string& s : api::selectionStrings(item)) {
+        if (args.isFlagSet("o")) {
+          items.emplace_back(node->name, node);
+          break;
+        }
+        items.emplace_back(s, node);
+      }
+    }
+  };
+  if (args.isFlagSet("sl")) {
+    fromList(currentSelection());
+  } else if (args.isFlagSet("hl")) {
+    MSelectionList hl;
+    MGlobal::getHiliteList(hl);
+    fromList(hl);
+  } else if (!call.objects().empty()) {
+    MSelectionList list;
+    for (const std::string& name : call.objects()) list.add(MString(name.c_str()));  // no match: nothing listed
+    fromList(list);
+  } else {
+    for (const dg::NodePtr& n : dg::Scene::get().nodes()) items.emplace_back(n->name, n.get());
+  }
+  std::vector<std::string> result;
+  std::set<std::string> seen;
+  for (const auto& [text, node] : items) {
+    if (!typeMatches(*node, types)) continue;
+    if (args.isFlagSet("dag") && !node->isDag()) continue;
+    if (args.isFlagSet("v") && (!node->isDag() || !isVisible(*node))) continue;
+    if (args.isFlagSet("ni") && node->isDag() && node->hasAttribute(dg::builtins().intermediateObject) &&
+        dg::numberOf(dg::evaluate(*node, dg::pathOf(dg::builtins().intermediateObject)),
+                     *dg::builtins().intermediateObject) != 0.0)
+      continue;
+    std::string shown = text;
+    if (longNames && text == node->name) shown = fullPathName(*node);
+    std::vector<std::string> parts;
+    if (args.isFlagSet("fl")) flatten(shown, parts);
+    else parts.push_back(shown);
+    for (const std::string& p : parts)
+      if (seen.insert(p).second) result.push_back(p);
+  }
+  call.setResult(mel::Value(result));
+  return MS::kSuccess;
+}
+
+// --- selectMode, selectType -----------------------------------------------------------------------------
+
+MStatus selectModeCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  if (call.isQuery()) {
+    const bool component = MGlobal::selectionMode() == MGlobal::kSelectComponentMode;
+    if (args.isFlagSet("co")) call.setResult(mel::Value(component ? 1 : 0));
+    else if (args.isFlagSet("o")) call.setResult(mel::Value(component ? 0 : 1));
+    else call.setResult(mel::Value(std::string(component ? "component" : "object")));
+    return MS::kSuccess;
+  }
+  const MGlobal::MSelectionMode before = MGlobal::selectionMode();
+  MGlobal::MSelectionMode mode = before;
+  if (args.isFlagSet("co")) mode = MGlobal::kSelectComponentMode;
+  if (args.isFlagSet("o")) mode = MGlobal::kSelectObjectMode;
+  MGlobal::setSelectionMode(mode);
+  call.setUndo([before] { MGlobal::setSelectionMode(before); }, [mode] { MGlobal::setSelectionMode(mode); });
+  return MS::kSuccess;
+}
+
+struct TypeFlag {
+  const char* shortName;
+  const char* longName;
+  std::vector<MSelectionMask::SelectionType> kinds;
+};
+
+const std::vector<TypeFlag>& typeFlags() {
+  static const std::vector<TypeFlag> flags = {
+      {"v", "vertex", {MSelectionMask::kSelectMeshVerts}},
+      {"pv", "polymeshVertex", {MSelectionMask::kSelectMeshVerts}},
+      {"eg", "edge", {MSelectionMask::kSelectMeshEdges}},
+      {"pe", "polymeshEdge", {MSelectionMask::kSelectMeshEdges}},
+      {"fc", "facet", {MSelectionMask::kSelectMeshFaces}},
+      {"pf", "polymeshFace", {MSelectionMask::kSelectMeshFaces}},
+      {"puv", "polymeshUV", {MSelectionMask::kSelectMeshUVs}},
+      {"alc", "allComponents",
+       {MSelectionMask::kSelectMeshVerts, MSelectionMask::kSelectMeshEdges, MSelectionMask::kSelectMeshFaces,
+        MSelectionMask::kSelectMeshUVs}},
+  };
+  return flags;
+}
+
+MStatus selectTypeCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  const bool ocm = args.isFlagSet("ocm");
+  auto getMask = [ocm] { return ocm ? api::objectComponentSelectionMask() : MGlobal::componentSelectionMask(); };
+  auto setMask = [ocm](const MSelectionMask& m) {
+    if (ocm) api::setObjectComponentSelectionMask(m);
+    else MGlobal::setComponentSelectionMask(m);
+  };
+  if (call.isQuery()) {
+    const MSelectionMask mask = getMask();
+    for (const TypeFlag& f : typeFlags()) {
+      if (!args.isFlagSet(f.shortName)) continue;
+      bool all = true;
+      for (auto k : f.kinds) all = all && mask.intersects(k);
+      call.setResult(mel::Value(all ? 1 : 0));
+      return MS::kSuccess;
+    }
+    return call.error("Nothing to query");
+  }
+  const MSelectionMask before = getMask();
+  MSelectionMask mask = before;
+  for (const TypeFlag& f : typeFlags()) {
+    if (!args.isFlagSet(f.shortName)) continue;
+    const bool on = args.flagArgumentBool(f.shortName, 0);
+    for (auto k : f.kinds) {
+      if (on) mask.addMask(k);
+      else mask.removeMask(k);
+    }
+  }
+  setMask(mask);
+  call.setUndo([setMask, before] { setMask(before); }, [setMask, mask] { setMask(mask); });
+  return MS::kSuccess;
+}
+
+// --- Component lists ------------------------------------------------------------------------------------
+
+// The components of the named items (or of the selection), per shape, by kind: "vtx", "e", "f", "map".
+struct ShapeComponents {
+  dg::Node* shape = nullptr;
+  dg::Node* object = nullptr;  // the name the strings start with (the transform when there is one)
+  std::string kind;
+  std::set<int> ids;
+};
+
+std::string kindOf(MFn::Type type) {
+  switch (type) {
+    case MFn::kMeshVertComponent: return "vtx";
+    case MFn::kMeshEdgeComponent: return "e";
+    case MFn::kMeshPolygonComponent: return "f";
+    case MFn::kMeshMapComponent: return "map";
+    default: return "";
+  }
+}
+
+int elementCount(const mesh::Mesh& m, const std::string& kind) {
+  if (kind == "vtx") return m.numVertices();
+  if (kind == "e") return m.numEdges();
+  if (kind == "f") return m.numFaces();
+  const int set = m.findUvSet("");
+  return set < 0 ? 0 : m.uvSet(set).numUvs();
+}
+
+bool gatherComponents(HostCall& call, const std::vector<std::string>& names, bool wholeObjects,
+                      std::vector<ShapeComponents>& out) {
+  MSelectionList list;
+  if (names.empty()) list = currentSelection();
+  else if (!listOf(call, names, list)) return false;
+  for (const api::SelectionItem& item : list.loomItems().items) {
+    dg::Node* node = dg::nodeOf(item.node);
+    if (!node) continue;
+    dg::Node* shape = shapeOf(*node, MFn::kMesh);
+    if (!shape) continue;
+    auto m = dg::shapeOutputMesh(*shape);
+    if (!m) continue;
+    ShapeComponents c;
+    c.shape = shape;
+    c.object = shape->parents.empty() ? shape : shape->parents[0];
+    if (item.component) {
+      c.kind = kindOf(item.component->apiType());
+      for (int id : item.component->elements()) c.ids.insert(id);
+    } else if (wholeObjects) {
+      c.kind = "f";  // a whole object stands for all its faces
+      for (int f = 0; f < m->numFaces(); ++f) c.ids.insert(f);
+    } else {
+      continue;
+    }
+    out.push_back(std::move(c));
+  }
+  return true;
+}
+
+std::vector<std::string> componentStrings(const ShapeComponents& c, bool flat) {
+  std::vector<std::string> out;
+  const std::string prefix = c.object->name + "." + c.kind + "[";
+  for (auto it = c.ids.begin(); it != c.ids.end();) {
+    int first = *it, last = *it;
+    ++it;
+    while (!flat && it != c.ids.end() && *it == last + 1) last = *it++;
+    out.push_back(prefix + std::to_string(first) + (last > first ? ":" + std::to_string(last) : "") + "]");
+  }
+  return out;
+}
+
+// Converts components to another kind. Vertices, edges and faces reach each other through the mesh's
+// adjacency; UVs through the face-vertices that use them. -in keeps only elements wholly made of the
+// source; -bo keeps the border of the converted region.
+ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool internal, bool border) {
+  ShapeComponents out;
+  out.shape = from.shape;
+  out.object = from.object;
+  out.kind = to;
+  auto m = dg::shapeOutputMesh(*from.shape);
+  if (!m) return out;
+  const mesh::Mesh& mesh = *m;
+  const int uvSet = mesh.findUvSet("");
+  // Everything goes through face-vertices: the sets of vertices, faces and UVs the source touches.
+  std::set<int> vertices;
+  if (from.kind == "vtx") vertices = from.ids;
+  if (from.kind == "e")
+    for (int e : from.ids) vertices.insert({mesh.edgeVertex(e, 0), mesh.edgeVertex(e, 1)});
+  if (from.kind == "f")
+    for (int f : from.ids)
+      for (int v : mesh.faceVertices(f)) vertices.insert(v);
+  if (from.kind == "map" && uvSet >= 0)
+    for (int fv = 0; fv < mesh.numFaceVertices(); ++fv)
+      if (from.ids.count(mesh.faceVertexUv(uvSet, fv))) vertices.insert(mesh.connects()[static_cast<std::size_t>(fv)]);
+  auto edgeIn = [&](int e) {
+    if (from.kind == "e") return from.ids.count(e) > 0;
+    if (from.kind == "f") {
+      for (int f : mesh.edgeFaces(e))
+        if (from.ids.count(f)) return true;
+      return false;
+    }
+    return vertices.count(mesh.edgeVertex(e, 0)) && vertices.count(mesh.edgeVertex(e, 1));
+  };
+  if (to == "vtx") {
+    out.ids = vertices;
+    if (internal && from.kind == "f") {
+      out.ids.clear();
+      for (int v : vertices) {
+        bool all = true;
+        for (int f : mesh.vertexFaces(v)) all = all && from.ids.count(f);
+        if (all) out.ids.insert(v);
+      }
+    }
+  } else if (to == "e") {
+    for (int e = 0; e < mesh.numEdges(); ++e) {
+      const bool touches = vertices.count(mesh.edgeVertex(e, 0)) || vertices.count(mesh.edgeVertex(e, 1));
+      if (!touches) continue;
+      if (from.kind == "f") {
+        int inside = 0, total = 0;
+        for (int f : mesh.edgeFaces(e)) {
+          ++total;
+          inside += from.ids.count(f) ? 1 : 0;
+        }
+        if (inside == 0) continue;
+        if (border && inside == total && !mesh.isBorderEdge(e)) continue;
+        if (internal && inside != total) continue;
+        out.ids.insert(e);
+      } else if (internal || from.kind == "e") {
+        if (edgeIn(e)) out.ids.insert(e);
+      } else {
+        out.ids.insert(e);
+      }
+    }
+  } else if (to == "f") {
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+      int in = 0, n = 0;
+      for (int v : mesh.faceVertices(f)) {
+        ++n;
+        in += vertices.count(v) ? 1 : 0;
+      }
+      if (from.kind == "f" ? from.ids.count(f) > 0 : (internal ? in == n : in > 0)) out.ids.insert(f);
+    }
+  } else if (to == "map" && uvSet >= 0) {
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+      const bool faceIn = from.kind == "f" && from.ids.count(f);
+      for (int k = 0; k < mesh.faceVertexCount(f); ++k) {
+        const int fv = mesh.faceOffset(f) + k;
+        const int uv = mesh.faceVertexUv(uvSet, fv);
+        if (uv < 0) continue;
+        if (faceIn || (from.kind != "f" && vertices.count(mesh.connects()[static_cast<std::size_t>(fv)])) ||
+            (from.kind == "map" && from.ids.count(uv)))
+          out.ids.insert(uv);
+      }
+    }
+  }
+  return out;
+}
+
+const char* targetKind(const MArgDatabase& args) {
+  if (args.isFlagSet("tv")) return "vtx";
+  if (args.isFlagSet("te")) return "e";
+  if (args.isFlagSet("tf")) return "f";
+  if (args.isFlagSet("tuv")) return "map";
+  if (args.isFlagSet("vfa")) return "vtx";
+  return nullptr;
+}
+
+MStatus polyListComponentConversionCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  const char* to = targetKind(args);
+  if (!to) return call.error("A target kind is needed: -toVertex, -toEdge, -toFace or -toUV");
+  std::vector<ShapeComponents> sources;
+  if (!gatherComponents(call, call.objects(), true, sources)) return MS::kFailure;
+  std::set<std::string> fromKinds;
+  if (args.isFlagSet("fv")) fromKinds.insert("vtx");
+  if (args.isFlagSet("fe")) fromKinds.insert("e");
+  if (args.isFlagSet("ff")) fromKinds.insert("f");
+  if (args.isFlagSet("fuv")) fromKinds.insert("map");
+  std::vector<std::string> result;
+  for (const ShapeComponents& c : sources) {
+    if (!fromKinds.empty() && !fromKinds.count(c.kind)) continue;
+    for (const std::string& s : componentStrings(convert(c, to, args.isFlagSet("in"), args.isFlagSet("bo")), false))
+      result.push_back(s);
+  }
+  call.setResult(mel::Value(result));
+  return MS::kSuccess;
+}
+
+MStatus convertSelection(HostCall& call, const std::string& to, MSelectionMask::SelectionType type) {
+  std::vector<ShapeComponents> sources;
+  if (!gatherComponents(call, {}, true, sources)) return MS::kFailure;
+  const MSelectionList before = currentSelection();
+  MSelectionList list;
+  for (const ShapeComponents& c : sources)
+    for (const std::string& s : componentStrings(convert(c, to, false, false), false)) list.add(MString(s.c_str()));
+  MGlobal::setActiveSelectionList(list, MGlobal::kReplaceList);
+  MGlobal::setSelectionMode(MGlobal::kSelectComponentMode);
+  MGlobal::setComponentSelectionMask(MSelectionMask(type));
+  selectionUndo(call, before);
+  return MS::kSuccess;
+}
+
+MStatus filterExpandCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  std::set<int> masks;
+  for (unsigned i = 0; i < args.numberOfFlagUses("sm"); ++i) {
+    MArgList list;
+    args.getFlagArgumentList("sm", i, list);
+    masks.insert(list.asInt(0));
+  }
+  const bool expand = !args.isFlagSet("ex") || args.flagArgumentBool("ex", 0);
+  std::vector<ShapeComponents> sources;
+  if (!gatherComponents(call, call.objects(), false, sources)) return MS::kFailure;
+  std::vector<std::string> result;
+  auto wanted = [&](const std::string& kind) {
+    const int code = kind == "vtx" ? 31 : kind == "e" ? 32 : kind == "f" ? 34 : 35;
+    return masks.empty() || masks.count(code) > 0;
+  };
+  for (const ShapeComponents& c : sources) {
+    if (!wanted(c.kind)) continue;
+    for (const std::string& s : componentStrings(c, expand)) result.push_back(s);
+  }
+  if (masks.count(12)) {
+    MSelectionList list;
+    if (call.objects().empty()) list = currentSelection();
+    else listOf(call, call.objects(), list);
+    for (const api::SelectionItem& item : list.loomItems().items) {
+      dg::Node* node = dg::nodeOf(item.node);
+      if (node && !item.component && shapeOf(*node, MFn::kMesh)) result.push_back(node->name);
+    }
+  }
+  call.setResult(mel::Value(result));
+  return MS::kSuccess;
+}
+
+// --- polyEvaluate ---------------------------------------------------------------------------------------
+
+MStatus polyEvaluateCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  std::vector<std::string> names = objectsOrSelection(call.objects());
+  if (names.empty()) return call.error("No mesh given and nothing selected");
+  ComponentRange range;
+  dg::Node* node = findNode(splitComponent(names[0], range) ? range.object : names[0]);
+  dg::Node* shape = node ? shapeOf(*node, MFn::kMesh) : nullptr;
+  auto m = shape ? dg::shapeOutputMesh(*shape) : nullptr;
+  if (!m) return call.error("No mesh matches name: " + names[0]);
+  std::vector<int> values;
+  if (args.isFlagSet("v")) values.push_back(m->numVertices());
+  if (args.isFlagSet("e")) values.push_back(m->numEdges());
+  if (args.isFlagSet("f")) values.push_back(m->numFaces());
+  if (args.isFlagSet("uv")) values.push_back(elementCount(*m, "map"));
+  if (args.isFlagSet("t")) values.push_back(m->numTriangles());
+  if (args.isFlagSet("fv")) values.push_back(m->numFaceVertices());
+  if (values.empty()) {
+    values = {m->numVertices(), m->numEdges(), m->numFaces(), elementCount(*m, "map"), m->numTriangles()};
+    call.setResult(mel::Value(values));
+  } else if (values.size() == 1) {
+    call.setResult(mel::Value(values[0]));
+  } else {
+    call.setResult(mel::Value(values));
+  }
+  return MS::kSuccess;
+}
+
+// --- doMenuComponentSelection ---------------------------------------------------------------------------
+
+// What the host's menu does when a component kind is picked for an object: component mode with that kind
+// selectable, the object hilited.
+MStatus doMenuComponentSelectionCommand(HostCall& call) {
+  if (call.objects().size() != 2) return call.error("An object and a component kind are needed");
+  const std::string& object = call.objects()[0];
+  const std::string& kind = call.objects()[1];
+  MSelectionMask::SelectionType type;
+  if (kind == "vertex" || kind == "pv") type = MSelectionMask::kSelectMeshVerts;
+  else if (kind == "edge" || kind == "pe") type = MSelectionMask::kSelectMeshEdges;
+  else if (kind == "facet" || kind == "pf") type = MSelectionMask::kSelectMeshFaces;
+  else if (kind == "puv" || kind == "uv") type = MSelectionMask::kSelectMeshUVs;
+  else return call.error("Unknown component kind: " + kind);
+  MSelectionList list;
+  if (!listOf(call, {object}, list)) return MS::kFailure;
+  MGlobal::setHiliteList(list, MGlobal::kAddToList);
+  MGlobal::setSelectionMode(MGlobal::kSelectComponentMode);
+  MGlobal::setComponentSelectionMask(MSelectionMask(type));
+  return MS::kSuccess;
+}
+
+MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags) {
+  MSyntax syntax;
+  syntax.setObjectType(MSyntax::kStringObjects);
+  for (const auto& [s, l] : flags) syntax.addFlag(s, l);
+  return syntax;
+}
+
+}  // namespace
+
+void installSelectCommands(cmd::CommandRegistry& registry) {
+  MSyntax select = objectsWith({{"r", "replace"}, {"add", "add"}, {"af", "addFirst"}, {"d", "deselect"},
+                                {"tgl", "toggle"}, {"cl", "clear"}, {"ne", "noExpand"}, {"hi", "hierarchy"}});
+  cmd::registerHostCommand(registry, "select", select, selectCommand);
+
+  MSyntax hilite;
+  hilite.setObjectType(MSyntax::kStringObjects);
+  hilite.enableQuery();
+  for (const auto& [s, l] : {std::pair{"r", "replace"}, {"u", "unHilite"}, {"tgl", "toggle"}})
+    hilite.addFlag(s, l, MSyntax::kBoolean);
+  cmd::registerHostCommand(registry, "hilite", hilite, hiliteCommand);
+
+  MSyntax ls = objectsWith({{"sl", "selection"}, {"fl", "flatten"}, {"l", "long"}, {"hl", "hilite"}, {"dag", "dag"},
+                            {"tr", "transforms"}, {"s", "shapes"}, {"o", "objectsOnly"}, {"v", "visible"},
+                            {"ni", "noIntermediate"}, {"sn", "shortNames"}});
+  ls.addFlag("typ", "type", MSyntax::kString);
+  ls.makeFlagMultiUse("type");
+  cmd::registerHostCommand(registry, "ls", ls, lsCommand);
+
+  MSyntax mode;
+  mode.enableQuery();
+  mode.addFlag("o", "object");
+  mode.addFlag("co", "component");
+  mode.addFlag("r", "root");
+  mode.addFlag("l", "leaf");
+  cmd::registerHostCommand(registry, "selectMode", mode, selectModeCommand);
+
+  MSyntax type;
+  type.enableQuery();
+  type.addFlag("ocm", "objectComponent");
+  for (const TypeFlag& f : typeFlags()) type.addFlag(f.shortName, f.longName, MSyntax::kBoolean);
+  cmd::registerHostCommand(registry, "selectType", type, selectTypeCommand);
+
+  MSyntax expand;
+  expand.setObjectType(MSyntax::kStringObjects);
+  expand.addFlag("sm", "selectionMask", MSyntax::kLong);
+  expand.makeFlagMultiUse("sm");
+  expand.addFlag("ex", "expand", MSyntax::kBoolean);
+  cmd::registerHostCommand(registry, "filterExpand", expand, filterExpandCommand);
+
+  MSyntax conversion = objectsWith({{"fv", "fromVertex"}, {"fe", "fromEdge"}, {"ff", "fromFace"},
+                                    {"fuv", "fromUV"}, {"tv", "toVertex"}, {"te", "toEdge"}, {"tf", "toFace"},
+                                    {"tuv", "toUV"}, {"in", "internal"}, {"bo", "border"},
+                                    {"vfa", "vertexFaceAllEdges"}});
+  cmd::registerHostCommand(registry, "polyListComponentConversion", conversion, polyListComponentConversionCommand);
+  MSyntax none;
+  cmd::registerHostCommand(registry, "ConvertSelectionToEdges", none,
+                           [](HostCall& call) { return convertSelection(call, "e", MSelectionMask::kSelectMeshEdges); });
+  cmd::registerHostCommand(registry, "ConvertSelectionToFaces", none,
+                           [](HostCall& call) { return convertSelection(call, "f", MSelectionMask::kSelectMeshFaces); });
+  cmd::registerHostCommand(registry, "ConvertSelectionToVertices", none,
+                           [](HostCall& call) { return convertSelection(call, "vtx", MSelectionMask::kSelectMeshVerts); });
+  cmd::registerHostCommand(registry, "ConvertSelectionToUVs", none,
+                           [](HostCall& call) { return convertSelection(call, "map", MSelectionMask::kSelectMeshUVs); });
+
+  MSyntax evaluate = objectsWith({{"v", "vertex"}, {"e", "edge"}, {"f", "face"}, {"uv", "uvcoord"},
+                                  {"t", "triangle"}, {"fv", "faceVertex"}});
+  cmd::registerHostCommand(registry, "polyEvaluate", evaluate, polyEvaluateCommand);
+
+  MSyntax menu;
+  menu.setObjectType(MSyntax::kStringObjects, 2, 2);
+  cmd::registerHostCommand(registry, "doMenuComponentSelection", menu, doMenuComponentSelectionCommand);
+}
+
+}  // namespace loom::scenecmds

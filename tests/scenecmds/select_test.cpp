@@ -1,0 +1,124 @@
+// Selection commands over the active selection, the hilite list and the select modes.
+#include "scene_fixture.h"
+
+#include <maya/MEventMessage.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST_F(SceneCmdTest, SelectAdjustsTheActiveSelectionAndUndoes) {
+  run("polyCube");
+  run("polySphere -sx 4 -sy 3");
+  run("select -cl");
+  run("select pCube1");
+  EXPECT_EQ(runStrings("ls -sl"), Names{"pCube1"});
+  run("select -add pSphere1");
+  EXPECT_EQ(runStrings("ls -sl"), (Names{"pCube1", "pSphere1"}));
+  run("select -tgl pCube1");
+  EXPECT_EQ(runStrings("ls -sl"), Names{"pSphere1"});
+  run("select -d");
+  EXPECT_TRUE(runStrings("ls -sl").empty());
+  run("undo");
+  EXPECT_EQ(runStrings("ls -sl"), Names{"pSphere1"});
+  run("select -r \"pCube1.f[0:2]\" pCube1.f[5]");
+  EXPECT_EQ(runStrings("ls -sl -fl").size(), 4u);
+  EXPECT_EQ(runStrings("filterExpand -sm 34"),
+            (Names{"pCube1.f[0]", "pCube1.f[1]", "pCube1.f[2]", "pCube1.f[5]"}));
+  EXPECT_TRUE(runStrings("filterExpand -sm 31").empty());
+  EXPECT_EQ(runStrings("ls -sl -o"), Names{"pCubeShape1"});
+  const Names before = runStrings("ls -sl");
+  EXPECT_FALSE(run("select nobody"));
+  EXPECT_EQ(lastError(), "line 1: select: No object matches name: nobody");
+  EXPECT_EQ(runStrings("ls -sl"), before);
+}
+
+TEST_F(SceneCmdTest, LsFiltersByTypeAndForm) {
+  run("polyCube");
+  run("group -n grp pCube1");
+  EXPECT_EQ(runStrings("ls -type mesh"), Names{"pCubeShape1"});
+  EXPECT_EQ(runStrings("ls -typ polyCube"), Names{"polyCube1"});
+  const Names transforms = runStrings("ls -type \"transform\"");
+  EXPECT_EQ(transforms, (Names{"persp", "top", "front", "side", "pCube1", "grp"}));
+  EXPECT_EQ(runStrings("ls -l pCube1"), Names{"|grp|pCube1"});
+  EXPECT_EQ(runStrings("ls pCu*"), (Names{"pCube1", "pCubeShape1"}));
+  EXPECT_TRUE(runStrings("ls nothingHere").empty());
+}
+
+int gSelectTypeEvents = 0;
+void countEvent(void*) { ++gSelectTypeEvents; }
+
+TEST_F(SceneCmdTest, SelectModeAndTypeWithTheirEvent) {
+  run("polyCube");
+  MStatus status;
+  const MCallbackId id = MEventMessage::addEventCallback("SelectTypeChanged", countEvent, nullptr, &status);
+  gSelectTypeEvents = 0;
+  EXPECT_EQ(runInt("selectMode -q -component"), 0);
+  run("selectMode -component");
+  EXPECT_EQ(runInt("selectMode -q -co"), 1);
+  run("selectType -v 0 -eg 1");
+  EXPECT_EQ(runInt("selectType -q -eg"), 1);
+  EXPECT_EQ(runInt("selectType -q -v"), 0);
+  run("selectType -ocm -alc 0");
+  run("selectType -ocm -fc 1");
+  EXPECT_EQ(runInt("selectType -ocm -q -fc"), 1);
+  EXPECT_EQ(runInt("selectType -ocm -q -v"), 0);
+  EXPECT_EQ(runInt("selectType -ocm -q -alc"), 0);
+  EXPECT_GE(gSelectTypeEvents, 2);
+  run("selectMode -object");
+  run("doMenuComponentSelection(\"pCube1\", \"facet\")");
+  EXPECT_EQ(runInt("selectMode -q -component"), 1);
+  EXPECT_EQ(runInt("selectType -q -fc"), 1);
+  EXPECT_EQ(runStrings("hilite -q"), Names{"pCube1"});
+  EXPECT_FALSE(run("doMenuComponentSelection(\"pCube1\", \"blob\")"));
+  MMessage::removeCallback(id);
+}
+
+TEST_F(SceneCmdTest, ComponentConversionTable) {
+  run("polyCube");
+  struct Case {
+    const char* text;
+    Names result;
+  };
+  const Case cases[] = {
+      {"polyListComponentConversion -ff -tv pCube1.f[0]", {"pCube1.vtx[0:3]"}},
+      {"polyListComponentConversion -fv -te pCube1.vtx[0]", {"pCube1.e[0]", "pCube1.e[3]", "pCube1.e[11]"}},
+      {"polyListComponentConversion -fv -tf pCube1.vtx[0]", {"pCube1.f[0]", "pCube1.f[3]", "pCube1.f[5]"}},
+      {"polyListComponentConversion -fv -tf -in pCube1.vtx[0:3]", {"pCube1.f[0]"}},
+      {"polyListComponentConversion -ff -te -bo pCube1.f[0:1]", {"pCube1.e[0:1]", "pCube1.e[3:6]"}},  // e2 is shared
+      {"polyListComponentConversion -ff -tuv pCube1.f[0]", {"pCube1.map[0:3]"}},
+      {"polyListComponentConversion -te pCube1", {"pCube1.e[0:11]"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(runStrings(c.text), c.result) << c.text;
+  run("select pCube1.f[0]");
+  run("ConvertSelectionToEdges");
+  EXPECT_EQ(runStrings("filterExpand -sm 32").size(), 4u);
+  EXPECT_EQ(runInt("selectType -q -eg"), 1);
+  run("ConvertSelectionToVertices");
+  EXPECT_EQ(runStrings("ls -sl"), Names{"pCube1.vtx[0:3]"});
+  run("select pCube1.f[0]");
+  run("ConvertSelectionToUVs");
+  EXPECT_EQ(runStrings("ls -sl"), Names{"pCube1.map[0:3]"});
+  EXPECT_EQ(runInt("polyEvaluate -v pCube1"), 8);
+  EXPECT_EQ(runInt("polyEvaluate -e pCube1"), 12);
+  EXPECT_EQ(runInt("polyEvaluate -f pCube1"), 6);
+  EXPECT_EQ(runInt("polyEvaluate -uv pCube1"), 14);
+}
+
+TEST_F(SceneCmdTest, DisplaySettingsAreStored) {
+  run("polyCube");
+  run("polyOptions -colorShadedDisplay true pCubeShape1");
+  run("polyOptions -colorMaterialChannel \"none\" pCubeShape1");
+  EXPECT_EQ(runInt("polyOptions -q -cs pCubeShape1"), 1);
+  EXPECT_EQ(runStrings("polyOptions -q -cm pCube1"), Names{"none"});
+  EXPECT_EQ(runInt("tumbleCtx -q -localTumble tumbleContext"), 0);
+  run("tumbleCtx -e -localTumble 1 tumbleContext");
+  EXPECT_EQ(runInt("tumbleCtx -q -lt tumbleContext"), 1);
+  EXPECT_EQ(runInt("isolateSelect -q -s modelPanel4"), 0);
+  run("isolateSelect -state 1 modelPanel4");
+  run("isolateSelect -ado \"pCube1\" modelPanel4");
+  EXPECT_EQ(runInt("isolateSelect -q -s modelPanel4"), 1);
+  EXPECT_FALSE(run("isolateSelect -ado nobody modelPanel4"));
+}
+
+}  // namespace
