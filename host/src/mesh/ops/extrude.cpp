@@ -97,6 +97,14 @@ Vec3f placeAt(const Vec3d& p, const Group& g, const ExtrudeOptions& o, double t)
 
 bool extrudeFaces(Mesh& mesh, const std::vector<int>& faces, const ExtrudeOptions& options, ExtrudeResult* result,
                   std::string* error) {
+  Mesh next;
+  if (!extrudeFaces(static_cast<const Mesh&>(mesh), faces, options, next, result, error)) return false;
+  mesh = std::move(next);
+  return true;
+}
+
+bool extrudeFaces(const Mesh& mesh, const std::vector<int>& faces, const ExtrudeOptions& options, Mesh& out,
+                  ExtrudeResult* result, std::string* error) {
   if (!checkIds(faces, mesh.numFaces(), "face", error)) return false;
   if (options.divisions < 1) {
     sayError(error, "divisions must be at least 1");
@@ -138,7 +146,10 @@ bool extrudeFaces(Mesh& mesh, const std::vector<int>& faces, const ExtrudeOption
   for (int f = 0; f < mesh.numFaces(); ++f) {
     const int gi = faceGroup[at(f)];
     if (gi < 0) {
-      draft.copyFace(f);
+      int end = f + 1;
+      while (end < mesh.numFaces() && faceGroup[at(end)] < 0) ++end;
+      draft.copyFaces(f, end);
+      f = end - 1;
       continue;
     }
     draft.beginFace(f);
@@ -196,9 +207,7 @@ bool extrudeFaces(Mesh& mesh, const std::vector<int>& faces, const ExtrudeOption
     }
   }
 
-  Mesh next;
-  if (!draft.finish(next, error)) return false;
-  mesh = std::move(next);
+  if (!draft.finish(out, error)) return false;
   if (result) {
     made.topFaces = unique;
     *result = std::move(made);

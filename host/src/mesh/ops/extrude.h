@@ -28,5 +28,9 @@ struct ExtrudeResult {
 // an id out of range, divisions < 1 or values that are not finite.
 bool extrudeFaces(Mesh& mesh, const std::vector<int>& faces, const ExtrudeOptions& options,
                   ExtrudeResult* result = nullptr, std::string* error = nullptr);
+// The same from a mesh left as it is into `out` (what a node computing its output from its input wants:
+// no copy of the input first).
+bool extrudeFaces(const Mesh& in, const std::vector<int>& faces, const ExtrudeOptions& options, Mesh& out,
+                  ExtrudeResult* result = nullptr, std::string* error = nullptr);
 
 }  // namespace loom::mesh::ops

@@ -52,14 +52,22 @@ Vec3d faceCentre(const Mesh& mesh, int f) {
   return c * (1.0 / mesh.faceVertexCount(f));
 }
 
-Rebuild::Rebuild(const Mesh& old) : old_(old), numOld_(old.numVertices()), points_(old.points()) {
+Rebuild::Rebuild(const Mesh& old) : old_(old), numOld_(old.numVertices()), trackCorners_(old.hasUserNormals()) {
+  for (int f = 0; f < old.numFaces() && !trackFaces_; ++f) trackFaces_ = old.hasFaceColor(f);
+  // Room for a small edit up front: growing arrays of a million faces costs more than the edit.
+  const std::size_t corners = old.connects().size() + 256, faces = old.counts().size() + 64;
+  points_.reserve(old.points().size() + 256);
+  points_.assign(old.points().begin(), old.points().end());
   for (int s = 0; s < old.numUvSets(); ++s) {
     uvU_.push_back(old.uvSet(s).u);
     uvV_.push_back(old.uvSet(s).v);
     cornerUvs_.emplace_back();
+    cornerUvs_.back().reserve(corners);
   }
-  counts_.reserve(old.counts().size() + 16);
-  connects_.reserve(old.connects().size() + 64);
+  counts_.reserve(faces);
+  connects_.reserve(corners);
+  if (trackFaces_) faceFrom_.reserve(faces);
+  if (trackCorners_) cornerFrom_.reserve(corners);
 }
 
 int Rebuild::addPoint(const Vec3f& p) {
@@ -69,12 +77,12 @@ int Rebuild::addPoint(const Vec3f& p) {
 
 void Rebuild::beginFace(int fromFace) {
   counts_.push_back(0);
-  faceFrom_.push_back(fromFace);
+  if (trackFaces_) faceFrom_.push_back(fromFace);
 }
 
 void Rebuild::addCorner(int vertex, int fromCorner) {
   connects_.push_back(vertex);
-  cornerFrom_.push_back(fromCorner);
+  if (trackCorners_) cornerFrom_.push_back(fromCorner);
   ++counts_.back();
   for (int s = 0; s < numUvSets(); ++s)
     cornerUvs_[at(s)].push_back(fromCorner >= 0 ? old_.faceVertexUv(s, fromCorner) : -1);
@@ -84,6 +92,23 @@ void Rebuild::copyFace(int f) {
   beginFace(f);
   const int first = old_.faceOffset(f);
   for (int k = 0; k < old_.faceVertexCount(f); ++k) addCorner(old_.connects()[at(first + k)], first + k);
+}
+
+void Rebuild::copyFaces(int first, int end) {
+  if (first >= end) return;
+  const int from = old_.faceOffset(first), to = old_.faceOffset(end);
+  counts_.insert(counts_.end(), old_.counts().begin() + first, old_.counts().begin() + end);
+  if (trackFaces_)
+    for (int f = first; f < end; ++f) faceFrom_.push_back(f);
+  connects_.insert(connects_.end(), old_.connects().begin() + from, old_.connects().begin() + to);
+  if (trackCorners_)
+    for (int c = from; c < to; ++c) cornerFrom_.push_back(c);
+  for (int s = 0; s < numUvSets(); ++s) {
+    const std::vector<int>& uvs = old_.uvSet(s).faceVertexUvs;
+    std::vector<int>& into = cornerUvs_[at(s)];
+    if (uvs.empty()) into.insert(into.end(), static_cast<std::size_t>(to - from), -1);
+    else into.insert(into.end(), uvs.begin() + from, uvs.begin() + to);
+  }
 }
 
 int Rebuild::addUv(int set, float u, float v) {
@@ -121,23 +146,30 @@ bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexI
   std::vector<std::uint8_t> hadFace(at(numOld_), 0);
   for (int v : old_.connects()) hadFace[at(v)] = 1;
   std::vector<int> newId(points_.size(), -1);
-  std::vector<Vec3f> points;
-  points.reserve(points_.size());
   std::vector<int> draftOf;
   draftOf.reserve(points_.size());
   for (std::size_t v = 0; v < points_.size(); ++v) {
     const bool keep = used[v] || (static_cast<int>(v) < numOld_ && !hadFace[v]);
     if (!keep) continue;
-    newId[v] = static_cast<int>(points.size());
-    points.push_back(points_[v]);
+    newId[v] = static_cast<int>(draftOf.size());
     draftOf.push_back(static_cast<int>(v));
   }
-  std::vector<int> connects = connects_;
-  for (int& v : connects) v = newId[at(v)];
+  std::vector<Vec3f> points;
+  std::vector<int> connects;
+  if (draftOf.size() == points_.size()) {
+    // Nothing removed: the draft's arrays are the result's.
+    points = std::move(points_);
+    connects = std::move(connects_);
+  } else {
+    points.reserve(draftOf.size());
+    for (int v : draftOf) points.push_back(points_[at(v)]);
+    connects = std::move(connects_);
+    for (int& v : connects) v = newId[at(v)];
+  }
 
   Mesh next;
   std::string why;
-  if (!Mesh::build(std::move(points), counts_, std::move(connects), next, why)) {
+  if (!Mesh::build(std::move(points), std::move(counts_), std::move(connects), next, why)) {
     sayError(error, "the result is not a valid mesh: " + why);
     return false;
   }
@@ -146,8 +178,8 @@ bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexI
   for (int s = 0; s < numUvSets(); ++s) {
     const std::string& name = old_.uvSet(s).name;
     std::vector<int>& uvs = cornerUvs_[at(s)];
-    for (int f = 0, first = 0; f < static_cast<int>(counts_.size()); first += counts_[at(f)], ++f) {
-      const int n = counts_[at(f)];
+    for (int f = 0; f < next.numFaces(); ++f) {
+      const int first = next.faceOffset(f), n = next.faceVertexCount(f);
       const bool mapped = std::none_of(uvs.begin() + first, uvs.begin() + first + n, [](int id) { return id < 0; });
       if (!mapped) std::fill(uvs.begin() + first, uvs.begin() + first + n, -1);
     }

@@ -33,8 +33,9 @@ class Rebuild {
   void beginFace(int fromFace);
   // `fromCorner` is the old face-vertex whose UVs and user normal the corner keeps (-1: none).
   void addCorner(int vertex, int fromCorner);
-  // Copies old face f as it is.
+  // Copies old face f, or the old faces [first, end), as they are.
   void copyFace(int f);
+  void copyFaces(int first, int end);
   int numFaces() const { return static_cast<int>(counts_.size()); }
 
   // UVs in set i (the old mesh's order): a new UV, and the UV of the corner last added.
@@ -55,7 +56,8 @@ class Rebuild {
   // (in degrees): hard above it. Edges of one face, or between faces without area, are left soft.
   void hardenByAngle(int a, int b, double smoothingAngleDegrees);
 
-  // Builds the result into `out` (untouched on failure, with the reason in *error). `newVertexIds`, when
+  // Builds the result into `out` (untouched on failure, with the reason in *error); once, as it hands the
+  // draft's arrays on. `newVertexIds`, when
   // given, gets the final id of every vertex used here (old and new), -1 for removed ones.
   bool finish(Mesh& out, std::string* error, std::vector<int>* newVertexIds = nullptr);
 
@@ -64,6 +66,7 @@ class Rebuild {
 
   const Mesh& old_;
   int numOld_ = 0;
+  bool trackCorners_ = false, trackFaces_ = false;  // only a mesh with user normals or colours needs them
   std::vector<Vec3f> points_;
   std::vector<int> counts_, connects_, cornerFrom_, faceFrom_;
   std::vector<std::vector<float>> uvU_, uvV_;

@@ -138,8 +138,12 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
     sayError(error, "the mesh's topology cannot be subdivided");
     return false;
   }
+  // The last level's edges are needed only to carry edge flags; without them OpenSubdiv does less.
+  bool edgeFlags = false;
+  for (int e = 0; e < mesh.numEdges() && !edgeFlags; ++e)
+    edgeFlags = mesh.edgeCrease(e) > 0.0f || ((o.propagateEdgeHardness || o.keepHardEdge) && !mesh.isEdgeSmooth(e));
   Refiner::UniformOptions uniform(o.divisions);
-  uniform.fullTopologyInLastLevel = true;
+  uniform.fullTopologyInLastLevel = edgeFlags;
   refiner->RefineUniform(uniform);
   const int levels = o.divisions;
 
@@ -179,13 +183,13 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
   const Far::TopologyLevel& base = refiner->GetLevel(0);
   std::vector<std::uint8_t> hard(at(base.GetNumEdges()), 0);
   std::vector<float> crease(at(base.GetNumEdges()), 0.0f);
-  for (int e = 0; e < mesh.numEdges(); ++e) {
+  for (int e = 0; edgeFlags && e < mesh.numEdges(); ++e) {
     const int be = base.FindEdge(mesh.edgeVertex(e, 0), mesh.edgeVertex(e, 1));
     if (be < 0) continue;
     hard[at(be)] = (o.propagateEdgeHardness || o.keepHardEdge) && !mesh.isEdgeSmooth(e);
     crease[at(be)] = mesh.edgeCrease(e);
   }
-  for (int level = 0; level < levels; ++level) {
+  for (int level = 0; edgeFlags && level < levels; ++level) {
     const Far::TopologyLevel& parent = refiner->GetLevel(level);
     const int childEdges = refiner->GetLevel(level + 1).GetNumEdges();
     std::vector<std::uint8_t> nextHard(at(childEdges), 0);
@@ -257,7 +261,7 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
   }
   if (!mesh.currentUvSet().empty()) next.setCurrentUvSet(mesh.currentUvSet());
 
-  for (int e = 0; e < last.GetNumEdges(); ++e) {
+  for (int e = 0; edgeFlags && e < last.GetNumEdges(); ++e) {
     if (!hard[at(e)] && crease[at(e)] <= 0.0f) continue;
     Far::ConstIndexArray vs = last.GetEdgeVertices(e);
     const int ne = next.findEdge(vs[0], vs[1]);
