@@ -87,6 +87,7 @@ MStatus pluginInfoCommand(cmd::HostCall& call) {
     call.setResult(Value(record != nullptr && record->loaded()));
     return MS::kSuccess;
   }
+  // Registered: known to this session, loaded now or once (or held by a failed load).
   if (args.isFlagSet("r")) {
     const std::vector<std::string> known = knownPlugins();
     const std::string name = record ? record->name : spec;
@@ -193,7 +194,6 @@ void installPluginCommands(cmd::CommandRegistry& registry) {
   MSyntax unload = cmd::objectSyntax(0, 1000);
   unload.enableQuery(false);
   unload.enableEdit(false);
-  unload.addFlag("f", "force");
   cmd::registerHostCommand(registry, "unloadPlugin", unload, unloadPluginCommand);
   cmd::registerHostCommand(registry, "pluginInfo", pluginInfoSyntax(), pluginInfoCommand);
   cmd::registerHostCommand(registry, "loomFault", loomFaultSyntax(), loomFaultCommand);
