@@ -78,6 +78,11 @@ TEST_F(SelectionTest, ComponentsCarryTheShapePathAndMergePerObject) {
   other.getDagPath(0, path, c);
   EXPECT_EQ(elementsOf(c), (std::vector<int>{0}));
 
+  // Nor does a change of a component it handed out.
+  MFnSingleIndexedComponent(c).addElement(4);
+  other.getDagPath(0, path, c);
+  EXPECT_EQ(elementsOf(c), (std::vector<int>{0}));
+
   // Whole objects are listed once.
   MSelectionList objects;
   objects.add(cube);

@@ -6,7 +6,8 @@
 // the elements into the item already there. add(path, component) without merging appends the component
 // as an item of its own, also an empty one (which selects nothing; merges and the active selection drop
 // it). A component given with a transform's path is kept with the path of the transform's shape. The list
-// copies the components it is given, so a later change of a component object does not reach it.
+// copies the components it is given and hands out copies, so a later change of a component object does not
+// reach it.
 //
 // add(name) takes node names and full paths ("pCube1", "|group1|pCube1"), with * and ? patterns
 // ("pCube*"), mesh components ("pCube1.vtx[3:7]", "pCube1.e[2]", "pCube1.f[*]", "pCube1.map[0:99]",

@@ -29,7 +29,8 @@ struct SelectionItem {
   bool sameObject(const SelectionItem& other) const;
   // Its node is still in the scene (and its path still leads to it).
   bool isAlive() const;
-  MObject componentObject() const { return component ? MObject(component) : MObject(); }
+  // A copy, so that a caller adding to the component it was handed does not change the list.
+  MObject componentObject() const { return component ? MObject(copyComponent(*component)) : MObject(); }
 };
 
 // A DAG item (a component given with a transform's path moves to the shape's path); false when the path
