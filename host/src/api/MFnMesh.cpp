@@ -278,6 +278,7 @@ MStatus writePoints(MeshTarget& target, const PointArray& in, MSpace::Space spac
     for (std::size_t i = 0; i < points.size(); ++i)
       points[i] = loom::api::toVec3f(items[i].x, items[i].y, items[i].z);
   }
+  m.reset();  // not held while writing, so that mesh data nobody else shares is changed in place
   return target.setPoints(points);
 }
 
