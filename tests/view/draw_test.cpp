@@ -16,6 +16,8 @@
 #include <maya/MFnTransform.h>
 #include <maya/MPxDrawOverride.h>
 #include <maya/MPxLocatorNode.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStringArray.h>
 #include <maya/MTypeId.h>
 #include <maya/MUIDrawManager.h>
 
@@ -216,4 +218,34 @@ TEST_F(DrawTest, SnapshotWritesThePngAtTheAskedSize) {
   EXPECT_EQ(M3dView::active3dView().portWidth(), 160);
   EXPECT_FALSE(run("loomSnapshot -f \"/nonexistent/dir/x.png\""));
   EXPECT_FALSE(run("loomSnapshot -w 10"));
+}
+
+TEST_F(DrawTest, SelectFromScreenPicksTheNearestObjectUnderThePixel) {
+  makeBox(MPoint(-2, -2, -1), MPoint(2, 2, 1), "farBox");
+  makeBox(MPoint(-1, -1, 2), MPoint(1, 1, 3), "nearBox");
+  M3dView view = M3dView::active3dView();
+  short x = 0, y = 0;
+  auto selection = [] {
+    MSelectionList list;
+    MGlobal::getActiveSelectionList(list);
+    MStringArray names;
+    list.getSelectionStrings(names);
+    std::string all;
+    for (unsigned i = 0; i < names.length(); ++i) all += std::string(i ? " " : "") + names[i].asChar();
+    return all;
+  };
+  ASSERT_TRUE(view.worldToView(MPoint(0, 0, 3), x, y));
+  ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kReplaceList));
+  EXPECT_EQ(selection(), "nearBox");
+  ASSERT_TRUE(view.worldToView(MPoint(1.5, 1.5, 1), x, y));
+  ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kAddToList));
+  EXPECT_EQ(selection(), "nearBox farBox");
+  // Just outside the far box: only a wireframe pick near its edge finds it.
+  ASSERT_TRUE(view.worldToView(MPoint(2.05, 0, 1), x, y));
+  ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kReplaceList, MGlobal::kSurfaceSelectMethod));
+  EXPECT_EQ(selection(), "");
+  ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
+  EXPECT_EQ(selection(), "farBox");
+  EXPECT_FALSE(MGlobal::selectFromScreen(160, 0, MGlobal::kReplaceList));
+  EXPECT_EQ(selection(), "farBox");
 }

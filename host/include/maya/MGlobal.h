@@ -97,6 +97,12 @@ class MGlobal {
   static MStatus unselect(const MObject& object);
   static MStatus unselect(const MDagPath& object, const MObject& component);
   static MStatus clearSelectionList();
+  // Selects the object under a pixel of the active view (view coordinates, y upwards): the nearest mesh
+  // the pixel's ray hits, or with the wireframe method also one whose edge passes within a few pixels.
+  // Nothing there and kReplaceList empties the selection. Defined by the view layer.
+  enum MSelectionMethod { kSurfaceSelectMethod, kWireframeSelectMethod };
+  static MStatus selectFromScreen(const short& x_pos, const short& y_pos, ListAdjustment listAdjustment = kAddToList,
+                                  MSelectionMethod selectMethod = kSurfaceSelectMethod);
   static bool isSelected(const MObject& object, MStatus* status = NULL);
 
   static MSelectionMode selectionMode(MStatus* status = NULL);
