@@ -55,6 +55,7 @@ MDagPath gridShape() {
 void WorldPointsRoundTrip_MFnMesh(benchmark::State& state) {
   MFnMesh fn(gridShape());
   MPointArray points;
+  fn.getPoints(points, MSpace::kWorld);  // the array's first growth is not the round trip
   for (auto _ : state) {
     fn.getPoints(points, MSpace::kWorld);
     fn.setPoints(points, MSpace::kWorld);
@@ -66,6 +67,7 @@ BENCHMARK(WorldPointsRoundTrip_MFnMesh)->Unit(benchmark::kMillisecond)->Iteratio
 void WorldPointsRoundTrip_FloatMFnMesh(benchmark::State& state) {
   MFnMesh fn(gridShape());
   MFloatPointArray points;
+  fn.getPoints(points, MSpace::kWorld);
   for (auto _ : state) {
     fn.getPoints(points, MSpace::kWorld);
     fn.setPoints(points, MSpace::kWorld);
@@ -122,6 +124,7 @@ namespace {
 void WorldPointsGetOnly_FloatMFnMesh(benchmark::State& state) {
   MFnMesh fn(gridShape());
   MFloatPointArray points;
+  fn.getPoints(points, MSpace::kWorld);
   for (auto _ : state) fn.getPoints(points, MSpace::kWorld);
 }
 BENCHMARK(WorldPointsGetOnly_FloatMFnMesh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
@@ -136,5 +139,25 @@ void ShapePointsSetOnly_Scene(benchmark::State& state) {
   }
 }
 BENCHMARK(ShapePointsSetOnly_Scene)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+}  // namespace
+
+namespace {
+
+void WorldPointsGetOnly_MFnMesh(benchmark::State& state) {
+  MFnMesh fn(gridShape());
+  MPointArray points;
+  fn.getPoints(points, MSpace::kWorld);
+  for (auto _ : state) fn.getPoints(points, MSpace::kWorld);
+}
+BENCHMARK(WorldPointsGetOnly_MFnMesh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
+
+void WorldPointsSetOnly_MFnMesh(benchmark::State& state) {
+  MFnMesh fn(gridShape());
+  MPointArray points;
+  fn.getPoints(points, MSpace::kWorld);
+  for (auto _ : state) fn.setPoints(points, MSpace::kWorld);
+}
+BENCHMARK(WorldPointsSetOnly_MFnMesh)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
