@@ -249,3 +249,28 @@ TEST_F(DrawTest, SelectFromScreenPicksTheNearestObjectUnderThePixel) {
   EXPECT_FALSE(MGlobal::selectFromScreen(160, 0, MGlobal::kReplaceList));
   EXPECT_EQ(selection(), "farBox");
 }
+
+TEST_F(DrawTest, SelectedMeshShowsItsWireframeInTheLeadColour) {
+  MObject box = makeBox(MPoint(-2, -2, -1), MPoint(2, 2, 1), "lit");
+  M3dView view = M3dView::active3dView();
+  // Whether some pixel around the one the point falls in has colour `rgb`.
+  auto near = [&](const MPoint& p, std::vector<int> rgb) {
+    short x = 0, y = 0;
+    EXPECT_TRUE(view.worldToView(p, x, y));
+    const loom::view::ViewState& state = loom::view::activeView();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const std::size_t i = (static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(state.drawnWidth) +
+                               static_cast<std::size_t>(x + dx)) * 4;
+        if (std::vector<int>{state.color[i], state.color[i + 1], state.color[i + 2]} == rgb) return true;
+      }
+    return false;
+  };
+  const MPoint edge(2, 0, 1);
+  ASSERT_TRUE(view.refresh());
+  EXPECT_TRUE(near(edge, {0, 0, 0}));
+  ASSERT_TRUE(MGlobal::select(box, MGlobal::kReplaceList));
+  ASSERT_TRUE(view.refresh());
+  EXPECT_TRUE(near(edge, {66, 255, 163}));
+  EXPECT_FALSE(near(edge, {0, 0, 0}));
+}

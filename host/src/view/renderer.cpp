@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include <maya/MFnDagNode.h>
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
 #include <maya/MPxDrawOverride.h>
 #include <maya/MPxLocatorNode.h>
 #include <maya/MUIDrawManager.h>
@@ -122,7 +124,7 @@ MeshArrays& arraysFor(const std::shared_ptr<const mesh::Mesh>& m) {
   return a;
 }
 
-void drawMesh(const MeshArrays& a, const MMatrix& modelView) {
+void drawMesh(const MeshArrays& a, const MMatrix& modelView, const MColor& wire) {
   glMatrixMode(GL_MODELVIEW);
   loadMatrix(modelView);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -142,7 +144,7 @@ void drawMesh(const MeshArrays& a, const MMatrix& modelView) {
     glDisable(GL_LIGHTING);
   }
   if (!a.edges.empty()) {
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glColor4f(wire.r, wire.g, wire.b, 1.0f);
     glDrawElements(GL_LINES, static_cast<GLsizei>(a.edges.size()), GL_UNSIGNED_INT, a.edges.data());
   }
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -280,7 +282,8 @@ void drawOverride(OverrideRecord& record, const MDagPath& path, const ViewState&
   }
 }
 
-void drawLegacy(MPxLocatorNode& locator, const MDagPath& path, ViewState& view, const Projection& projection) {
+void drawLegacy(MPxLocatorNode& locator, const MDagPath& path, M3dView::DisplayStatus status, ViewState& view,
+                const Projection& projection) {
   glMatrixMode(GL_MODELVIEW);
   loadMatrix(path.inclusiveMatrix() * projection.viewMatrix());
   // The host's GL state is kept from what the draw leaves behind; the push itself is not the draw's.
@@ -288,9 +291,41 @@ void drawLegacy(MPxLocatorNode& locator, const MDagPath& path, ViewState& view, 
   const int index = static_cast<int>(&view - views().data());
   M3dView handle(index);
   setGlRecording(true);
-  locator.draw(handle, path, view.style, M3dView::kDormant);
+  locator.draw(handle, path, view.style, status);
   setGlRecording(false);
   glPopAttrib();
+}
+
+// The display status of an object: selected (the last selected is the lead), hilited, or dormant; an
+// object counts as selected when its shape or its transform is.
+struct Selection {
+  MSelectionList active;
+  MSelectionList hilite;
+  MDagPath lead;
+};
+
+bool listHas(const MSelectionList& list, const MDagPath& shape) {
+  MDagPath transform = shape;
+  transform.pop();
+  return list.hasItem(shape) || list.hasItem(transform);
+}
+
+M3dView::DisplayStatus statusOf(const Selection& selection, const MDagPath& shape) {
+  if (listHas(selection.active, shape)) {
+    MDagPath leadShape = selection.lead;
+    const bool lead = leadShape.isValid() && (leadShape == shape || (leadShape.extendToShape() && leadShape == shape));
+    return lead ? M3dView::kLead : M3dView::kActive;
+  }
+  return listHas(selection.hilite, shape) ? M3dView::kHilite : M3dView::kDormant;
+}
+
+MColor wireColor(M3dView::DisplayStatus status) {
+  switch (status) {
+    case M3dView::kLead: return MColor(0.26f, 1.0f, 0.64f);
+    case M3dView::kActive: return MColor(1.0f, 1.0f, 1.0f);
+    case M3dView::kHilite: return MColor(0.0f, 0.6f, 1.0f);
+    default: return MColor(0.0f, 0.0f, 0.0f);
+  }
 }
 
 bool isShown(const MDagPath& path) {
@@ -303,6 +338,10 @@ void drawScene(ViewState& view, const Projection& projection) {
   for (auto& [mesh, arrays] : r.meshes) arrays.used = false;
   for (auto& [node, record] : r.overrides) record.used = false;
   r.overrideDraws.clear();
+  Selection selection;
+  MGlobal::getActiveSelectionList(selection.active, true);
+  MGlobal::getHiliteList(selection.hilite);
+  if (selection.active.length() > 0) selection.active.getDagPath(selection.active.length() - 1, selection.lead);
   // Copied: a draw may change the scene.
   const std::vector<dg::NodePtr> nodes = dg::Scene::get().nodes();
   for (const dg::NodePtr& node : nodes) {
@@ -311,7 +350,8 @@ void drawScene(ViewState& view, const Projection& projection) {
     if (!MDagPath::getAPathTo(node->object(), path) || !isShown(path)) continue;
     if (node->hasFn(MFn::kMesh)) {
       std::shared_ptr<const mesh::Mesh> m = dg::shapeOutputMesh(*node);
-      if (m) drawMesh(arraysFor(m), path.inclusiveMatrix() * projection.viewMatrix());
+      if (m)
+        drawMesh(arraysFor(m), path.inclusiveMatrix() * projection.viewMatrix(), wireColor(statusOf(selection, path)));
       continue;
     }
     auto* locator = dynamic_cast<MPxLocatorNode*>(node->user.get());
@@ -322,7 +362,7 @@ void drawScene(ViewState& view, const Projection& projection) {
     if (creator) {
       if (OverrideRecord* record = overrideFor(*node, creator)) drawOverride(*record, path, view, projection);
     } else {
-      drawLegacy(*locator, path, view, projection);
+      drawLegacy(*locator, path, statusOf(selection, path), view, projection);
     }
   }
   // What the current tool drew during the last event, in world space, over the scene.
