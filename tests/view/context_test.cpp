@@ -248,3 +248,12 @@ TEST_F(ContextTest, MouseSetsTheScreenCursorThroughTheViewsWindow) {
   EXPECT_FALSE(run("loomMouse -press 1 1 -button fourth"));
   EXPECT_FALSE(run("loomMouse -button left"));
 }
+
+TEST_F(ViewTest, TumbleContextKeepsItsLocalTumbleSetting) {
+  EXPECT_EQ(runInt("tumbleCtx -q -localTumble tumbleContext"), 0);
+  ASSERT_TRUE(run("tumbleCtx -e -localTumble 1 tumbleContext"));
+  EXPECT_EQ(runInt("tumbleCtx -q -localTumble tumbleContext"), 1);
+  EXPECT_FALSE(run("tumbleCtx -e -localTumble 7 tumbleContext"));
+  EXPECT_FALSE(run("tumbleCtx -q -localTumble selectSuperContext"));
+  EXPECT_EQ(runInt("tumbleCtx -q -localTumble tumbleContext"), 1);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What the host keeps inside each MPxContext and MPxContextCommand.
 
+#include <map>
 #include <string>
 
 #include <maya/MArgParser.h>
@@ -22,6 +23,8 @@ struct ContextData {
   // The tool command the context's command was registered with.
   std::string toolName;
   MCreatorFunction toolCreator = nullptr;
+  // Settings of the host's own contexts that their commands edit and query (tumbleCtx -localTumble).
+  std::map<std::string, int> settings;
 };
 
 struct ContextAccess {

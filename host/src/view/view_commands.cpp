@@ -10,6 +10,7 @@
 #include "dg/callbacks.h"
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
+#include "view/context_data.h"
 #include "view/contexts.h"
 #include "view/idle.h"
 #include "view/renderer.h"
@@ -243,6 +244,32 @@ MStatus refreshCommand(HostCall& call) {
   return MS::kSuccess;
 }
 
+MSyntax tumbleCtxSyntax() {
+  MSyntax syntax = cmd::objectSyntax(0, 1);
+  syntax.addFlag("lt", "localTumble", MSyntax::kLong);
+  return syntax;
+}
+
+// The tumble tool's settings; the headless host does not tumble.
+MStatus tumbleCtxCommand(HostCall& call) {
+  const std::string name = call.objects().empty() ? "tumbleContext" : call.objects()[0];
+  MPxContext* context = findContext(name);
+  if (!context || contextClass(name) != "tumbleContext") return call.error("Object '" + name + "' not found.");
+  int& localTumble = ContextAccess::data(*context).settings["localTumble"];
+  const MArgDatabase& args = call.args();
+  if (call.isQuery()) {
+    if (args.isFlagSet("lt")) call.setResult(localTumble);
+    return MS::kSuccess;
+  }
+  if (args.isFlagSet("lt")) {
+    const int value = args.flagArgumentInt("lt", 0);
+    if (value < 0 || value > 2) return call.error("-localTumble takes 0, 1 or 2.");
+    localTumble = value;
+  }
+  call.setResult(name);
+  return MS::kSuccess;
+}
+
 bool deleteToolContext(const std::string& name) { return bool(deleteContext(name)); }
 
 void installViewCommands(cmd::CommandRegistry& registry) {
@@ -254,6 +281,7 @@ void installViewCommands(cmd::CommandRegistry& registry) {
   cmd::registerHostCommand(registry, "loomView", viewSyntax(), viewCommand);
   cmd::registerHostCommand(registry, "loomSnapshot", snapshotSyntax(), snapshotCommand);
   cmd::registerHostCommand(registry, "refresh", refreshSyntax(), refreshCommand);
+  cmd::registerHostCommand(registry, "tumbleCtx", tumbleCtxSyntax(), tumbleCtxCommand);
   cmd::setUiDeleteHook("toolContext", deleteToolContext);
 }
 

@@ -8,7 +8,8 @@
 //   loomView [-q] -size w h | -renderer vp2|legacy | -activate index | -origin x y | -camera name
 //     (the active view; -activate picks it);
 //   loomSnapshot -file out.png [-width w -height h] (draws the active view and writes it as a PNG);
-//   refresh [-force] [-currentView] (draws the views).
+//   refresh [-force] [-currentView] (draws the views);
+//   tumbleCtx [-q|-e] -localTumble n [tumbleContext] (the tumble tool's setting, kept and answered).
 // `deleteUI -toolContext ctx` deletes a context made by a context command.
 
 namespace loom::view {
