@@ -121,4 +121,14 @@ TEST_F(SceneCmdTest, DisplaySettingsAreStored) {
   EXPECT_FALSE(run("isolateSelect -ado nobody modelPanel4"));
 }
 
+TEST_F(SceneCmdTest, ModelPanelsOfTheDefaultLayout) {
+  EXPECT_EQ(runString("getPanel -wf"), "modelPanel4");
+  EXPECT_EQ(runStrings("getPanel -vis"), (Names{"modelPanel1", "modelPanel2", "modelPanel3", "modelPanel4"}));
+  EXPECT_EQ(runString("paneLayout -q -pane1 viewPanes"), "modelPanel4");
+  EXPECT_EQ(runString("modelPanel -q -cam modelPanel4"), "persp");
+  EXPECT_EQ(runString("modelPanel -q -cam modelPanel1"), "top");
+  EXPECT_FALSE(run("modelPanel -e -cam nobody modelPanel4"));
+  EXPECT_EQ(runString("modelPanel -q -cam modelPanel4"), "persp");
+}
+
 }  // namespace

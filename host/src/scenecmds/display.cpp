@@ -1,5 +1,6 @@
 // Display settings the scripts set and read back: polyOptions (per mesh), tumbleCtx -localTumble, and
 // isolateSelect (per model panel). Nothing is drawn from them here; they are stored and answered.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -139,9 +140,92 @@ MStatus isolateSelectCommand(HostCall& call) {
   return MS::kSuccess;
 }
 
+// The four model panels of the default layout and the camera each looks through.
+std::vector<std::pair<std::string, std::string>>& panelCameras() {
+  static std::vector<std::pair<std::string, std::string>> panels = {
+      {"modelPanel1", "top"}, {"modelPanel2", "side"}, {"modelPanel3", "front"}, {"modelPanel4", "persp"}};
+  return panels;
+}
+
+// The panel with the keyboard focus: the perspective view, as in a new session.
+const char* const kFocusPanel = "modelPanel4";
+
+MStatus getPanelCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  if (args.isFlagSet("wf")) {
+    call.setResult(mel::Value(std::string(kFocusPanel)));
+    return MS::kSuccess;
+  }
+  if (args.isFlagSet("typ")) {
+    const std::string panel = args.flagArgumentString("typ", 0).asChar();
+    for (const auto& [name, camera] : panelCameras())
+      if (name == panel) {
+        call.setResult(mel::Value(std::string("modelPanel")));
+        return MS::kSuccess;
+      }
+    return call.error("No panel named " + panel);
+  }
+  std::vector<std::string> names;
+  if (args.isFlagSet("ty") && std::string(args.flagArgumentString("ty", 0).asChar()) != "modelPanel") {
+    call.setResult(mel::Value(names));
+    return MS::kSuccess;
+  }
+  for (const auto& [name, camera] : panelCameras()) names.push_back(name);
+  call.setResult(mel::Value(names));
+  return MS::kSuccess;
+}
+
+MStatus modelPanelCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  if (call.objects().empty()) return call.error("A model panel is needed");
+  const std::string panel = call.objects()[0];
+  auto& panels = panelCameras();
+  auto it = std::find_if(panels.begin(), panels.end(), [&](const auto& p) { return p.first == panel; });
+  if (args.isFlagSet("ex")) {
+    call.setResult(mel::Value(it != panels.end() ? 1 : 0));
+    return MS::kSuccess;
+  }
+  if (it == panels.end()) return call.error("No model panel named " + panel);
+  if (call.isQuery()) {
+    if (!args.isFlagSet("cam")) return call.error("Nothing to query");
+    call.setResult(mel::Value(it->second));
+    return MS::kSuccess;
+  }
+  if (args.isFlagSet("cam")) {
+    const std::string camera = args.flagArgumentString("cam", 0).asChar();
+    dg::Node* node = findNode(camera);
+    if (!node || !shapeOf(*node, MFn::kCamera)) return call.error("No camera matches name: " + camera);
+    it->second = camera;
+  }
+  return MS::kSuccess;
+}
+
 }  // namespace
 
+void resetDisplayState() {
+  polyOptionValues().clear();
+  localTumble().clear();
+  isolations().clear();
+  panelCameras() = {{"modelPanel1", "top"}, {"modelPanel2", "side"}, {"modelPanel3", "front"}, {"modelPanel4", "persp"}};
+}
+
 void installDisplayCommands(cmd::CommandRegistry& registry) {
+  MSyntax getPanel;
+  getPanel.addFlag("wf", "withFocus");
+  getPanel.addFlag("vis", "visiblePanels");
+  getPanel.addFlag("all", "allPanels");
+  getPanel.addFlag("typ", "typeOf", MSyntax::kString);
+  getPanel.addFlag("ty", "type", MSyntax::kString);
+  cmd::registerHostCommand(registry, "getPanel", getPanel, getPanelCommand);
+
+  MSyntax modelPanel;
+  modelPanel.setObjectType(MSyntax::kStringObjects, 0, 1);
+  modelPanel.enableQuery();
+  modelPanel.enableEdit();
+  modelPanel.addFlag("cam", "camera", MSyntax::kString);
+  modelPanel.addFlag("ex", "exists");
+  cmd::registerHostCommand(registry, "modelPanel", modelPanel, modelPanelCommand);
+
   MSyntax options;
   options.setObjectType(MSyntax::kStringObjects);
   options.enableQuery();

@@ -1,6 +1,7 @@
 #include "scenecmds/scene_commands.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
 
 #include "api/selection_state.h"
 #include "cmd/host_state.h"
@@ -64,6 +65,17 @@ void makeDefaultCameras() {
   }
 }
 
+// The main window's pane layout, holding the four model panels, as scripts find them
+// ("paneLayout -q -pane1 viewPanes").
+void makeViewPanes() {
+  MGlobal::executeCommand(
+      "if (!`paneLayout -ex viewPanes`) {"
+      " window -vis 0 loomMainWindow;"
+      " paneLayout -cn \"quad\" -p1 \"modelPanel4\" -p2 \"modelPanel1\" -p3 \"modelPanel2\" -p4 \"modelPanel3\" viewPanes;"
+      " setParent -top; }",
+      false, false);
+}
+
 }  // namespace
 
 void installSceneCommands(cmd::CommandRegistry& registry) {
@@ -97,9 +109,11 @@ void newScene() {
   dg::resetScene();
   api::resetSelectionState();
   cmd::hostState().undoQueue().flush();
+  resetDisplayState();
   makeDefaultCameras();
   dg::Node* shading = makeNamed("shadingEngine", "initialShadingGroup", nullptr);
   (void)shading;
+  makeViewPanes();
   for (NewSceneStep step : newSceneSteps()) step();
 }
 

@@ -36,4 +36,7 @@ void newScene();
 using NewSceneStep = void (*)();
 void addNewSceneStep(NewSceneStep step);
 
+// Forgets the stored display settings (polyOptions, isolation, panel cameras): part of a new scene.
+void resetDisplayState();
+
 }  // namespace loom::scenecmds
