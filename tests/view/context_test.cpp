@@ -257,3 +257,13 @@ TEST_F(ViewTest, TumbleContextKeepsItsLocalTumbleSetting) {
   EXPECT_FALSE(run("tumbleCtx -q -localTumble selectSuperContext"));
   EXPECT_EQ(runInt("tumbleCtx -q -localTumble tumbleContext"), 1);
 }
+
+TEST_F(ContextTest, AFreshHostStateLetsTheContextCommandRegisterAgain) {
+  run("testCtx old; setToolTo old;");
+  loom::resetHostState();
+  ASSERT_TRUE(loom::view::registerContextCommand("testCtx", TestContextCommand::creator, "testTool",
+                                                 TestTool::creator));
+  EXPECT_EQ(loom::view::findContext("old"), nullptr);
+  EXPECT_EQ(runString("currentCtx"), "selectSuperContext");
+  EXPECT_EQ(runString("testCtx"), "testCtx1");
+}

@@ -185,6 +185,8 @@ MStatus registerContextCommand(const std::string& name, MCreatorFunction creator
                                MCreatorFunction toolCreator, MCreateSyntaxFunction toolSyntax) {
   Contexts& s = state();
   if (name.empty() || !creator || (!toolName.empty() && !toolCreator)) return MS::kInvalidParameter;
+  // An entry whose MEL command went with an old host state is stale: its contexts go with it.
+  if (s.commands.count(name) && !cmd::commandExists(name.c_str())) deregisterContextCommand(name);
   if (s.commands.count(name) || cmd::commandExists(name.c_str())) return MS::kInvalidParameter;
   if (!toolName.empty() && (toolName == name || cmd::commandExists(toolName.c_str()))) return MS::kInvalidParameter;
   MStatus status = cmd::hostState().registry().add(
