@@ -87,6 +87,15 @@ TEST_F(SceneCmdTest, SetAttrUndoRedoAndElements) {
   EXPECT_EQ(runInt("getAttr -s tw.tweak"), 0);
   run("redo");
   EXPECT_EQ(runDoubles("getAttr tw.tweak[2]"), (Doubles{0.5, 0, -1}));
+  // Several elements in one line.
+  ASSERT_TRUE(run("setAttr tw.tweak[4:5] 1 2 3 4 5 6")) << lastError();
+  EXPECT_EQ(runDoubles("getAttr tw.tweak[5]"), (Doubles{4, 5, 6}));
+  EXPECT_EQ(runDoubles("getAttr tw.tweak"), (Doubles{0.5, 0, -1, 1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(run("setAttr tw.tweak[7:8] 1 2 3 4"));
+  EXPECT_FALSE(run("setAttr tw.tweak[7:8] 1 2 3 a b c"));
+  EXPECT_EQ(runInt("getAttr -s tw.tweak"), 3);
+  run("undo");
+  EXPECT_EQ(runInt("getAttr -s tw.tweak"), 1);
 }
 
 TEST_F(SceneCmdTest, BadValuesAreErrorsAndChangeNothing) {

@@ -38,8 +38,55 @@ bool plugOrError(HostCall& call, const std::string& text, NamedPlug& plug) {
 
 // --- setAttr --------------------------------------------------------------------------------------------
 
+// "node.attr[2:4]": several elements in one line, the values shared out evenly in order.
+bool splitElementRange(const std::string& text, std::string& head, int& first, int& last) {
+  if (text.empty() || text.back() != ']') return false;
+  const std::size_t open = text.rfind('[');
+  const std::size_t colon = text.find(':', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || colon == std::string::npos) return false;
+  try {
+    first = std::stoi(text.substr(open + 1, colon - open - 1));
+    last = std::stoi(text.substr(colon + 1, text.size() - colon - 2));
+  } catch (...) {
+    return false;
+  }
+  head = text.substr(0, open);
+  return first >= 0 && last >= first;
+}
+
+MStatus setElementRange(HostCall& call, const std::string& head, int first, int last) {
+  const std::vector<std::string> words(call.objects().begin() + 1, call.objects().end());
+  const std::size_t count = static_cast<std::size_t>(last - first + 1);
+  if (words.empty() || words.size() % count != 0)
+    return call.error(std::to_string(words.size()) + " values cannot be shared among " + std::to_string(count) +
+                      " elements of " + head);
+  const std::size_t each = words.size() / count;
+  const std::string type = call.args().isFlagSet("type") ? call.args().flagArgumentString("type", 0).asChar() : "";
+  std::vector<NamedPlug> plugs(count);
+  auto undo = std::make_shared<SnapshotUndo>();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!plugOrError(call, head + "[" + std::to_string(first + static_cast<int>(i)) + "]", plugs[i])) return MS::kFailure;
+    undo->add(*plugs[i].node, plugs[i].path.attr[0]);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string why;
+    const std::vector<std::string> part(words.begin() + static_cast<std::ptrdiff_t>(i * each),
+                                        words.begin() + static_cast<std::ptrdiff_t>((i + 1) * each));
+    if (!writePlugWords(plugs[i], type, part, why)) {
+      undo->before.restore();
+      return call.error(why);
+    }
+  }
+  auto after = std::make_shared<ValueSnapshot>(recapture(undo->slots));
+  call.setUndo([undo] { undo->before.restore(); }, [after] { after->restore(); });
+  return MS::kSuccess;
+}
+
 MStatus setAttrCommand(HostCall& call) {
   const std::vector<std::string>& objects = call.objects();
+  std::string head;
+  int first = 0, last = 0;
+  if (splitElementRange(objects[0], head, first, last)) return setElementRange(call, head, first, last);
   NamedPlug plug;
   if (!plugOrError(call, objects[0], plug)) return MS::kFailure;
   const std::vector<std::string> words(objects.begin() + 1, objects.end());
