@@ -1,0 +1,171 @@
+#include "uvcmds/uv_targets.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <maya/MGlobal.h>
+#include <maya/MItSelectionList.h>
+#include <maya/MSelectionList.h>
+
+#include "api/component.h"
+#include "api/mesh_target.h"
+#include "mesh/topology.h"
+
+namespace loom::uvcmds {
+namespace {
+
+using Index = std::size_t;
+Index at(int i) { return static_cast<Index>(i); }
+
+std::vector<int> sortedUnique(std::vector<int> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+std::vector<int> all(int count) {
+  std::vector<int> ids(at(count));
+  for (int i = 0; i < count; ++i) ids[at(i)] = i;
+  return ids;
+}
+
+// Faces touching the item's components.
+std::vector<int> facesOf(const MeshItem& item, const mesh::Mesh& m) {
+  std::vector<int> faces;
+  const int set = m.findUvSet("");
+  switch (item.kind) {
+    case MFn::kMeshPolygonComponent: faces = item.ids; break;
+    case MFn::kMeshEdgeComponent:
+      for (int e : item.ids)
+        if (e < m.numEdges())
+          for (int f : m.edgeFaces(e)) faces.push_back(f);
+      break;
+    case MFn::kMeshVertComponent:
+      for (int v : item.ids)
+        if (v < m.numVertices())
+          for (int f : m.vertexFaces(v)) faces.push_back(f);
+      break;
+    case MFn::kMeshMapComponent: {
+      std::vector<char> wanted(set >= 0 ? m.uvSet(set).u.size() : 0, 0);
+      for (int id : item.ids)
+        if (at(id) < wanted.size()) wanted[at(id)] = 1;
+      for (int c = 0; c < m.numFaceVertices() && set >= 0; ++c) {
+        const int id = m.faceVertexUv(set, c);
+        if (id >= 0 && wanted[at(id)]) faces.push_back(m.topology().faceOfCorner[at(c)]);
+      }
+      break;
+    }
+    default: return all(m.numFaces());
+  }
+  return sortedUnique(faces);
+}
+
+}  // namespace
+
+MStatus gatherItems(cmd::HostCall& call, std::vector<MeshItem>& items) {
+  MSelectionList list;
+  if (call.objects().empty()) {
+    MGlobal::getActiveSelectionList(list);
+  } else {
+    for (const std::string& name : call.objects())
+      if (!list.add(MString(name.c_str()))) return call.error("no object matches name: " + name);
+  }
+  for (MItSelectionList it(list); !it.isDone(); it.next()) {
+    MDagPath path;
+    MObject component;
+    api::MeshTarget target;
+    if (!it.getDagPath(path, component) || !target.attach(path)) {
+      MStringArray names;
+      it.getStrings(names);
+      return call.error("not a mesh or a part of one: " + std::string(names.length() ? names[0].asChar() : "?"));
+    }
+    path = target.path();
+    const api::ComponentImpl* ids = component.isNull() ? nullptr : api::componentOf(component);
+    const MFn::Type kind = ids ? ids->apiType() : MFn::kInvalid;
+    auto same = std::find_if(items.begin(), items.end(), [&](const MeshItem& i) { return i.path == path; });
+    if (same == items.end()) {
+      items.push_back({path, kind, ids ? ids->elements() : std::vector<int>{}});
+      continue;
+    }
+    // A mesh named twice: the whole mesh wins; components of one kind merge.
+    if (same->kind == MFn::kInvalid) continue;
+    if (kind == MFn::kInvalid || kind != same->kind) {
+      same->kind = MFn::kInvalid;
+      same->ids.clear();
+      continue;
+    }
+    same->ids.insert(same->ids.end(), ids->elements().begin(), ids->elements().end());
+  }
+  return MS::kSuccess;
+}
+
+std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& m, Element wanted) {
+  const int set = m.findUvSet("");
+  if (wanted == Element::faces) return facesOf(item, m);
+  if (wanted == Element::edges) {
+    if (item.kind == MFn::kMeshEdgeComponent) return sortedUnique(item.ids);
+    std::vector<int> edges;
+    for (int f : facesOf(item, m))
+      for (int e : m.faceEdges(f)) edges.push_back(e);
+    return sortedUnique(edges);
+  }
+  if (set < 0) return {};
+  if (item.kind == MFn::kMeshMapComponent) return sortedUnique(item.ids);
+  std::vector<int> uvs;
+  if (item.kind == MFn::kMeshVertComponent || item.kind == MFn::kMeshEdgeComponent) {
+    std::vector<int> vertices;
+    for (int id : item.ids) {
+      if (item.kind == MFn::kMeshVertComponent) vertices.push_back(id);
+      else if (id < m.numEdges()) vertices.push_back(m.edgeVertex(id, 0)), vertices.push_back(m.edgeVertex(id, 1));
+    }
+    std::vector<char> wantedVertex(at(m.numVertices()), 0);
+    for (int v : vertices)
+      if (v >= 0 && v < m.numVertices()) wantedVertex[at(v)] = 1;
+    for (int c = 0; c < m.numFaceVertices(); ++c)
+      if (wantedVertex[at(m.connects()[at(c)])] && m.faceVertexUv(set, c) >= 0) uvs.push_back(m.faceVertexUv(set, c));
+    return sortedUnique(uvs);
+  }
+  for (int f : facesOf(item, m))
+    for (int c = m.faceOffset(f); c < m.faceOffset(f + 1); ++c)
+      if (m.faceVertexUv(set, c) >= 0) uvs.push_back(m.faceVertexUv(set, c));
+  return sortedUnique(uvs);
+}
+
+MStatus editItems(cmd::HostCall& call, const std::vector<MeshItem>& items, const MeshOp& op) {
+  struct Change {
+    MDagPath path;
+    std::shared_ptr<const mesh::Mesh> before, after;
+  };
+  // Undo puts the meshes back newest first; redo stores the results oldest first.
+  auto restore = [](const std::vector<Change>& changes) {
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+      api::MeshTarget target;
+      if (target.attach(c->path)) target.replace(c->before);
+    }
+  };
+  auto reapply = [](const std::vector<Change>& changes) {
+    for (const Change& c : changes) {
+      api::MeshTarget target;
+      if (target.attach(c.path)) target.replace(c.after);
+    }
+  };
+  std::vector<Change> changes;
+  for (const MeshItem& item : items) {
+    api::MeshTarget target;
+    if (!target.attach(item.path)) continue;
+    Change change{item.path, target.mesh(), nullptr};
+    if (!change.before) continue;
+    std::string why;
+    const MStatus status = target.edit([&](mesh::Mesh& m, std::string& reason) { return op(m, item, reason); }, &why);
+    if (!status) {
+      restore(changes);
+      return call.error(why.empty() ? std::string("the mesh could not be changed") : why);
+    }
+    change.after = target.mesh();
+    changes.push_back(std::move(change));
+  }
+  call.setUndo([=] { restore(changes); }, [=] { reapply(changes); });
+  return MS::kSuccess;
+}
+
+}  // namespace loom::uvcmds
