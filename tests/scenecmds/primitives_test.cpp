@@ -61,7 +61,9 @@ TEST_F(SceneCmdTest, HistoryNodeRebuildsTheMeshAndUndoRemovesEverything) {
   EXPECT_EQ(meshOf("pCubeShape1")->numVertices(), 8);
   run("undo");
   for (const char* name : {"pCube1", "pCubeShape1", "polyCube1"}) EXPECT_FALSE(exists(name)) << name;
+  EXPECT_TRUE(runStrings("ls -sl").empty());
   run("redo");
+  EXPECT_EQ(runStrings("ls -sl"), Names{"pCube1"});
   EXPECT_EQ(meshOf("pCubeShape1")->numVertices(), 8);
   EXPECT_EQ(runStrings("listConnections -s 1 -d 0 pCubeShape1"), Names{"polyCube1"});
 }

@@ -63,9 +63,19 @@ MStatus createNodeCommand(HostCall& call) {
   MStatus status = dg::createNode(*type, parent, name, true, *made);
   if (!status) return call.error("Cannot create a node of type " + typeName);
   const std::string given = made->node->name;
-  if (!call.args().isFlagSet("ss")) replaceActiveSelection({given});
+  const bool select = !call.args().isFlagSet("ss");
+  const std::vector<std::string> selectedBefore = activeSelectionNames();
+  if (select) replaceActiveSelection({given});
   call.setResult(mel::Value(given));
-  call.setUndo([made] { dg::removeCreation(*made); }, [made] { dg::insertCreation(*made); });
+  call.setUndo(
+      [made, select, selectedBefore] {
+        dg::removeCreation(*made);
+        if (select) replaceActiveSelection(selectedBefore);
+      },
+      [made, select, given] {
+        dg::insertCreation(*made);
+        if (select) replaceActiveSelection({given});
+      });
   return MS::kSuccess;
 }
 

@@ -283,20 +283,24 @@ MStatus primitiveCommand(HostCall& call, const Primitive& p) {
     dg::setShapeGeometry(shape, std::make_shared<mesh::Mesh>(std::move(check)));
   }
   made->shading = addToDefaultShadingGroup(shape);
-  replaceActiveSelection({transform.name});
+  const std::vector<std::string> selectedBefore = activeSelectionNames();
+  const std::string selected = transform.name;
+  replaceActiveSelection({selected});
   call.setResult(mel::Value(result));
   call.setUndo(
-      [made] {
+      [made, selectedBefore] {
         if (made->history) dg::removeCreation(*made->history);
         dg::removeCreation(*made->shape);
         dg::removeCreation(*made->transform);
+        replaceActiveSelection(selectedBefore);
       },
-      [made] {
+      [made, selected] {
         dg::insertCreation(*made->transform);
         dg::insertCreation(*made->shape);
         if (made->history) dg::insertCreation(*made->history);
         if (made->link) dg::restoreConnection(made->link);
         if (made->shading) dg::restoreConnection(made->shading);
+        replaceActiveSelection({selected});
       });
   return MS::kSuccess;
 }
