@@ -25,6 +25,7 @@ class PluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     loom::setMessagesPrinted(false);
+    loom::dg::removeAllCallbacks();
     loom::plugin::clearRegistrationFaults();
     loom::plugin::unloadAllPlugins();
     loom::resetHostState();
@@ -35,9 +36,9 @@ class PluginTest : public ::testing::Test {
     loom::clearMessages();
   }
   void TearDown() override {
+    loom::dg::removeAllCallbacks();
     loom::plugin::clearRegistrationFaults();
     loom::plugin::unloadAllPlugins();
-    loom::dg::removeAllCallbacks();
   }
 
   static std::string modulePath(const std::string& name) { return std::string(LOOM_TEST_MODULE_DIR) + "/" + name + ".so"; }

@@ -452,14 +452,24 @@ MStatus unloadPlugin(const std::string& nameOrPath) {
 void unloadAllPlugins() {
   std::vector<std::string> loaded = loadedPlugins();
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) unloadPlugin(*it);
-  // What would not go (a failed uninitialize, a failed load) loses its registrations and is forgotten; its
-  // library stays open, since a registration that refused to go may still hold its functions.
+  // What would not go (a failed uninitialize, a failed load) loses its registrations and is forgotten.
   Manager& m = manager();
   for (auto& record : m.records) {
     removeLeftovers(*record);
-    m.retained.push_back(record->handle);
+    // A registration that refused to go still holds the library's functions: it stays open for good.
+    if (!record->hasRegistrations()) m.retained.push_back(record->handle);
   }
   m.records.clear();
+  // Libraries kept open for their callbacks close once those callbacks are gone.
+  std::vector<void*> stillUsed;
+  for (void* handle : m.retained) {
+    if (callbacksInto(libraryBase(handle)) == 0) {
+      closeLibrary(handle);
+    } else {
+      stillUsed.push_back(handle);
+    }
+  }
+  m.retained = std::move(stillUsed);
 }
 
 }  // namespace loom::plugin

@@ -88,7 +88,9 @@ void setPluginPath(std::vector<std::string> directories);
 // The file `loadPlugin name` would open, or empty.
 std::string findPluginFile(const std::string& nameOrPath);
 
-// Unloads every loaded plug-in (newest first) and forgets what failed loads left: a test's fresh start.
+// Unloads every loaded plug-in (newest first), removes what failed loads and failed unloads left
+// registered, and closes the libraries kept open for callbacks that have been removed since: a test's
+// fresh start (remove the callbacks and clear the fault switch first).
 void unloadAllPlugins();
 
 // --- Registrations, for MFnPlugin and MDrawRegistry ----------------------------------------------------
