@@ -90,6 +90,21 @@ TEST_F(UvCmdTest, TheUnwrapChainOnACube) {
   }
 }
 
+TEST_F(UvCmdTest, MenuFormsOfCutAndSewWorkOnTheSelection) {
+  ASSERT_TRUE(run("polyPlane -ch 0 -sx 4 -sy 2")) << lastError();
+  EXPECT_EQ(shells("pPlaneShape1"), 1);
+  // The edges between columns 1 and 2, from border to border.
+  const auto plane = meshOf("pPlaneShape1");
+  ASSERT_TRUE(run("select pPlane1.e[" + std::to_string(plane->findEdge(2, 7)) + "] pPlane1.e[" +
+                  std::to_string(plane->findEdge(7, 12)) + "]"));
+  ASSERT_TRUE(run("polyPerformAction polyMapCut e 0")) << lastError();
+  EXPECT_EQ(shells("pPlaneShape1"), 2);
+  ASSERT_TRUE(run("performPolyMapSewMove 0")) << lastError();
+  EXPECT_EQ(shells("pPlaneShape1"), 1);
+  EXPECT_EQ(meshOf("pPlaneShape1")->uvSet(0).numUvs(), 15);
+  EXPECT_FALSE(run("polyPerformAction polySmooth f 0"));
+}
+
 TEST_F(UvCmdTest, UnitizeAndRefusals) {
   ASSERT_TRUE(run("polyCube -ch 0")) << lastError();
   const std::vector<float> before = us("pCubeShape1");

@@ -34,10 +34,10 @@ bool boolFlag(const HostCall& call, const char* flag, bool fallback) {
   return call.args().isFlagSet(flag) ? call.args().flagArgumentBool(flag, 0) : fallback;
 }
 
-// Runs one UV operation over the items of the call.
-MStatus run(HostCall& call, const MeshOp& op) {
+// Runs one UV operation over the items of the call (or, for the wrappers below, of the active selection).
+MStatus run(HostCall& call, const MeshOp& op, bool selectionOnly = false) {
   std::vector<MeshItem> items;
-  const MStatus gathered = gatherItems(call, items);
+  const MStatus gathered = selectionOnly ? gatherItems(call, {}, items) : gatherItems(call, items);
   if (!gathered) return gathered;
   if (items.empty()) return call.error("nothing selected or named to work on");
   return editItems(call, items, op);
@@ -90,17 +90,28 @@ MStatus polyAutoProjection(HostCall& call) {
   });
 }
 
-MStatus polyMapCut(HostCall& call) {
-  return run(call, [](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    return mesh::cutUvEdges(m, elementsOf(item, m, Element::edges), "", &why);
-  });
+bool cutEdges(mesh::Mesh& m, const MeshItem& item, std::string& why) {
+  return mesh::cutUvEdges(m, elementsOf(item, m, Element::edges), "", &why);
 }
 
-MStatus polyMapSewMove(HostCall& call) {
-  return run(call, [](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    return mesh::sewUvEdges(m, elementsOf(item, m, Element::edges), true, "", nullptr, &why);
-  });
+bool sewEdges(mesh::Mesh& m, const MeshItem& item, std::string& why) {
+  return mesh::sewUvEdges(m, elementsOf(item, m, Element::edges), true, "", nullptr, &why);
 }
+
+MStatus polyMapCut(HostCall& call) { return run(call, cutEdges); }
+MStatus polyMapSewMove(HostCall& call) { return run(call, sewEdges); }
+
+// "polyPerformAction <command> <selection kind> <0|1>": the menu's way of running a UV command on the
+// selection; only the map cut is wired to it here.
+MStatus polyPerformAction(HostCall& call) {
+  const std::vector<std::string>& words = call.objects();
+  if (words.empty() || words[0] != "polyMapCut")
+    return call.error("only polyMapCut can be performed, not " + (words.empty() ? std::string("nothing") : words[0]));
+  return run(call, cutEdges, true);
+}
+
+// "performPolyMapSewMove 0": the menu item's sew-move on the selected edges.
+MStatus performPolyMapSewMove(HostCall& call) { return run(call, sewEdges, true); }
 
 MStatus polyLayoutUV(HostCall& call) {
   mesh::UvLayout layout;
@@ -168,6 +179,8 @@ void installUvCommands(cmd::CommandRegistry& registry) {
 
   add(registry, "polyMapCut", componentSyntax(), polyMapCut);
   add(registry, "polyMapSewMove", componentSyntax(), polyMapSewMove);
+  add(registry, "polyPerformAction", componentSyntax(), polyPerformAction);
+  add(registry, "performPolyMapSewMove", componentSyntax(), performPolyMapSewMove);
 
   MSyntax layout = componentSyntax();
   layout.addFlag("sc", "scale", MSyntax::kLong);

@@ -63,11 +63,15 @@ std::vector<int> facesOf(const MeshItem& item, const mesh::Mesh& m) {
 }  // namespace
 
 MStatus gatherItems(cmd::HostCall& call, std::vector<MeshItem>& items) {
+  return gatherItems(call, call.objects(), items);
+}
+
+MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects, std::vector<MeshItem>& items) {
   MSelectionList list;
-  if (call.objects().empty()) {
+  if (objects.empty()) {
     MGlobal::getActiveSelectionList(list);
   } else {
-    for (const std::string& name : call.objects())
+    for (const std::string& name : objects)
       if (!list.add(MString(name.c_str()))) return call.error("no object matches name: " + name);
   }
   for (MItSelectionList it(list); !it.isDone(); it.next()) {

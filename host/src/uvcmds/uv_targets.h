@@ -25,6 +25,8 @@ struct MeshItem {
 // The items of the objects given to the call (or of the active selection), one per mesh in first-seen
 // order with their components merged. Fails, naming the object, for one that is not a mesh or part of one.
 MStatus gatherItems(cmd::HostCall& call, std::vector<MeshItem>& items);
+// The same over named objects, the active selection when there are none.
+MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects, std::vector<MeshItem>& items);
 
 // The item's elements of the kind wanted: faces touching the components, edges of faces, UVs of faces,
 // vertices or edges (the whole mesh: all of them).
