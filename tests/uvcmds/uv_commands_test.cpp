@@ -121,3 +121,16 @@ TEST_F(UvCmdTest, UnitizeAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UvCmdTest, WorksOnAMeshWithHistory) {
+  ASSERT_TRUE(run("polyCube")) << lastError();
+  const std::vector<float> before = us("pCubeShape1");
+  ASSERT_TRUE(run("polyForceUV -unitize pCube1")) << lastError();
+  EXPECT_EQ(shells("pCubeShape1"), 6);
+  ASSERT_TRUE(run("undo"));
+  EXPECT_EQ(us("pCubeShape1"), before);
+}
+
+}  // namespace
