@@ -390,6 +390,8 @@ MStatus drawView(ViewState& view) {
   const int height = projection.height();
   if (!makeCurrent(width, height)) return MS::kFailure;
   ++renderer().draws;
+  // The record holds the last draw's calls (and those made since), so that it does not grow with a session.
+  clearGlCalls();
   glViewport(0, 0, width, height);
   glClearColor(0.36f, 0.36f, 0.36f, 1.0f);
   glClearDepth(1.0);
