@@ -1,5 +1,7 @@
 #include "scenecmds/attribute_values.h"
 
+#include <cctype>
+
 #include <maya/MAngle.h>
 #include <maya/MDistance.h>
 
@@ -101,6 +103,19 @@ std::string quote(const std::string& s) {
 }
 
 std::string numberWord(double v) { return mel::formatFloat(v); }
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
 
 }  // namespace
 
@@ -223,7 +238,19 @@ bool writePlugWords(const NamedPlug& plug, const std::string& type, const std::v
       dataType = MFnData::kMatrix;
     } else if (kind == "mesh") {
       auto m = std::make_shared<mesh::Mesh>();
-      if (!meshFromWords(words, at, *m, error)) return false;
+      // Scene files give the mesh as one quoted word: far cheaper for the interpreter than a word per number.
+      if (words.size() == 1) {
+        const std::vector<std::string> split = splitWords(words[0]);
+        std::size_t inner = 0;
+        if (!meshFromWords(split, inner, *m, error)) return false;
+        if (inner != split.size()) {
+          error = "Too many values in the mesh data of " + plugName(node, plug.path);
+          return false;
+        }
+        at = 1;
+      } else if (!meshFromWords(words, at, *m, error)) {
+        return false;
+      }
       auto meshData = std::make_shared<dg::MeshData>();
       meshData->setMesh(m);
       data = meshData;
@@ -418,7 +445,7 @@ std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data) {
       for (int c = 0; c < 4; ++c) out += " " + numberWord(m->value(r, c));
   } else if (auto* md = dynamic_cast<const dg::MeshData*>(d)) {
     if (!md->mesh()) return "";
-    out = "-type \"mesh\" " + meshToWords(*md->mesh());
+    out = "-type \"mesh\" \"" + meshToWords(*md->mesh()) + "\"";
   }
   return out;
 }

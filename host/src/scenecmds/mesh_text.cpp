@@ -1,5 +1,7 @@
 #include "scenecmds/mesh_text.h"
 
+#include <cstdio>
+
 #include "core/number_format.h"
 #include "mel/command_host.h"
 
@@ -7,9 +9,12 @@ namespace loom::scenecmds {
 
 namespace {
 
-void put(std::string& out, double v) {
-  out += ' ';
-  out += mel::formatFloat(v);
+// Points and UVs are floats: nine significant digits read back to the same float, in far fewer characters
+// than the shortest form of the widened double.
+void put(std::string& out, float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %.9g", static_cast<double>(v));
+  out += text;
 }
 
 void put(std::string& out, int v) {
@@ -48,9 +53,9 @@ std::string meshToWords(const mesh::Mesh& m) {
   std::string out;
   put(out, m.numVertices());
   for (const mesh::Vec3f& p : m.points()) {
-    put(out, static_cast<double>(p.x));
-    put(out, static_cast<double>(p.y));
-    put(out, static_cast<double>(p.z));
+    put(out, p.x);
+    put(out, p.y);
+    put(out, p.z);
   }
   put(out, m.numFaces());
   for (int c : m.counts()) put(out, c);
@@ -64,8 +69,8 @@ std::string meshToWords(const mesh::Mesh& m) {
   put(out, uvs.numUvs());
   out += " " + uvs.name;
   for (int i = 0; i < uvs.numUvs(); ++i) {
-    put(out, static_cast<double>(uvs.u[static_cast<std::size_t>(i)]));
-    put(out, static_cast<double>(uvs.v[static_cast<std::size_t>(i)]));
+    put(out, uvs.u[static_cast<std::size_t>(i)]);
+    put(out, uvs.v[static_cast<std::size_t>(i)]);
   }
   for (int fv = 0; fv < m.numFaceVertices(); ++fv) put(out, m.faceVertexUv(set, fv));
   return out.substr(1);
