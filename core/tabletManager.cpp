@@ -66,7 +66,7 @@ void say(const char* text) {
 
 tabletManager& tabletManager::instance() {
   std::unique_ptr<tabletManager>& manager = theManager();
-  if (!manager) manager = std::make_unique<tabletManager>();
+  if (!manager) manager.reset(new tabletManager);
   return *manager;
 }
 

@@ -19,7 +19,6 @@ class tabletManager {
   // afresh. For a loader that unloads the library's state without unloading the library.
   static void release();
 
-  tabletManager();
   ~tabletManager();
   tabletManager(const tabletManager&) = delete;
   tabletManager& operator=(const tabletManager&) = delete;
@@ -52,6 +51,9 @@ class tabletManager {
   static bool isHooked();
 
  private:
+  // Only instance() makes one: the hook and the entry points are the process's, not a manager's.
+  tabletManager();
+
   struct DeviceSlot {
     HCTX context = nullptr;
     float xFactor = 0.0f;
