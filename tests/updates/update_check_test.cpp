@@ -82,6 +82,7 @@ TEST_F(UpdateCheckTest, ThePageDecidesTheDialog) {
       {"no Content-Length", {"HTTP/1.1 200 OK", "1.12"}, kNone, kNone},
       {"negative Content-Length", {"HTTP/1.1 200 OK\r\nContent-Length: -4", "1.12"}, kNone, kNone},
       {"Content-Length that is no number", {"HTTP/1.1 200 OK\r\nContent-Length: many", "1.12"}, kNone, kNone},
+      {"body that breaks off", {"HTTP/1.1 200 OK\r\nContent-Length: 10", "1.12", 0, 0ms, 2000ms}, kNone, kNone},
       {"huge Content-Length", {"HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807", "1.11"}, kUpToDate, kNone},
       {"Content-Length past any integer",
        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999", "1.12"}, kNewVersion, kNewVersion},
