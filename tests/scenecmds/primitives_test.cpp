@@ -112,6 +112,13 @@ TEST_F(SceneCmdTest, DeleteComponentsThroughTheKernel) {
   EXPECT_FALSE(run("delete pCube1.f[6]"));
   EXPECT_NE(lastError().find("out of range"), std::string::npos);
   EXPECT_EQ(meshOf("pCubeShape1")->numFaces(), 6);
+  run("select -r pCube1.e[2]");  // the edge between the front and the top: the two faces become one
+  ASSERT_TRUE(run("Delete")) << lastError();
+  EXPECT_EQ(meshOf("pCubeShape1")->numFaces(), 5);
+  run("select -r pCube1.f[0] pCube1.f[2]");
+  ASSERT_TRUE(run("DeleteHistory"));
+  run("Delete");
+  EXPECT_EQ(meshOf("pCubeShape1")->numFaces(), 3);
 }
 
 TEST_F(SceneCmdTest, MoveRotateScaleObjectsAndComponents) {

@@ -521,6 +521,10 @@ void installNodeCommands(cmd::CommandRegistry& registry) {
   del.addFlag("ch", "constructionHistory");
   cmd::registerHostCommand(registry, "delete", del, deleteCommand);
   cmd::registerHostCommand(registry, "DeleteHistory", plainSyntax(0, 0), deleteHistoryCommand);
+  // The menu's Delete: whatever is selected, objects or components.
+  MSyntax menuDelete = plainSyntax(0, 0);
+  menuDelete.addFlag("ch", "constructionHistory");
+  cmd::registerHostCommand(registry, "Delete", menuDelete, deleteCommand);
 
   cmd::registerHostCommand(registry, "hide", plainSyntax(), [](HostCall& call) { return visibilityCommand(call, false); });
   MSyntax show = plainSyntax();
