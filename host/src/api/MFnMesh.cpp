@@ -279,7 +279,7 @@ MStatus writePoints(MeshTarget& target, const PointArray& in, MSpace::Space spac
       points[i] = loom::api::toVec3f(items[i].x, items[i].y, items[i].z);
   }
   m.reset();  // not held while writing, so that mesh data nobody else shares is changed in place
-  return target.setPoints(points);
+  return target.setPoints(std::move(points));
 }
 
 }  // namespace
@@ -321,15 +321,8 @@ MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) 
   MPoint local = isWorld(space) ? pos * target_->worldMatrix().inverse() : pos;
   if (local.w != 0.0 && local.w != 1.0) local = MPoint(local.x / local.w, local.y / local.w, local.z / local.w);
   const mesh::Vec3f moved = loom::api::toVec3f(local.x, local.y, local.z);
-  if (loom::dg::MeshData* data = target_->data()) {
-    // Data is changed in place (copied first only when shared); a shape needs a new mesh.
-    m.reset();
-    data->editableMesh().setPoint(vertexId, moved);
-    return MS::kSuccess;
-  }
-  std::vector<mesh::Vec3f> points = m->points();
-  points[static_cast<std::size_t>(vertexId)] = moved;
-  return target_->setPoints(points);
+  m.reset();  // not held while writing, so that mesh data nobody else shares is changed in place
+  return target_->setPoint(vertexId, moved);
 }
 
 MStatus MFnMesh::setPoint(int vertexId, const MFloatPoint& pos, MSpace::Space space) {

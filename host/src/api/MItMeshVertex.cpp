@@ -87,9 +87,8 @@ MPoint MItMeshVertex::position(MSpace::Space space, MStatus* status) {
 MStatus MItMeshVertex::setPosition(const MPoint& point, MSpace::Space space) {
   LOOM_ON_VERTEX(MS::kFailure)
   const MPoint local = it_->fromSpace(point, space);
-  std::vector<mesh::Vec3f> points = m.points();
-  points[static_cast<std::size_t>(v)] = loom::api::toVec3f(local.x, local.y, local.z);
-  MStatus s = it_->target().setPoints(points);
+  (void)m;
+  MStatus s = it_->target().setPoint(v, loom::api::toVec3f(local.x, local.y, local.z));
   if (s) it_->refresh();
   return s;
 }

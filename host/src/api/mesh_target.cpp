@@ -53,14 +53,24 @@ MMatrix MeshTarget::worldMatrix() const {
   return path_.inclusiveMatrix();
 }
 
-MStatus MeshTarget::setPoints(const std::vector<mesh::Vec3f>& points) {
+MStatus MeshTarget::setPoints(std::vector<mesh::Vec3f> points) {
   if (data_) {
     if (!data_->mesh() || static_cast<int>(points.size()) != data_->mesh()->numVertices()) return MS::kInvalidParameter;
-    data_->editableMesh().setPoints(points);
+    data_->editableMesh().setPoints(std::move(points));
     return MS::kSuccess;
   }
   if (!shape_ || !shape_->alive) return MS::kFailure;
-  return dg::setShapePoints(*shape_, points);
+  return dg::setShapePoints(*shape_, std::move(points));
+}
+
+MStatus MeshTarget::setPoint(int vertex, const mesh::Vec3f& point) {
+  if (data_) {
+    if (!data_->mesh() || vertex < 0 || vertex >= data_->mesh()->numVertices()) return MS::kInvalidParameter;
+    data_->editableMesh().setPoint(vertex, point);
+    return MS::kSuccess;
+  }
+  if (!shape_ || !shape_->alive) return MS::kFailure;
+  return dg::setShapePoint(*shape_, vertex, point);
 }
 
 MStatus MeshTarget::edit(const std::function<bool(mesh::Mesh&, std::string&)>& change, std::string* why) {

@@ -38,8 +38,10 @@ class MeshTarget {
   // Object to world: the path's matrix, the matrix a worldMesh data carries, or the identity.
   MMatrix worldMatrix() const;
 
-  // Moves every point (one per vertex of the current mesh).
-  MStatus setPoints(const std::vector<mesh::Vec3f>& points);
+  // Moves every point (one per vertex of the current mesh), taking the array over.
+  MStatus setPoints(std::vector<mesh::Vec3f> points);
+  // Moves one point.
+  MStatus setPoint(int vertex, const mesh::Vec3f& point);
   // Runs `edit` on a copy of the current mesh and stores the result; an edit that returns false (and says
   // why) changes nothing.
   MStatus edit(const std::function<bool(mesh::Mesh&, std::string&)>& edit, std::string* why = nullptr);

@@ -35,36 +35,70 @@ MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh) {
   return writeValue(shape, pathOf(builtins().cachedInMesh), v);
 }
 
-MStatus setShapePoints(Node& shape, const std::vector<mesh::Vec3f>& points) {
+namespace {
+
+// The history's mesh under a shape's tweaks, when it matches the output vertex for vertex.
+const mesh::Mesh* historyInput(Node& shape, const mesh::Mesh& current) {
+  const Attribute* in = builtins().inMesh;
+  auto* input = dynamic_cast<const MeshData*>(valueOrDefault(evaluate(shape, pathOf(in)), *in).data.get());
+  if (!input || !input->mesh() || input->mesh()->numVertices() != current.numVertices()) return nullptr;
+  return input->mesh().get();
+}
+
+// Sets vertex i's tweak to what moves the history's point to `want`; an untweaked vertex left in place gets
+// no element.
+void tweakTowards(PlugData& pnts, const Attribute& pntsAttr, int i, const mesh::Vec3f& base, const mesh::Vec3f& want) {
+  const double d[3] = {static_cast<double>(want.x) - static_cast<double>(base.x),
+                       static_cast<double>(want.y) - static_cast<double>(base.y),
+                       static_cast<double>(want.z) - static_cast<double>(base.z)};
+  auto existing = pnts.elements.find(i);
+  if (d[0] == 0.0 && d[1] == 0.0 && d[2] == 0.0 && existing == pnts.elements.end()) return;
+  PlugData& element = pnts.elements[i];
+  shapeFor(element, pntsAttr);
+  for (int k = 0; k < 3; ++k) {
+    element.children[static_cast<std::size_t>(k)].value.set = true;
+    element.children[static_cast<std::size_t>(k)].value.number = d[k];
+  }
+}
+
+}  // namespace
+
+MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points) {
   if (!shape.alive || !shape.hasFn(MFn::kMesh)) return MS::kFailure;
-  const std::shared_ptr<const mesh::Mesh> current = shapeOutputMesh(shape);
+  std::shared_ptr<const mesh::Mesh> current = shapeOutputMesh(shape);
   if (!current || static_cast<int>(points.size()) != current->numVertices()) return MS::kInvalidParameter;
   const BuiltinAttributes& b = builtins();
   if (!shapeHasHistory(shape)) {
+    // The copy shares the faces and attributes of the current mesh; only its points are new.
     std::shared_ptr<mesh::Mesh> moved = copyMesh(*current);
-    moved->setPoints(points);
-    return setShapeGeometry(shape, moved);
+    current.reset();
+    moved->setPoints(std::move(points));
+    return setShapeGeometry(shape, std::move(moved));
   }
-  // With history: the tweak of each vertex becomes what moves the input to the wanted point.
-  const Attribute* in = b.inMesh;
-  auto* input = dynamic_cast<const MeshData*>(valueOrDefault(evaluate(shape, pathOf(in)), *in).data.get());
-  if (!input || !input->mesh() || input->mesh()->numVertices() != current->numVertices()) return MS::kFailure;
+  const mesh::Mesh* input = historyInput(shape, *current);
+  if (!input) return MS::kFailure;
   PlugData* pnts = shape.storage(pathOf(b.pnts), true);
-  for (int i = 0; i < current->numVertices(); ++i) {
-    const mesh::Vec3f base = input->mesh()->point(i);
-    const mesh::Vec3f& want = points[static_cast<std::size_t>(i)];
-    const double d[3] = {static_cast<double>(want.x) - static_cast<double>(base.x),
-                         static_cast<double>(want.y) - static_cast<double>(base.y),
-                         static_cast<double>(want.z) - static_cast<double>(base.z)};
-    auto existing = pnts->elements.find(i);
-    if (d[0] == 0.0 && d[1] == 0.0 && d[2] == 0.0 && existing == pnts->elements.end()) continue;
-    PlugData& element = pnts->elements[i];
-    shapeFor(element, *b.pnts);
-    for (int k = 0; k < 3; ++k) {
-      element.children[static_cast<std::size_t>(k)].value.set = true;
-      element.children[static_cast<std::size_t>(k)].value.number = d[k];
-    }
+  for (int i = 0; i < current->numVertices(); ++i)
+    tweakTowards(*pnts, *b.pnts, i, input->point(i), points[static_cast<std::size_t>(i)]);
+  plugChanged(shape, pathOf(b.pnts));
+  return MS::kSuccess;
+}
+
+MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point) {
+  if (!shape.alive || !shape.hasFn(MFn::kMesh)) return MS::kFailure;
+  std::shared_ptr<const mesh::Mesh> current = shapeOutputMesh(shape);
+  if (!current) return MS::kFailure;
+  if (vertex < 0 || vertex >= current->numVertices()) return MS::kInvalidParameter;
+  const BuiltinAttributes& b = builtins();
+  if (!shapeHasHistory(shape)) {
+    std::shared_ptr<mesh::Mesh> moved = copyMesh(*current);
+    current.reset();
+    moved->setPoint(vertex, point);
+    return setShapeGeometry(shape, std::move(moved));
   }
+  const mesh::Mesh* input = historyInput(shape, *current);
+  if (!input) return MS::kFailure;
+  tweakTowards(*shape.storage(pathOf(b.pnts), true), *b.pnts, vertex, input->point(vertex), point);
   plugChanged(shape, pathOf(b.pnts));
   return MS::kSuccess;
 }

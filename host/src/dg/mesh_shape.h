@@ -20,7 +20,10 @@ std::shared_ptr<const mesh::Mesh> shapeOutputMesh(Node& shape);
 bool shapeHasHistory(const Node& shape);
 // Replaces the shape's own geometry and clears its tweaks. Refused for a shape with history.
 MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh);
-// Moves the output's points to `points` (one per vertex of the current output).
-MStatus setShapePoints(Node& shape, const std::vector<mesh::Vec3f>& points);
+// Moves the output's points to `points` (one per vertex of the current output). Without history the points
+// become the geometry's as they are (taken by move), and nothing else of the mesh is copied.
+MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points);
+// Moves one point of the output; refused for a vertex id out of range.
+MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point);
 
 }  // namespace loom::dg

@@ -70,15 +70,20 @@ bool Mesh::build(std::vector<Vec3f> points, std::vector<int> counts, std::vector
 }
 
 void Mesh::topologyChanged() {
-  faceOffsets_.assign(counts_.size() + 1, 0);
-  for (std::size_t f = 0; f < counts_.size(); ++f) faceOffsets_[f + 1] = faceOffsets_[f] + counts_[f];
+  const std::vector<int>& counts = counts_.get();
+  std::vector<int> offsets(counts.size() + 1, 0);
+  for (std::size_t f = 0; f < counts.size(); ++f) offsets[f + 1] = offsets[f] + counts[f];
+  faceOffsets_ = std::move(offsets);
   topology_.reset();
+  triangulation_.reset();
+  earlierTriangulation_.reset();
   topologyVersion_ = nextVersion();
   geometryChanged();
   attributesChanged();
 }
 
 void Mesh::geometryChanged() {
+  if (triangulation_) earlierTriangulation_ = std::move(triangulation_);
   triangulation_.reset();
   geometryVersion_ = nextVersion();
 }
@@ -147,6 +152,10 @@ int Mesh::findEdge(int a, int b) const {
 }
 
 const Triangulation& Mesh::triangulation() const {
+  if (!triangulation_ && earlierTriangulation_) {
+    triangulation_ = retriangulate(*this, earlierTriangulation_);
+    earlierTriangulation_.reset();
+  }
   if (!triangulation_) triangulation_ = std::make_shared<const Triangulation>(triangulate(*this));
   return *triangulation_;
 }

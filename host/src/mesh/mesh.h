@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/cow_array.h"
 #include "mesh/span.h"
 #include "mesh/vec3.h"
 
@@ -41,9 +42,11 @@ inline constexpr const char* kDefaultUvSet = "map1";
 // corners is allowed. Edges are not stored: their ids are derived from the faces in a stable order (see
 // topology.h), so the same arrays always give the same edge ids.
 //
-// Mesh is a plain value type. Adjacency and triangulation are derived on first use and cached; the caches
-// are shared between copies (they are immutable once built) and rebuilt only when the topology (or, for the
-// triangulation, the geometry) changes. Not thread-safe: the host runs on one thread.
+// Mesh is a plain value type. Its arrays are shared between copies until one side writes to them, so a
+// copy costs almost nothing and a points-only edit of a copy copies only the points. Adjacency and triangulation are derived on first use and cached; the
+// caches are shared between copies (they are immutable once built). Adjacency is rebuilt only when the
+// topology changes; after point edits the triangulation is checked and kept when it still holds.
+// Not thread-safe: the host runs on one thread.
 class Mesh {
  public:
   Mesh() = default;
@@ -64,13 +67,15 @@ class Mesh {
 
   // Vertices. The setters change the geometry only; a setPoints of the wrong length is refused.
   const Vec3f& point(int v) const { return points_[static_cast<std::size_t>(v)]; }
-  const std::vector<Vec3f>& points() const { return points_; }
+  const std::vector<Vec3f>& points() const { return points_.get(); }
   bool setPoint(int v, const Vec3f& p);
   bool setPoints(std::vector<Vec3f> points);
+  // True when both meshes hold the same face arrays (copies that neither has re-faced since).
+  bool sharesFacesWith(const Mesh& other) const { return connects_.sharesWith(other.connects_); }
 
   // Faces. Face-vertex (corner) k of face f is connects()[faceOffset(f) + k].
-  const std::vector<int>& counts() const { return counts_; }
-  const std::vector<int>& connects() const { return connects_; }
+  const std::vector<int>& counts() const { return counts_.get(); }
+  const std::vector<int>& connects() const { return connects_.get(); }
   int faceVertexCount(int f) const { return counts_[static_cast<std::size_t>(f)]; }
   int faceOffset(int f) const { return faceOffsets_[static_cast<std::size_t>(f)]; }
   IndexSpan faceVertices(int f) const { return {connects_.data() + faceOffset(f), faceVertexCount(f)}; }
@@ -156,26 +161,31 @@ class Mesh {
   void attributesChanged();
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
-  std::vector<Vec3f> points_;
-  std::vector<int> counts_;
-  std::vector<int> connects_;
-  std::vector<int> faceOffsets_{0};  // numFaces() + 1 entries
+  // Copies share every array until one side writes to it (cow_array.h): the tools move every point of a
+  // dense mesh many times a second, and each step must copy neither its faces nor its attributes.
+  CowArray<Vec3f> points_;
+  CowArray<int> counts_;
+  CowArray<int> connects_;
+  CowArray<int> faceOffsets_{std::vector<int>{0}};  // numFaces() + 1 entries
 
   std::uint64_t topologyVersion_ = 0;
   std::uint64_t geometryVersion_ = 0;
   std::uint64_t attributeVersion_ = 0;
 
-  std::vector<UvSet> uvSets_;
+  CowArray<UvSet> uvSets_;
   std::string currentUvSet_;
-  std::vector<Vec3f> userNormals_;           // per face-vertex; empty while none is set
-  std::vector<std::uint8_t> normalLocked_;   // per face-vertex; empty while none is set
-  std::vector<std::uint8_t> edgeHard_;       // per edge; empty while every edge is smooth
-  std::vector<float> edgeCreases_;           // per edge; empty while no edge is creased
-  std::vector<Color4f> faceColors_;          // per face; empty while no face has a colour
-  std::vector<std::uint8_t> faceHasColor_;   // per face; empty while no face has a colour
+  CowArray<Vec3f> userNormals_;              // per face-vertex; empty while none is set
+  CowArray<std::uint8_t> normalLocked_;      // per face-vertex; empty while none is set
+  CowArray<std::uint8_t> edgeHard_;          // per edge; empty while every edge is smooth
+  CowArray<float> edgeCreases_;              // per edge; empty while no edge is creased
+  CowArray<Color4f> faceColors_;             // per face; empty while no face has a colour
+  CowArray<std::uint8_t> faceHasColor_;      // per face; empty while no face has a colour
 
   mutable std::shared_ptr<const Topology> topology_;
   mutable std::shared_ptr<const Triangulation> triangulation_;
+  // The triangulation of the points before the last point edits: kept, checked and reused by the next
+  // triangulation() when the faces it cut still cut the same way (triangulation.h).
+  mutable std::shared_ptr<const Triangulation> earlierTriangulation_;
 };
 
 }  // namespace loom::mesh

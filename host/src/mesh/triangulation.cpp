@@ -122,4 +122,28 @@ Triangulation triangulate(const Mesh& mesh) {
   return t;
 }
 
+std::shared_ptr<const Triangulation> retriangulate(const Mesh& mesh, const std::shared_ptr<const Triangulation>& earlier) {
+  const Span<Vec3f> points(mesh.points().data(), mesh.numVertices());
+  std::shared_ptr<Triangulation> changed;  // made on the first face that cuts differently
+  thread_local std::vector<int> corners;
+  const int numFaces = mesh.numFaces();
+  for (int f = 0; f < numFaces; ++f) {
+    const int count = mesh.faceVertexCount(f);
+    if (count == 3) continue;
+    corners.clear();
+    const IndexSpan face = mesh.faceVertices(f);
+    triangulatePolygon(points, face.data(), count, corners);
+    const Index first = 3 * at(earlier->faceTriangleOffsets[at(f)]);
+    if (std::equal(corners.begin(), corners.end(), earlier->triangleCorners.begin() + static_cast<std::ptrdiff_t>(first)))
+      continue;
+    if (!changed) changed = std::make_shared<Triangulation>(*earlier);
+    for (Index k = 0; k < corners.size(); ++k) {
+      changed->triangleCorners[first + k] = corners[k];
+      changed->triangleVertices[first + k] = face[corners[k]];
+    }
+  }
+  if (!changed) return earlier;
+  return changed;
+}
+
 }  // namespace loom::mesh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "mesh/span.h"
@@ -21,6 +22,13 @@ struct Triangulation {
 };
 
 Triangulation triangulate(const Mesh& mesh);
+
+// The triangulation of `mesh` after its points moved, given the one from before (same faces). Point moves
+// cannot change a triangle, nor the number of triangles of any face; a face of four or more corners is cut
+// again and compared with its old triangles (a convex face that stays convex gives the same fan). Returns
+// `earlier` itself when no face changed (one pass, nothing allocated), else a copy with the changed faces
+// rewritten.
+std::shared_ptr<const Triangulation> retriangulate(const Mesh& mesh, const std::shared_ptr<const Triangulation>& earlier);
 
 // The triangles of one polygon as local corner numbers, appended to `out` (3 per triangle).
 void triangulatePolygon(Span<Vec3f> points, const int* corners, int count, std::vector<int>& out);
