@@ -2,6 +2,7 @@
 // Meshes built in code for the services' tests, and edges named by their end vertices so that expected
 // results do not depend on the host's edge numbering.
 
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
