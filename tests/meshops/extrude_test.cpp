@@ -101,6 +101,25 @@ TEST(Extrude, OffsetTaperAndTwistShapeTheTop) {
   EXPECT_NEAR(std::hypot(q.x, q.y), std::sqrt(0.5f) - 0.1f, 1e-5f);
 }
 
+TEST(Extrude, CarriesColoursCreasesAndUserNormals) {
+  Mesh m = cube();
+  ASSERT_TRUE(m.setFaceColor(0, {1.0f, 0.0f, 0.0f, 1.0f}));
+  const int backTop = m.findEdge(4, 5);  // between the top and the back, away from the front
+  ASSERT_TRUE(m.setEdgeCrease(backTop, 2.5f));
+  const int corner = m.faceOffset(3);  // a corner of the bottom face
+  ASSERT_TRUE(m.setFaceVertexNormal(corner, {0.0f, -1.0f, 0.0f}));
+  ExtrudeOptions o;
+  o.localTranslateZ = 0.5f;
+  ExtrudeResult r;
+  ASSERT_TRUE(extrudeFaces(m, {0}, o, &r));
+  ASSERT_TRUE(validate(m));
+  EXPECT_TRUE(m.hasFaceColor(0));
+  for (int f : r.sideFaces) EXPECT_TRUE(m.hasFaceColor(f)) << f;  // walls take the colour of their face
+  EXPECT_FALSE(m.hasFaceColor(1));
+  EXPECT_FLOAT_EQ(m.edgeCrease(m.findEdge(4, 5)), 2.5f);
+  EXPECT_TRUE(m.isFaceVertexNormalLocked(m.faceOffset(3)));
+}
+
 TEST(Extrude, RefusesBadInputAndLeavesTheMesh) {
   const Mesh original = cube();
   ExtrudeOptions bad;

@@ -80,6 +80,28 @@ TEST(Smooth, HardEdgesAsCreasesAndCreasesCarriedOn) {
   EXPECT_EQ(values, (std::vector<float>{1.0f, 1.0f}));
 }
 
+TEST(Smooth, UvsRefinedFaceVaryingWithTheirSeams) {
+  Mesh m = cube();
+  ASSERT_TRUE(smoothMesh(m, SmoothOptions{}));
+  // The front face (UVs 0.375..0.625 x 0..0.25) splits into four; its face point's UV is the face's UV
+  // centre, whatever the seams elsewhere do.
+  const int set = m.findUvSet("");
+  bool centre = false;
+  for (int c = 0; c < m.numFaceVertices(); ++c) {
+    const int uv = m.faceVertexUv(set, c);
+    centre = centre || (std::fabs(m.uvSet(set).u[static_cast<std::size_t>(uv)] - 0.5f) < 1e-6f &&
+                        std::fabs(m.uvSet(set).v[static_cast<std::size_t>(uv)] - 0.125f) < 1e-6f);
+  }
+  EXPECT_TRUE(centre);
+  // A face without UVs stays without them.
+  Mesh partly = cube();
+  ASSERT_TRUE(partly.assignFaceUvs("", 0, nullptr));
+  ASSERT_TRUE(smoothMesh(partly, SmoothOptions{}));
+  int unmapped = 0;
+  for (int f = 0; f < partly.numFaces(); ++f) unmapped += partly.faceVertexUv(set, partly.faceOffset(f)) < 0 ? 1 : 0;
+  EXPECT_EQ(unmapped, 4);
+}
+
 TEST(Smooth, RefusesBadInput) {
   const Mesh original = cube();
   Mesh m = original;
