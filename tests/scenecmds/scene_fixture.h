@@ -29,7 +29,13 @@ class SceneCmdTest : public ::testing::Test {
     loom::setMessagesPrinted(false);
     loom::clearMessages();
   }
-  void TearDown() override { MDistance::setUIUnit(MDistance::kCentimeters); }
+  void TearDown() override {
+    MDistance::setUIUnit(MDistance::kCentimeters);
+    // Undo records hold nodes; let them go now, while the node types they point to still exist (the
+    // process's static state is torn down in no order that would guarantee it).
+    loom::resetHostState();
+    loom::dg::resetScene();
+  }
 
   static bool run(const std::string& text, bool undo = true) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
