@@ -1,4 +1,5 @@
 #include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnIntArrayData.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MFnNumericAttribute.h>
@@ -38,6 +39,19 @@ TEST_F(PlugTest, FindPlugTakesLongAndShortNames) {
   EXPECT_FALSE(status);
   EXPECT_EQ(fn.findPlug("in").partialName(), "in");
   EXPECT_EQ(fn.findPlug("in").name(), "a.input");
+}
+
+TEST_F(PlugTest, NamesOfCompoundChildrenLeaveOutTheirParentButKeepElements) {
+  MObject transform = MFnDagNode().create("transform", "pCube1");
+  MFnDependencyNode fn(transform);
+  EXPECT_EQ(fn.findPlug("translate").child(0).name(), "pCube1.translateX");
+  EXPECT_EQ(fn.findPlug("tz").name(), "pCube1.translateZ");
+  EXPECT_EQ(fn.findPlug("translate").name(), "pCube1.translate");
+
+  MObject shape = MFnDagNode().create("mesh", "shape1", transform);
+  MPlug element = MFnDependencyNode(shape).findPlug("pnts").elementByLogicalIndex(3);
+  EXPECT_EQ(element.name(), "shape1.pnts[3]");
+  EXPECT_EQ(element.child(0).name(), "shape1.pnts[3].pntx");
 }
 
 TEST_F(PlugTest, ValuesOfEveryKindRoundTrip) {

@@ -3,6 +3,8 @@
 #include "cmd/builtin_commands.h"
 #include "cmd/dispatcher.h"
 #include "cmd/ui_registry.h"
+#include "api/selection_state.h"
+#include "dg/scene.h"
 
 namespace loom::cmd {
 
@@ -68,6 +70,11 @@ namespace loom {
 void resetHostState() {
   std::unique_ptr<cmd::HostState>& state = cmd::stateSlot();
   state.reset();  // the old state goes entirely before the new one is made
+  // A fresh start is a fresh scene and selection too: nodes left over would answer to names the next user
+  // means for their own. The scene commands' newScene (cameras, default sets) sits above this layer and
+  // stays the user's "file -new"; callbacks stay, since loaded plug-ins own theirs.
+  dg::resetScene();
+  api::resetSelectionState();
   state = std::make_unique<cmd::HostState>();
 }
 

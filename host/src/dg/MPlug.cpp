@@ -123,6 +123,9 @@ MString MPlug::name(MStatus* status) const {
   std::string text = n->name;
   for (int i = 0; i < path_.depth; ++i) {
     const Attribute* a = path_.attr[i];
+    // A compound's child is named on its own ("pCube1.translateX"), as the host writes it; an element of an
+    // array of compounds keeps its place ("mesh1.pnts[3].pntx").
+    if (i + 1 < path_.depth && !(a->array && path_.index[i] >= 0)) continue;
     text += "." + a->longName;
     if (a->array && path_.index[i] >= 0) text += "[" + std::to_string(path_.index[i]) + "]";
   }
