@@ -163,9 +163,8 @@ TEST_F(ContextTest, ContextCommandMakesNamedContexts) {
   EXPECT_FALSE(loom::view::registerContextCommand("setToolTo", TestContextCommand::creator));
 }
 
-// Disabled: a flag added in appendSyntax() to the copy syntax() returns does not reach the command's
-// syntax, because MSyntax copies its schema on the first write (the host's MSyntax copies share it).
-TEST_F(ContextTest, DISABLED_ContextCommandFlagsReachEditAndQuery) {
+// Flags added in appendSyntax() through the copy syntax() returns reach the command's own syntax.
+TEST_F(ContextTest, ContextCommandFlagsReachEditAndQuery) {
   EXPECT_EQ(runString("testCtx -scale 3 mine"), "mine");
   EXPECT_EQ(runInt("testCtx -q -scale mine"), 3);
   EXPECT_TRUE(run("testCtx -e -scale 5 mine"));

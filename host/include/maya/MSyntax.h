@@ -69,6 +69,6 @@ class MSyntax {
   loom::cmd::SyntaxSchema& schema();
 
  private:
-  // Shared between copies until one of them changes, so that MPxCommand::syntax() costs no copy per call.
+  // Shared between copies, writes included: a copy is a handle to the same syntax.
   std::shared_ptr<loom::cmd::SyntaxSchema> schema_;
 };

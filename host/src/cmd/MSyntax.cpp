@@ -160,6 +160,7 @@ bool MSyntax::canEdit() const { return schema_->editEnabled; }
 const SyntaxSchema& MSyntax::schema() const { return *schema_; }
 
 SyntaxSchema& MSyntax::schema() {
-  if (schema_.use_count() > 1) schema_ = std::make_shared<SyntaxSchema>(*schema_);
+  // Copies share one schema and its writes, as the host's syntax objects do: a context command adds its
+  // flags through a copy (MSyntax s = syntax(); s.addFlag(...)).
   return *schema_;
 }
