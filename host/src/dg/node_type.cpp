@@ -16,13 +16,15 @@ Attribute* NodeType::findAttribute(const std::string& attrName) const {
 TypeRegistry::TypeRegistry() = default;
 
 TypeRegistry& TypeRegistry::instance() {
-  static TypeRegistry registry;
+  // Never destroyed: nodes held by the undo queue and other process-wide state may outlive any static
+  // destruction order, and each node reads its type when it goes.
+  static TypeRegistry* registry = new TypeRegistry;
   static bool builtinsRegistered = false;
   if (!builtinsRegistered) {
     builtinsRegistered = true;
-    registerBuiltinTypes(registry);
+    registerBuiltinTypes(*registry);
   }
-  return registry;
+  return *registry;
 }
 
 NodeType* TypeRegistry::find(const std::string& typeName) const {
