@@ -4,7 +4,11 @@
 #include "cmd/dispatcher.h"
 #include "cmd/ui_registry.h"
 #include "api/selection_state.h"
+#include "dg/command_hook.h"
 #include "dg/scene.h"
+
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
 
 namespace loom::cmd {
 
@@ -33,6 +37,11 @@ HostState::HostState()
   installUiCommands(registry_);
   installDialogCommands(registry_);
   for (CommandFamilyInstaller install : familyInstallers()) install(registry_);
+  // MDGModifier::commandToExecute runs its text here; the modifier's own undo does not reach it, so it is
+  // not recorded on the undo queue either.
+  dg::setCommandHook([](const std::string& command) {
+    return MGlobal::executeCommand(MString(command.c_str()), false, false);
+  });
 }
 
 HostState::~HostState() {
