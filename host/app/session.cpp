@@ -12,6 +12,7 @@
 #include "dg/callbacks.h"
 #include "loom/platform/desktop.h"
 #include "plugin/plugin_manager.h"
+#include "scenecmds/scene_commands.h"
 
 #if __has_include("view/idle.h")
 #include "view/idle.h"
@@ -65,6 +66,9 @@ void setUpSession(const Options& options) {
   loom::cmd::hostState().interpreter().setScriptPath(withDefault(options.scriptPath, "LOOM_SCRIPT_PATH", scripts));
   // Icons are looked up by name by whatever shows them; the folder list is handed on in the environment.
   setenv("LOOM_ICON_PATH", joinPath(withDefault({}, "LOOM_ICON_PATH", scripts + "/icons")).c_str(), 1);
+
+  // A session starts in the default scene: its cameras, panels and shading group.
+  loom::scenecmds::newScene();
 }
 
 std::string resultText(const std::string& scalar, const std::vector<std::string>& elements, bool isArray) {
