@@ -103,16 +103,16 @@ TEST_F(PluginTest, LoadingByPathAndLoadingTwice) {
 }
 
 struct Refusal {
-  std::string spec;
+  std::string target;
   std::string error;
-  friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.spec; }
+  friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.target; }
 };
 
 class PluginRefusalTest : public PluginTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(PluginRefusalTest, IsAClearErrorThatLeavesNothingLoadedOrOpen) {
   const Refusal& refusal = GetParam();
-  EXPECT_FALSE(run("loadPlugin \"" + refusal.spec + "\""));
+  EXPECT_FALSE(run("loadPlugin \"" + refusal.target + "\""));
   EXPECT_TRUE(anyContains(errors(), refusal.error)) << (errors().empty() ? "no error" : errors().back());
   EXPECT_TRUE(runStrings("pluginInfo -q -listPlugins").empty());
   EXPECT_TRUE(loom::plugin::registrationLog().empty());

@@ -24,11 +24,11 @@ struct MeshSpec {
   std::vector<std::vector<int>> faces;
 };
 
-inline MDagPath makeMesh(const MeshSpec& spec) {
+inline MDagPath makeMesh(const MeshSpec& desc) {
   MFloatPointArray points;
-  for (const MPoint& p : spec.points) points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
+  for (const MPoint& p : desc.points) points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
   MIntArray counts, connects;
-  for (const auto& face : spec.faces) {
+  for (const auto& face : desc.faces) {
     counts.append(static_cast<int>(face.size()));
     for (int v : face) connects.append(v);
   }
@@ -44,28 +44,28 @@ inline MDagPath makeMesh(const MeshSpec& spec) {
 
 // An nx by ny grid of quads in the x-z plane; vertex (i, j) is j * (nx + 1) + i.
 inline MeshSpec gridSpec(int nx, int ny, double x0 = 0.0) {
-  MeshSpec spec;
+  MeshSpec desc;
   for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) spec.points.emplace_back(x0 + i, 0.0, j);
+    for (int i = 0; i <= nx; ++i) desc.points.emplace_back(x0 + i, 0.0, j);
   const auto v = [nx](int i, int j) { return j * (nx + 1) + i; };
   for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) spec.faces.push_back({v(i, j), v(i, j + 1), v(i + 1, j + 1), v(i + 1, j)});
-  return spec;
+    for (int i = 0; i < nx; ++i) desc.faces.push_back({v(i, j), v(i, j + 1), v(i + 1, j + 1), v(i + 1, j)});
+  return desc;
 }
 
 // An open tube of quads along y: sides around, rows high; vertex (k, level) is level * sides + k.
 inline MeshSpec tubeSpec(int sides, int rows) {
-  MeshSpec spec;
+  MeshSpec desc;
   for (int level = 0; level <= rows; ++level)
     for (int k = 0; k < sides; ++k) {
       const double a = 2.0 * 3.14159265358979323846 * k / sides;
-      spec.points.emplace_back(std::cos(a), level, std::sin(a));
+      desc.points.emplace_back(std::cos(a), level, std::sin(a));
     }
   const auto v = [sides](int k, int level) { return level * sides + (k % sides); };
   for (int level = 0; level < rows; ++level)
     for (int k = 0; k < sides; ++k)
-      spec.faces.push_back({v(k, level), v(k, level + 1), v(k + 1, level + 1), v(k + 1, level)});
-  return spec;
+      desc.faces.push_back({v(k, level), v(k, level + 1), v(k + 1, level + 1), v(k + 1, level)});
+  return desc;
 }
 
 inline int edgeBetween(const MDagPath& mesh, int a, int b) {

@@ -22,9 +22,9 @@ MStatus loadPluginCommand(cmd::HostCall& call) {
   if (call.objects().empty()) return call.error("name a plug-in or a plug-in file");
   const bool quiet = call.args().isFlagSet("qt");
   std::vector<std::string> names;
-  for (const std::string& spec : call.objects()) {
+  for (const std::string& target : call.objects()) {
     std::string name;
-    if (!loadPlugin(spec, &name, quiet)) return MS::kFailure;  // the manager said why
+    if (!loadPlugin(target, &name, quiet)) return MS::kFailure;  // the manager said why
     names.push_back(name);
   }
   call.setResult(Value(names));
@@ -34,10 +34,10 @@ MStatus loadPluginCommand(cmd::HostCall& call) {
 MStatus unloadPluginCommand(cmd::HostCall& call) {
   if (call.objects().empty()) return call.error("name a plug-in");
   std::vector<std::string> names;
-  for (const std::string& spec : call.objects()) {
-    PluginRecord* record = findPlugin(spec);
-    const std::string name = record ? record->name : spec;
-    if (!unloadPlugin(spec)) return MS::kFailure;
+  for (const std::string& target : call.objects()) {
+    PluginRecord* record = findPlugin(target);
+    const std::string name = record ? record->name : target;
+    if (!unloadPlugin(target)) return MS::kFailure;
     names.push_back(name);
   }
   call.setResult(Value(names));
@@ -81,8 +81,8 @@ MStatus pluginInfoCommand(cmd::HostCall& call) {
     return MS::kSuccess;
   }
   if (call.objects().empty()) return call.error("name a plug-in");
-  const std::string spec = call.objects().front();
-  PluginRecord* record = findPlugin(spec);
+  const std::string target = call.objects().front();
+  PluginRecord* record = findPlugin(target);
   if (args.isFlagSet("l")) {
     call.setResult(Value(record != nullptr && record->loaded()));
     return MS::kSuccess;
@@ -90,11 +90,11 @@ MStatus pluginInfoCommand(cmd::HostCall& call) {
   // Registered: known to this session, loaded now or once (or held by a failed load).
   if (args.isFlagSet("r")) {
     const std::vector<std::string> known = knownPlugins();
-    const std::string name = record ? record->name : spec;
+    const std::string name = record ? record->name : target;
     call.setResult(Value(record != nullptr || std::find(known.begin(), known.end(), name) != known.end()));
     return MS::kSuccess;
   }
-  if (!record) return call.error("plug-in \"" + spec + "\" is not loaded");
+  if (!record) return call.error("plug-in \"" + target + "\" is not loaded");
   if (args.isFlagSet("c")) {
     call.setResult(Value(record->commands));
   } else if (args.isFlagSet("t")) {

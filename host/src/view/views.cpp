@@ -43,8 +43,8 @@ const DefaultCamera kDefaults[] = {
 };
 
 // The scene's camera of that name (a new scene may have made it already), else a new one.
-MDagPath makeCamera(const DefaultCamera& spec) {
-  dg::Node* existing = dg::Scene::get().findByName(std::string(spec.name) + "Shape");
+MDagPath makeCamera(const DefaultCamera& wanted) {
+  dg::Node* existing = dg::Scene::get().findByName(std::string(wanted.name) + "Shape");
   if (existing && existing->alive && existing->hasFn(MFn::kCamera)) {
     MDagPath path;
     MDagPath::getAPathTo(existing->object(), path);
@@ -54,14 +54,14 @@ MDagPath makeCamera(const DefaultCamera& spec) {
   MStatus status;
   MObject transform = fn.create(MObject::kNullObj, &status);
   if (!status) return MDagPath();
-  MFnDependencyNode(transform).setName(spec.name);
-  fn.setName(MString(spec.name) + "Shape");
+  MFnDependencyNode(transform).setName(wanted.name);
+  fn.setName(MString(wanted.name) + "Shape");
   const double hfa = fn.horizontalFilmAperture();
   const double vfa = fn.verticalFilmAperture();
-  fn.set(spec.eye, spec.direction, spec.up, fn.horizontalFieldOfView(), hfa / vfa);
-  fn.setIsOrtho(spec.ortho);
-  fn.setCenterOfInterest(spec.direction.length());
-  if (spec.ortho) fn.setOrthoWidth(30.0);
+  fn.set(wanted.eye, wanted.direction, wanted.up, fn.horizontalFieldOfView(), hfa / vfa);
+  fn.setIsOrtho(wanted.ortho);
+  fn.setCenterOfInterest(wanted.direction.length());
+  if (wanted.ortho) fn.setOrthoWidth(30.0);
   MDagPath path;
   fn.getPath(path);
   return path;
