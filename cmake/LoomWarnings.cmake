@@ -16,8 +16,11 @@ function(loom_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main loom_warnings)
+  # Loading the plug-in runs its update check: tests point it at a closed loopback port, so nothing leaves
+  # the machine (a test that serves the page sets its own address).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LOOM_SOURCE_DIR=${PROJECT_SOURCE_DIR};LOOM_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT
+      "LOOM_SOURCE_DIR=${PROJECT_SOURCE_DIR};LOOM_BUILD_DIR=${CMAKE_BINARY_DIR};LOOM_UPDATE_URL=http://127.0.0.1:9/")
 endfunction()
 
 # loom_add_bench(name SOURCES ... LIBS ...): a Google Benchmark executable, run by `make bench`.

@@ -1,10 +1,25 @@
-// Plug-in entry points. Registration lands here as the plug-in's commands, contexts and nodes are built.
+// Plug-in entry points: the load sequence, and the one table through which every command, tool context,
+// node type and draw override is registered at load and deregistered, in the reverse order, at unload.
 #include <windows.h>
 
+#include <maya/M3dView.h>
+#include <maya/MDrawRegistry.h>
 #include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
 #include <maya/MObject.h>
+#include <maya/MPxNode.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MTypeId.h>
+#include <maya/MTypes.h>
+
+#include <cstddef>
+
+#include "core/checkForUpdates.h"
+#include "core/setCommands.h"
+#include "core/tabletManager.h"
+#include "core/toolSettings.h"
+#include "uvtools/addUVNodeMessageCmd.h"
 
 #define LOOM_STR2(x) #x
 #define LOOM_STR(x) LOOM_STR2(x)
@@ -18,7 +33,150 @@ const char MApiVersion[] = LOOM_STR(LOOM_API_VERSION);
 namespace {
 
 HINSTANCE moduleInstance = nullptr;  // kept for the platform calls that ask for the module
-MString pluginLoadPath;
+
+// --- The registration table -----------------------------------------------------------------------------
+
+// A failed command, node or draw-override registration stops the load; a failed tool context does not.
+enum class RowKind { Command, ToolContext, Node, DrawOverride };
+
+struct RegistrationRow {
+  RowKind kind;
+  const char* name;  // command, context command or node type
+  MCreatorFunction creator;
+  MCreateSyntaxFunction syntax;  // commands; null for a command without one
+  const char* toolName;          // tool contexts: the tool command and its creator
+  MCreatorFunction toolCreator;
+  const MTypeId* typeId;  // nodes
+  MInitializeFunction initialize;
+  MPxNode::Type nodeType;
+  const MString* classification;  // locator nodes and draw overrides; the node unit's own string
+  const MString* registrant;      // draw overrides
+  MHWRender::MDrawRegistry::DrawOverrideCreator overrideCreator;
+  const char* registerFailure;  // the texts perror prints when the call fails
+  const char* deregisterFailure;
+};
+
+constexpr RegistrationRow command(const char* name, MCreatorFunction creator, MCreateSyntaxFunction syntax,
+                                  const char* registerFailure, const char* deregisterFailure) {
+  return {RowKind::Command, name, creator, syntax, nullptr, nullptr, nullptr, nullptr, MPxNode::kDependNode,
+          nullptr, nullptr, nullptr, registerFailure, deregisterFailure};
+}
+
+constexpr RegistrationRow toolContext(const char* name, MCreatorFunction creator, const char* toolName,
+                                      MCreatorFunction toolCreator, const char* registerFailure,
+                                      const char* deregisterFailure) {
+  return {RowKind::ToolContext, name, creator, nullptr, toolName, toolCreator, nullptr, nullptr,
+          MPxNode::kDependNode, nullptr, nullptr, nullptr, registerFailure, deregisterFailure};
+}
+
+constexpr RegistrationRow locatorNode(const char* name, const MTypeId& typeId, MCreatorFunction creator,
+                                      MInitializeFunction initialize, const MString& classification,
+                                      const char* registerFailure, const char* deregisterFailure) {
+  return {RowKind::Node, name, creator, nullptr, nullptr, nullptr, &typeId, initialize, MPxNode::kLocatorNode,
+          &classification, nullptr, nullptr, registerFailure, deregisterFailure};
+}
+
+constexpr RegistrationRow dependNode(const char* name, const MTypeId& typeId, MCreatorFunction creator,
+                                     MInitializeFunction initialize, const char* registerFailure,
+                                     const char* deregisterFailure) {
+  return {RowKind::Node, name, creator, nullptr, nullptr, nullptr, &typeId, initialize, MPxNode::kDependNode,
+          nullptr, nullptr, nullptr, registerFailure, deregisterFailure};
+}
+
+constexpr RegistrationRow drawOverride(const MString& classification, const MString& registrant,
+                                       MHWRender::MDrawRegistry::DrawOverrideCreator creator,
+                                       const char* registerFailure, const char* deregisterFailure) {
+  return {RowKind::DrawOverride, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+          MPxNode::kDependNode, &classification, &registrant, creator, registerFailure, deregisterFailure};
+}
+
+// In registration order; unload walks it backwards. A row not built yet is marked "to come" where it
+// belongs. Draw overrides exist only for hosts from API 201400 on.
+const RegistrationRow kRegistrationTable[] = {
+    // to come: ktSelectCmd
+    // to come: ktESmoothCmd
+    // to come: ktMakePlanarCmd
+    // to come: ktCircleVertsCmd
+    // to come: ktStraightenCmd
+    // to come: ktMergeVerts
+    // to come: modelingContext
+    command("ktSetCommands", setCommands::creator, setCommands::newSyntax, "set commands command failed to register",
+            "deregisterCommand"),
+    // to come: drawLocator
+#if LOOM_API_VERSION >= 201400
+    // to come: drawLocator draw override
+#endif
+    // to come: pinLocator
+#if LOOM_API_VERSION >= 201400
+    // to come: pinLocator draw override
+#endif
+    // to come: uvEditNode
+    // to come: quadDrawLocator
+#if LOOM_API_VERSION >= 201400
+    // to come: quadDrawLocator draw override
+#endif
+    // to come: quadDrawContext
+    // to come: ktSnapVertsToAxis
+    // to come: ktTransferTopology
+    // to come: uvSelectContext
+    // to come: uvSelectionLocator
+#if LOOM_API_VERSION >= 201400
+    // to come: uvSelectionLocator draw override
+#endif
+    // to come: ktAutoUnwrap
+    // to come: ktTransferVertexNormals
+    // to come: ktLoadUvObjectForMarking
+    // to come: uvRatio
+    // to come: ktPinVertsCmd
+    // to come: ktMarkUVInformation
+    // to come: ktBuildUVObject
+    // to come: baseBrushContext
+    // to come: standardSculptBrushContext
+    // to come: tweakUvBrushContext
+    // to come: moveRotateScaleUVBrushContext
+    // to come: ktTweakUVVerts
+    // to come: ktModifyUvsNode
+    // to come: scaleMoveSewCmd
+    // to come: addUVNodeMessageCmd
+    // to come: uvRatioCmd
+    // to come: projectMeshOnMeshCmd
+};
+
+constexpr std::size_t kRowCount = sizeof(kRegistrationTable) / sizeof(kRegistrationTable[0]);
+
+// Which rows are registered now. Unload deregisters only these: a tool context that failed to register
+// (the load goes on without it) cannot be deregistered, and neither can a row that an earlier, failed
+// unload already removed; either would otherwise stop every later unload, so the plug-in could never go.
+bool rowRegistered[kRowCount] = {};
+
+MStatus registerRow(MFnPlugin& plugin, const RegistrationRow& row) {
+  switch (row.kind) {
+    case RowKind::Command:
+      return plugin.registerCommand(row.name, row.creator, row.syntax);
+    case RowKind::ToolContext:
+      return plugin.registerContextCommand(row.name, row.creator, row.toolName, row.toolCreator);
+    case RowKind::Node:
+      return plugin.registerNode(row.name, *row.typeId, row.creator, row.initialize, row.nodeType, row.classification);
+    case RowKind::DrawOverride:
+      return MHWRender::MDrawRegistry::registerDrawOverrideCreator(*row.classification, *row.registrant,
+                                                                   row.overrideCreator);
+  }
+  return MS::kFailure;
+}
+
+MStatus deregisterRow(MFnPlugin& plugin, const RegistrationRow& row) {
+  switch (row.kind) {
+    case RowKind::Command:
+      return plugin.deregisterCommand(row.name);
+    case RowKind::ToolContext:
+      return plugin.deregisterContextCommand(row.name, row.toolName);
+    case RowKind::Node:
+      return plugin.deregisterNode(*row.typeId);
+    case RowKind::DrawOverride:
+      return MHWRender::MDrawRegistry::deregisterDrawOverrideCreator(*row.classification, *row.registrant);
+  }
+  return MS::kFailure;
+}
 
 }  // namespace
 
@@ -28,13 +186,56 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
 }
 
 PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
-  pluginLoadPath = "";
+  setToolSettingDefaults();
+  MGlobal::executeCommand("source kt_loom_work_ui", false, false);
+
+  // Without an answer (no script, no procedure) the preset stands and the check runs.
+  int checkUpdates = 1;
+  MGlobal::executeCommand("shouldCheckForUpdatesOnLoad_ZENK_Proc", checkUpdates, false, false);
+  if (checkUpdates == 1) checkForUpdates(false);
+
+  // Without a main window the tablet layer is handed what the host returned and stays off.
+  MStatus shellStatus;
+  const HWND mainWindow = M3dView::applicationShell(&shellStatus);
+  if (!shellStatus) MGlobal::displayInfo("cannot get hwnd ");
+  tabletManager::instance().initialize(mainWindow, false);
+
   MFnPlugin plugin(obj, "Korvane", "2008", "Any");
   pluginLoadPath = plugin.loadPath();
-  return MS::kSuccess;
+
+  // A failure undoes nothing: the rows before it stay registered, as the host expects.
+  for (bool& registered : rowRegistered) registered = false;
+  MStatus status;
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    const RegistrationRow& row = kRegistrationTable[i];
+    status = registerRow(plugin, row);
+    if (!status) {
+      status.perror(row.registerFailure);
+      if (row.kind != RowKind::ToolContext) return status;
+      continue;
+    }
+    rowRegistered[i] = true;
+  }
+
+  status = plugin.registerUI("kt_loom_work_ui", "kt_loom_work_delete_UI", "", "");
+  if (!status) status.perror("registerUIScripts");
+  return status;
 }
 
 PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   MFnPlugin plugin(obj, "Unknown", "Unknown", "Any");
-  return MS::kSuccess;
+  // The first failure stops the unload; the rows before it stay registered, and a later unload goes on
+  // from there.
+  MStatus status;
+  for (std::size_t i = kRowCount; i-- > 0;) {
+    if (!rowRegistered[i]) continue;
+    const RegistrationRow& row = kRegistrationTable[i];
+    status = deregisterRow(plugin, row);
+    if (!status) {
+      status.perror(row.deregisterFailure);
+      return status;
+    }
+    rowRegistered[i] = false;
+  }
+  return status;
 }

@@ -1,0 +1,10 @@
+#include "core/toolSettings.h"
+
+toolSettingValues toolSettings;
+MDagPath slideSurfacePath;
+MString pluginLoadPath;
+
+void setToolSettingDefaults() {
+  toolSettings = toolSettingValues();
+  pluginLoadPath = "";
+}
