@@ -1,45 +1,8 @@
 // The UV commands through MEL: components named or selected, in-place edits, undo and redo, refusals.
-#include <gtest/gtest.h>
-
-#include <maya/MDistance.h>
-#include <maya/MGlobal.h>
-#include <maya/MString.h>
-
-#include "cmd/host_state.h"
-#include "core/messages.h"
-#include "dg/mesh_shape.h"
-#include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
-#include "scenecmds/scene_commands.h"
-#include "scenecmds/scene_names.h"
-#include "uvcmds/uv_commands.h"
+#include "uv_command_fixture.h"
 
 namespace {
-
-class UvCmdTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    loom::scenecmds::ensureSceneCommands();
-    loom::uvcmds::ensureUvCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setMessagesPrinted(false);
-    loom::clearMessages();
-  }
-
-  static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
-  static std::string lastError() {
-    const auto all = loom::messageTexts(loom::MessageKind::Error);
-    return all.empty() ? std::string() : all.back();
-  }
-  static std::shared_ptr<const loom::mesh::Mesh> meshOf(const std::string& name) {
-    loom::dg::Node* node = loom::scenecmds::findNode(name);
-    return node ? loom::dg::shapeOutputMesh(*node) : nullptr;
-  }
-  static std::vector<float> us(const std::string& name) { return meshOf(name)->uvSet(0).u; }
-  static int shells(const std::string& name) { return loom::mesh::uvShells(*meshOf(name), 0).count; }
-};
 
 TEST_F(UvCmdTest, EditUvMovesNamedUvsAndUndoesAndRedoes) {
   ASSERT_TRUE(run("polyCube -ch 0")) << lastError();

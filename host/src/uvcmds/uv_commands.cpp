@@ -4,6 +4,7 @@
 
 #include <maya/MSyntax.h>
 
+#include "api/mesh_target.h"
 #include "cmd/host_command.h"
 #include "cmd/host_state.h"
 #include "mesh/uvops/uv_edit.h"
@@ -11,6 +12,7 @@
 #include "mesh/uvops/uv_projection.h"
 #include "mesh/uvops/uv_seams.h"
 #include "mesh/uvops/uv_unfold.h"
+#include "uvcmds/uv_history.h"
 #include "uvcmds/uv_targets.h"
 
 namespace loom::uvcmds {
@@ -55,9 +57,45 @@ MStatus polyEditUV(HostCall& call) {
   edit.scaleU = doubleFlag(call, "su", 1.0);
   edit.scaleV = doubleFlag(call, "sv", 1.0);
   edit.angleDegrees = doubleFlag(call, "a", 0.0);
-  return run(call, [&](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    return mesh::editUvs(m, elementsOf(item, m, Element::uvs), edit, "", &why);
-  });
+  const std::string uvSet = call.args().isFlagSet("uvs") ? call.args().flagArgumentString("uvs", 0).asChar() : "";
+  std::vector<MeshItem> items;
+  const MStatus gathered = gatherItems(call, items);
+  if (!gathered) return gathered;
+  if (items.empty()) return call.error("nothing selected or named to work on");
+  // The new positions are worked out on a copy of each mesh, then given to the mesh (or its history).
+  auto graph = std::make_shared<GraphEdit>();
+  bool moved = false;
+  for (const MeshItem& item : items) {
+    api::MeshTarget target;
+    const auto current = target.attach(item.path) ? target.mesh() : nullptr;
+    if (!current) continue;
+    if (current->findUvSet(uvSet) < 0) {
+      graph->undo();
+      return call.error(item.path.partialPathName().asChar() + std::string(" has no UV set ") + uvSet);
+    }
+    const std::vector<int> ids = elementsOf(item, *current, Element::uvs, uvSet);
+    if (ids.empty()) continue;
+    std::string why;
+    std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
+    MStatus status = mesh::editUvs(*edited, ids, edit, uvSet, &why) ? MStatus(MS::kSuccess) : MStatus(MS::kFailure);
+    if (status) {
+      const mesh::UvSet& uvs = edited->uvSet(edited->findUvSet(uvSet));
+      std::vector<float> u, v;
+      for (int id : ids) {
+        u.push_back(uvs.u[static_cast<std::size_t>(id)]);
+        v.push_back(uvs.v[static_cast<std::size_t>(id)]);
+      }
+      status = moveUvs(*target.shape(), uvSet, ids, u, v, *graph, why);
+    }
+    if (!status) {
+      graph->undo();
+      return call.error(why);
+    }
+    moved = true;
+  }
+  if (!moved) return call.error("no UVs to edit among the objects given");
+  call.setUndo([graph] { graph->undo(); }, [graph] { graph->redo(); });
+  return MS::kSuccess;
 }
 
 MStatus polyForceUV(HostCall& call) {
@@ -141,6 +179,17 @@ MStatus unfold(HostCall& call) {
   });
 }
 
+// "constructionHistory -toggle on|off", "constructionHistory -q -toggle": whether edits of meshes without
+// history give them history.
+MStatus constructionHistory(HostCall& call) {
+  if (call.isQuery()) {
+    call.setResult(mel::Value(constructionHistoryOn() ? 1 : 0));
+    return MS::kSuccess;
+  }
+  if (call.args().isFlagSet("tgl")) setConstructionHistoryOn(call.args().flagArgumentBool("tgl", 0));
+  return MS::kSuccess;
+}
+
 void add(cmd::CommandRegistry& registry, const char* name, MSyntax syntax, cmd::HostCommandFunction function) {
   cmd::registerHostCommand(registry, name, syntax, std::move(function));
 }
@@ -148,6 +197,13 @@ void add(cmd::CommandRegistry& registry, const char* name, MSyntax syntax, cmd::
 }  // namespace
 
 void installUvCommands(cmd::CommandRegistry& registry) {
+  // A fresh host state starts with history on, as the host does.
+  setConstructionHistoryOn(true);
+  MSyntax history;
+  history.addFlag("tgl", "toggle", MSyntax::kBoolean);
+  history.enableQuery(true);
+  add(registry, "constructionHistory", history, constructionHistory);
+
   MSyntax edit = componentSyntax();
   edit.addFlag("u", "uValue", MSyntax::kDouble);
   edit.addFlag("v", "vValue", MSyntax::kDouble);
@@ -157,6 +213,7 @@ void installUvCommands(cmd::CommandRegistry& registry) {
   edit.addFlag("su", "scaleU", MSyntax::kDouble);
   edit.addFlag("sv", "scaleV", MSyntax::kDouble);
   edit.addFlag("a", "angle", MSyntax::kDouble);
+  edit.addFlag("uvs", "uvSetName", MSyntax::kString);
   add(registry, "polyEditUV", edit, polyEditUV);
 
   MSyntax force = componentSyntax();

@@ -30,9 +30,9 @@ std::vector<int> all(int count) {
 }
 
 // Faces touching the item's components.
-std::vector<int> facesOf(const MeshItem& item, const mesh::Mesh& m) {
+std::vector<int> facesOf(const MeshItem& item, const mesh::Mesh& m, const std::string& uvSet) {
   std::vector<int> faces;
-  const int set = m.findUvSet("");
+  const int set = m.findUvSet(uvSet);
   switch (item.kind) {
     case MFn::kMeshPolygonComponent: faces = item.ids; break;
     case MFn::kMeshEdgeComponent:
@@ -103,13 +103,13 @@ MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects
   return MS::kSuccess;
 }
 
-std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& m, Element wanted) {
-  const int set = m.findUvSet("");
-  if (wanted == Element::faces) return facesOf(item, m);
+std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& m, Element wanted, const std::string& uvSet) {
+  const int set = m.findUvSet(uvSet);
+  if (wanted == Element::faces) return facesOf(item, m, uvSet);
   if (wanted == Element::edges) {
     if (item.kind == MFn::kMeshEdgeComponent) return sortedUnique(item.ids);
     std::vector<int> edges;
-    for (int f : facesOf(item, m))
+    for (int f : facesOf(item, m, uvSet))
       for (int e : m.faceEdges(f)) edges.push_back(e);
     return sortedUnique(edges);
   }
@@ -129,7 +129,7 @@ std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& m, Element w
       if (wantedVertex[at(m.connects()[at(c)])] && m.faceVertexUv(set, c) >= 0) uvs.push_back(m.faceVertexUv(set, c));
     return sortedUnique(uvs);
   }
-  for (int f : facesOf(item, m))
+  for (int f : facesOf(item, m, uvSet))
     for (int c = m.faceOffset(f); c < m.faceOffset(f + 1); ++c)
       if (m.faceVertexUv(set, c) >= 0) uvs.push_back(m.faceVertexUv(set, c));
   return sortedUnique(uvs);

@@ -28,9 +28,9 @@ MStatus gatherItems(cmd::HostCall& call, std::vector<MeshItem>& items);
 // The same over named objects, the active selection when there are none.
 MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects, std::vector<MeshItem>& items);
 
-// The item's elements of the kind wanted: faces touching the components, edges of faces, UVs of faces,
-// vertices or edges (the whole mesh: all of them).
-std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& mesh, Element wanted);
+// The item's elements of the kind wanted: faces touching the components, edges of faces, UVs (of the set
+// `uvSet`, "" for the current one) of faces, vertices or edges (the whole mesh: all of them).
+std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& mesh, Element wanted, const std::string& uvSet = "");
 
 // Runs `op` on a copy of each item's mesh and stores the results; when any fails, those already stored are
 // put back and the call fails with its reason. On success the call is made undoable.
