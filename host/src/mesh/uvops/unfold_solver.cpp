@@ -1,15 +1,19 @@
 #include "mesh/uvops/unfold_solver.h"
 
-#include <Eigen/Sparse>
 #include <Eigen/SparseCholesky>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "mesh/uvops/nested_dissection.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using Triplets = std::vector<Eigen::Triplet<double>>;
+// Mesh matrices are planar graphs: nested dissection orders them for far less fill than minimum degree.
+using Factor = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, NestedDissectionOrdering>;
 
 // Weight that still ties together the corners of a triangle too thin to have a shape of its own.
 constexpr double kDegenerateWeight = 1e-3;
@@ -53,6 +57,7 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 }
 
 Vec2d sub(const Vec2d& a, const Vec2d& b) { return {a.x - b.x, a.y - b.y}; }
+double cross2(const Vec2d& a, const Vec2d& b) { return a.x * b.y - a.y * b.x; }
 
 // The rotation (no reflection) and shift that best lay `moving` over `target`, applied to `moving`.
 void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target) {
@@ -78,6 +83,15 @@ void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target) 
   }
 }
 
+// Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
+int numberFree(const std::vector<char>& held, std::vector<int>& row) {
+  row.assign(held.size(), -1);
+  int count = 0;
+  for (Index i = 0; i < held.size(); ++i)
+    if (!held[i]) row[i] = count++;
+  return count;
+}
+
 class ShellSolver {
  public:
   ShellSolver(const ShellProblem& problem, const SolverSettings& settings) : p_(problem), settings_(settings) {}
@@ -92,21 +106,26 @@ class ShellSolver {
 
     std::vector<Vec2d> uv = p_.start;
     std::vector<char> held = p_.pinned;
-    int anchorA = -1, anchorB = -1;
+    const bool fromCurrent = pins.size() >= 2 && untangled(p_.start);
     if (pins.size() >= 2) {
-      if (!conformalMap(held, uv)) return result;
+      conformal_ = p_.start;
+      if ((!fromCurrent || settings_.globalBlend > 0) && !conformalMap(held, conformal_)) return result;
+      if (!fromCurrent) uv = conformal_;
     } else {
+      int anchorA = -1, anchorB = -1;
       if (!farApart(anchorA, anchorB)) return result;
       std::vector<char> anchors(at(p_.numUvs), 0);
       anchors[at(anchorA)] = anchors[at(anchorB)] = 1;
-      uv[at(anchorA)] = {0, 0};
-      uv[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
-      if (!conformalMap(anchors, uv)) return result;
-      alignRigidly(uv, p_.start);
+      conformal_ = p_.start;
+      conformal_[at(anchorA)] = {0, 0};
+      conformal_[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
+      if (!conformalMap(anchors, conformal_)) return result;
+      alignRigidly(conformal_, p_.start);
       if (pins.size() == 1) {
-        const Vec2d shift = sub(p_.start[at(pins[0])], uv[at(pins[0])]);
-        for (Vec2d& q : uv) q = {q.x + shift.x, q.y + shift.y};
+        const Vec2d shift = sub(p_.start[at(pins[0])], conformal_[at(pins[0])]);
+        for (Vec2d& q : conformal_) q = {q.x + shift.x, q.y + shift.y};
       }
+      uv = conformal_;
       // Without pins the energy does not fix the shell's place (nor, when angles alone count, its size).
       if (pins.empty()) held[at(anchorA)] = 1;
       if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
@@ -131,13 +150,24 @@ class ShellSolver {
     for (Index t = 0; t < p_.triangles.size(); ++t) {
       const auto& tri = p_.triangles[t];
       surface += 0.5 * length(cross(p_.surface[t][1] - p_.surface[t][0], p_.surface[t][2] - p_.surface[t][0]));
-      const Vec2d a = sub(p_.start[at(tri[1])], p_.start[at(tri[0])]), b = sub(p_.start[at(tri[2])], p_.start[at(tri[0])]);
-      mapped += 0.5 * std::abs(a.x * b.y - a.y * b.x);
+      mapped += 0.5 * std::abs(cross2(sub(p_.start[at(tri[1])], p_.start[at(tri[0])]),
+                                      sub(p_.start[at(tri[2])], p_.start[at(tri[0])])));
     }
     if (!(surface > 0.0) || !std::isfinite(surface)) return false;
     scale_ = settings_.scale > 0 ? settings_.scale : (mapped > 1e-12 * surface ? std::sqrt(mapped / surface) : 1.0);
     flat_.clear();
+    flat_.reserve(p_.surface.size());
     for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
+    return true;
+  }
+
+  // Every triangle with a shape turns counter-clockwise in `uv`: a map the iterations can start from.
+  bool untangled(const std::vector<Vec2d>& uv) const {
+    for (Index t = 0; t < p_.triangles.size(); ++t) {
+      if (flat_[t].thin) continue;
+      const auto& tri = p_.triangles[t];
+      if (!(cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])])) > 0)) return false;
+    }
     return true;
   }
 
@@ -176,76 +206,88 @@ class ShellSolver {
     return length(where[at(b)] - where[at(a)]) > 0;
   }
 
-  // Least-squares conformal map with the `held` UVs fixed where `uv` has them; fills in the others.
+  // The edges on the border of the triangles that have a shape, each with the number of times it runs
+  // i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
+  std::vector<std::pair<std::int64_t, int>> outline() const {
+    std::vector<std::pair<std::int64_t, int>> edges;
+    edges.reserve(3 * p_.triangles.size());
+    const auto n = static_cast<std::int64_t>(p_.numUvs);
+    for (Index t = 0; t < p_.triangles.size(); ++t) {
+      if (flat_[t].thin) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int i = p_.triangles[t][at(k)], j = p_.triangles[t][at((k + 1) % 3)];
+        if (i == j) continue;
+        edges.emplace_back(std::min(i, j) * n + std::max(i, j), i < j ? 1 : -1);
+      }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<std::pair<std::int64_t, int>> border;
+    for (Index k = 0; k < edges.size();) {
+      Index end = k;
+      int count = 0;
+      for (; end < edges.size() && edges[end].first == edges[k].first; ++end) count += edges[end].second;
+      if (count != 0) border.emplace_back(edges[k].first, count);
+      k = end;
+    }
+    return border;
+  }
+
+  // Least-squares conformal map with the `held` UVs fixed where `uv` has them; fills in the others. Its
+  // energy is the Dirichlet energy of u and v less the map's area, so that u and v meet only along the
+  // shell's outline: the system is two Laplacians tied at the border, far sparser to factor than the
+  // triangle-by-triangle form.
   bool conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv) const {
     const int n = p_.numUvs;
-    // Unknowns: u of each free UV, then v of each.
-    std::vector<int> column(at(2 * n), -1);
-    int unknowns = 0;
-    for (int c = 0; c < 2; ++c)
-      for (int i = 0; i < n; ++i)
-        if (!held[at(i)]) column[at(c * n + i)] = unknowns++;
+    std::vector<int> row;
+    const int free = numberFree(held, row);
+    auto column = [&](int var) { return var < n ? row[at(var)] : (row[at(var - n)] < 0 ? -1 : free + row[at(var - n)]); };
     auto known = [&](int var) { return var < n ? uv[at(var)].x : uv[at(var - n)].y; };
     Triplets entries;
-    entries.reserve(36 * p_.triangles.size());
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(unknowns);
-    auto add = [&](int row, int col, double value) {
-      if (column[at(row)] < 0) return;
-      if (column[at(col)] >= 0)
-        entries.emplace_back(column[at(row)], column[at(col)], value);
+    entries.reserve(24 * p_.triangles.size());
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(2 * free);
+    auto add = [&](int a, int b, double value) {
+      const int ca = column(a);
+      if (ca < 0) return;
+      const int cb = column(b);
+      if (cb >= 0)
+        entries.emplace_back(ca, cb, value);
       else
-        rhs[column[at(row)]] -= value * known(col);
+        rhs[ca] -= value * known(b);
     };
-    for (Index t = 0; t < p_.triangles.size(); ++t) {
-      const FlatTriangle& f = flat_[t];
-      const auto& tri = p_.triangles[t];
-      if (f.thin) {
-        for (int k = 0; k < 3; ++k)
-          for (int c = 0; c < 2; ++c) {
-            const int i = c * n + tri[at((k + 1) % 3)], j = c * n + tri[at((k + 2) % 3)];
-            add(i, i, f.weight[at(k)]), add(j, j, f.weight[at(k)]), add(i, j, -f.weight[at(k)]), add(j, i, -f.weight[at(k)]);
-          }
-        continue;
-      }
-      // Gradients of the corners' barycentric coordinates; the map is conformal where the gradient of v is
-      // the gradient of u turned a quarter: two residuals, each weighted by the area.
-      std::array<int, 6> var{};
-      std::array<double, 6> r1{}, r2{};
+    for (Index t = 0; t < p_.triangles.size(); ++t)
       for (int k = 0; k < 3; ++k) {
-        const Vec2d e = sub(f.q[at((k + 2) % 3)], f.q[at((k + 1) % 3)]);
-        const double gx = -e.y / (2 * f.area), gy = e.x / (2 * f.area);
-        var[at(k)] = tri[at(k)];
-        var[at(k + 3)] = n + tri[at(k)];
-        r1[at(k)] = gx, r1[at(k + 3)] = -gy;
-        r2[at(k)] = gy, r2[at(k + 3)] = gx;
+        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+        const double w = flat_[t].weight[at(k)];
+        for (int c = 0; c < 2; ++c) {
+          const int a = c * n + i, b = c * n + j;
+          add(a, a, w), add(b, b, w), add(a, b, -w), add(b, a, -w);
+        }
       }
-      for (int a = 0; a < 6; ++a)
-        for (int b = 0; b < 6; ++b)
-          add(var[at(a)], var[at(b)], f.area * (r1[at(a)] * r1[at(b)] + r2[at(a)] * r2[at(b)]));
+    const auto uvs = static_cast<std::int64_t>(n);
+    for (const auto& [key, count] : outline()) {
+      // The area's share of this edge, i -> j: (u_i v_j - u_j v_i) / 2 for each time it runs that way.
+      const int i = static_cast<int>(key / uvs), j = static_cast<int>(key % uvs);
+      const double half = 0.5 * count;
+      add(i, n + j, -half), add(n + j, i, -half), add(j, n + i, half), add(n + i, j, half);
     }
-    SparseMatrix matrix(unknowns, unknowns);
+    SparseMatrix matrix(2 * free, 2 * free);
     matrix.setFromTriplets(entries.begin(), entries.end());
-    // Factorised directly: an incomplete-Cholesky conjugate gradient was no faster at 100k faces and gave
-    // a start full of flips.
-    Eigen::SimplicialLDLT<SparseMatrix> solver(matrix);
+    Factor solver(matrix);
     if (solver.info() != Eigen::Success) return false;
     const Eigen::VectorXd x = solver.solve(rhs);
     if (solver.info() != Eigen::Success || !x.allFinite()) return false;
-    for (int i = 0; i < n; ++i) {
-      if (column[at(i)] >= 0) uv[at(i)].x = x[column[at(i)]];
-      if (column[at(n + i)] >= 0) uv[at(i)].y = x[column[at(n + i)]];
-    }
+    for (int i = 0; i < n; ++i)
+      if (row[at(i)] >= 0) uv[at(i)] = {x[row[at(i)]], x[free + row[at(i)]]};
     return true;
   }
 
   // Local/global iterations: fit each triangle's best rotation (and, by the rigidity, scale) to its present
-  // shape, then solve for the UVs that best follow all of them at once.
+  // shape, then solve for the UVs that best follow all of them (and, by the global blend, the conformal
+  // map) at once. The energy falls at every iteration; it stops once it falls by less than the stopping
+  // fraction, or after the most iterations allowed.
   bool relax(const std::vector<char>& held, std::vector<Vec2d>& uv, int& iterations) const {
-    const int n = p_.numUvs;
-    std::vector<int> row(at(n), -1);
-    int unknowns = 0;
-    for (int i = 0; i < n; ++i)
-      if (!held[at(i)]) row[at(i)] = unknowns++;
+    std::vector<int> row;
+    const int unknowns = numberFree(held, row);
     Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
     Triplets entries;
     entries.reserve(12 * p_.triangles.size());
@@ -264,39 +306,33 @@ class ShellSolver {
       }
     SparseMatrix matrix(unknowns, unknowns);
     matrix.setFromTriplets(entries.begin(), entries.end());
-    Eigen::SimplicialLDLT<SparseMatrix> solver(matrix);
+    Factor solver(matrix);
     if (solver.info() != Eigen::Success) return false;
 
-    // Converged once an iteration moves the UVs, on average, by less than the stopping fraction of the
-    // shell's size. (The energy is no measure of progress here: with angles and areas blended, the local
-    // step does not lower it every time.)
-    double size = 0.0;
-    for (const FlatTriangle& f : flat_) size += f.area;
-    const double tolerance = settings_.stopping * std::sqrt(size) * std::sqrt(static_cast<double>(unknowns));
     Eigen::MatrixX2d rhs(unknowns, 2);
-    for (iterations = 0; iterations < settings_.iterations;) {
+    double previous = HUGE_VAL;
+    for (iterations = 0; iterations < settings_.iterations; ++iterations) {
       rhs = fixedPart;
-      if (fitTargets(uv, row, rhs) <= 1e-30) break;
+      const double energy = fitTargets(uv, row, rhs);
+      if (!(energy > 1e-30) || (iterations > 0 && previous - energy <= settings_.stopping * previous)) break;
+      previous = energy;
       const Eigen::MatrixX2d x = solver.solve(rhs);
       if (solver.info() != Eigen::Success || !x.allFinite()) return false;
-      double step = 0.0;
-      for (int i = 0; i < n; ++i) {
-        if (row[at(i)] < 0) continue;
-        const Vec2d next{x(row[at(i)], 0), x(row[at(i)], 1)};
-        step += (next.x - uv[at(i)].x) * (next.x - uv[at(i)].x) + (next.y - uv[at(i)].y) * (next.y - uv[at(i)].y);
-        uv[at(i)] = next;
-      }
-      ++iterations;
-      if (std::sqrt(step) <= tolerance) break;
+      for (int i = 0; i < p_.numUvs; ++i)
+        if (row[at(i)] >= 0) uv[at(i)] = {x(row[at(i)], 0), x(row[at(i)], 1)};
     }
     return true;
   }
 
-  // The local step: each triangle's target map, fitted to the present UVs; adds the targets' pull to the
-  // right-hand side and answers the energy of the present UVs against them.
+  // The local step: each triangle's target edges (its fitted rotation and scale applied to its flat shape,
+  // blended with the conformal map's edges), added as a pull to the right-hand side. Answers the energy of
+  // the present UVs against them:
+  //   (1 - blend) * sum w |edge - s R flat edge|^2 + rigidity (1 - rigidity) (fit - 1)^2 sum w |flat edge|^2
+  //   + blend * sum w |edge - conformal edge|^2,
+  // whose minimum over R and s is the fit below, so neither step can raise it.
   double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, Eigen::MatrixX2d& rhs) const {
     double energy = 0.0;
-    const double rigidity = settings_.rigidity;
+    const double rigidity = settings_.rigidity, blend = settings_.globalBlend, local = 1.0 - blend;
     for (Index t = 0; t < p_.triangles.size(); ++t) {
       const FlatTriangle& f = flat_[t];
       const auto& tri = p_.triangles[t];
@@ -312,15 +348,22 @@ class ShellSolver {
         norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
       }
       const double angle = std::atan2(c - b, a + d);
-      const double fitScale = norm > 0 ? std::max(0.0, std::hypot(a + d, c - b) / norm) : 1.0;
-      const double s = rigidity + (1.0 - rigidity) * fitScale;
+      const double fit = norm > 0 ? std::hypot(a + d, c - b) / norm : 1.0;
+      const double s = rigidity + (1.0 - rigidity) * fit;
       const double rc = s * std::cos(angle), rs = s * std::sin(angle);
+      energy += local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
       for (int k = 0; k < 3; ++k) {
         const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
         const double w = f.weight[at(k)];
-        const Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
-        const double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
-        energy += w * (ex * ex + ey * ey);
+        Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
+        double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
+        energy += local * w * (ex * ex + ey * ey);
+        if (blend > 0) {
+          const Vec2d towards = sub(conformal_[at(i)], conformal_[at(j)]);
+          ex = du[at(k)].x - towards.x, ey = du[at(k)].y - towards.y;
+          energy += blend * w * (ex * ex + ey * ey);
+          target = {local * target.x + blend * towards.x, local * target.y + blend * towards.y};
+        }
         if (row[at(i)] >= 0) rhs.row(row[at(i)]) += w * Eigen::RowVector2d(target.x, target.y);
         if (row[at(j)] >= 0) rhs.row(row[at(j)]) -= w * Eigen::RowVector2d(target.x, target.y);
       }
@@ -332,6 +375,7 @@ class ShellSolver {
   const SolverSettings& settings_;
   double scale_ = 1.0;
   std::vector<FlatTriangle> flat_;
+  std::vector<Vec2d> conformal_;  // the shell's conformal map, when it is needed
 };
 
 }  // namespace

@@ -20,9 +20,10 @@ struct ShellProblem {
 };
 
 struct SolverSettings {
-  int iterations = 5000;
-  double stopping = 1e-5;     // stop when an iteration lowers the energy by less than this fraction
+  int iterations = 5000;      // at most; the solver stops sooner once it stops gaining
+  double stopping = 1e-5;     // stop when an iteration lowers the energy by less than this fraction of it
   double rigidity = 0.5;      // 0 keeps angles only (as-similar-as-possible), 1 also keeps areas (as-rigid-as-possible)
+  double globalBlend = 0.0;   // 0 keeps each triangle's own shape, 1 gives the shell's conformal map (see below)
   double scale = 0.0;         // UV length per surface length; 0 keeps the shell's present UV area
 };
 
@@ -32,8 +33,14 @@ struct ShellSolution {
   std::vector<Vec2d> uv;  // pinned UVs are copied from the start exactly
 };
 
-// A conformal start (least-squares conformal map, held by the pins, or by two far-apart UVs when fewer
-// than two are pinned), then local/global as-rigid-as-possible iterations on one prefactored system.
+// Local/global iterations (each triangle's best rotation and, by the rigidity, scale; then the UVs that
+// follow all of them at once, on one prefactored system) minimising
+//   (1 - globalBlend) * shape energy + globalBlend * |uv - conformal map|^2 (Dirichlet norm),
+// where the conformal map is the shell's least-squares conformal map held by the pins (or, with fewer than
+// two, by two far-apart UVs): a whole-shell solution, angle-preserving but free to grow or shrink parts of
+// the shell, against the triangles' own shapes. With two or more pins and an untangled map (every triangle
+// turning counter-clockwise) the iterations start from the UVs as they are, so a pass around held UVs
+// refines what is there; otherwise they start from the conformal map.
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings);
 
 }  // namespace loom::mesh::uvops_detail

@@ -67,6 +67,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   settings.iterations = options.iterations;
   settings.stopping = options.stoppingThreshold / 100.0;
   settings.rigidity = options.globalMethodBlend;
+  settings.globalBlend = options.globalBlend;
   settings.scale = options.useScale ? options.scale : 0.0;
 
   const Triangulation& tris = mesh.triangulation();

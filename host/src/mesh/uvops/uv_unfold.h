@@ -10,9 +10,10 @@ class Mesh;
 struct UnfoldOptions {
   int iterations = 5000;
   double stoppingThreshold = 0.001;  // percent: stop once an iteration lowers the distortion by less
-  // 0..1, checked and accepted for the host's syntax. The solver has one global method (a prefactored
-  // as-rigid-as-possible solve), so there is nothing to blend: pulling towards the conformal start or
-  // damping the steps both made results worse or slower on the test meshes.
+  // 0..1: the weight of the global solution against the local one. 0 keeps each triangle's own shape as
+  // far as it can (the local, shape-preserving solution); 1 gives the shell's least-squares conformal map
+  // (one solve over the whole shell, held by the pins: angles kept, areas free); between, the iterations
+  // minimise (1 - globalBlend) * shape distortion + globalBlend * distance from that conformal map.
   double globalBlend = 0.0;
   double globalMethodBlend = 0.5;    // 0..1: 0 keeps angles only, 1 keeps lengths as well
   bool pinUvBorder = false;          // hold each shell's border
@@ -28,8 +29,10 @@ struct UnfoldReport {
   int iterations = 0;  // the most any shell took
 };
 
-// Unfolds the shells of the given UVs flat with as little distortion as it can: a conformal start, then
-// as-rigid-as-possible iterations. Without pinSelected the given UVs move and the rest of their shells
+// Unfolds the shells of the given UVs flat with as little distortion as it can: as-rigid-as-possible
+// iterations from a conformal start or, when two or more UVs of a shell are held and its UVs are untangled
+// (no triangle turned over), from the UVs as they are. `iterations` is an upper bound: a shell stops once
+// an iteration lowers its distortion by less than the stopping threshold. Without pinSelected the given UVs move and the rest of their shells
 // stays put; with it, the given UVs stay put and the rest moves. Held UVs do not move at all. A shell with
 // nothing held keeps its place and turn (the best rigid fit to where it was); unless useScale, each shell
 // is unfolded at the size its UVs have now. Refused, with the mesh unchanged: an unknown set, a UV id out

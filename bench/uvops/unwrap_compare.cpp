@@ -1,0 +1,106 @@
+// Our side of the unwrap comparison (compare_unwrap.sh), one mesh per call so that each side is timed on
+// exactly the same file:
+//   unwrap_compare write DIR            the test meshes, with their seams as UV splits, as DIR/NAME.obj
+//   unwrap_compare unfold IN.obj OUT.obj  the auto unwrap's first pass over every shell, timed
+//   unwrap_compare measure IN.obj       the distortion of the file's UVs
+// Figures go to stdout as one line: "name seconds angle_deg area flips triangles".
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mesh/obj_io.h"
+#include "mesh/primitives.h"
+#include "mesh/uvops/uv_distortion.h"
+#include "mesh/uvops/uv_unfold.h"
+
+namespace {
+
+using namespace loom::mesh;
+
+int side(int faces) { return static_cast<int>(std::lround(std::sqrt(static_cast<double>(faces)))); }
+
+// A UV sphere keeps its primitive map: cut along one meridian and open at the poles.
+Mesh sphere(int faces) {
+  SphereShape shape;
+  shape.subdivisionsAxis = shape.subdivisionsHeight = side(faces);
+  Mesh mesh;
+  makeSphere(shape, mesh);
+  return mesh;
+}
+
+// A torus keeps its primitive map: cut around its tube and around its axis, so one disc.
+Mesh torus(int faces) {
+  TorusShape shape;
+  shape.subdivisionsAxis = shape.subdivisionsHeight = side(faces);
+  Mesh mesh;
+  makeTorus(shape, mesh);
+  return mesh;
+}
+
+void print(const std::string& name, double seconds, const Mesh& mesh) {
+  const UvDistortion d = measureUvDistortion(mesh);
+  std::printf("%s %.3f %.3f %.4f %d %d\n", name.c_str(), seconds, d.meanAngleError, d.areaError, d.flipped,
+              d.triangles);
+}
+
+bool load(const std::string& path, Mesh& mesh) {
+  ObjData data;
+  std::string error;
+  if (readObj(path, data, error) && toMesh(data, mesh, error)) return true;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "write") {
+    const struct {
+      const char* name;
+      Mesh (*make)(int);
+      int faces;
+    } meshes[] = {{"sphere10k", sphere, 10000}, {"sphere100k", sphere, 100000},
+                  {"torus10k", torus, 10000},   {"torus100k", torus, 100000}};
+    for (const auto& m : meshes) {
+      std::string error;
+      if (!writeObj(args[1] + "/" + m.name + ".obj", fromMesh(m.make(m.faces)), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "unfold") {
+    Mesh mesh;
+    if (!load(args[1], mesh)) return 1;
+    std::vector<int> all(mesh.uvSet(0).u.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    UnfoldOptions options;  // the auto unwrap's first pass: -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5
+    options.iterations = 1250, options.stoppingThreshold = 0.001, options.globalBlend = 0.1;
+    options.globalMethodBlend = 0.5;
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    if (!unfoldUvs(mesh, all, options, nullptr, "", &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    print(args[1], took.count(), mesh);
+    if (!writeObj(args[2], fromMesh(mesh), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "measure") {
+    Mesh mesh;
+    if (!load(args[1], mesh)) return 1;
+    print(args[1], 0.0, mesh);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: unwrap_compare write DIR | unfold IN.obj OUT.obj | measure IN.obj\n");
+  return 2;
+}
