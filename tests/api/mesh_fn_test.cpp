@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <maya/MDGModifier.h>
 #include <maya/MEulerRotation.h>
 #include <maya/MFnMeshData.h>
@@ -159,6 +162,59 @@ TEST_F(MeshFnTest, WorldSpaceFollowsAMovedRotatedAndScaledTransform) {
   fn.getPoint(2, one, MSpace::kWorld);
   expectNear(one, MPoint(10, 10, 10), 1e-4);
   EXPECT_EQ(fn.getPoint(8, one), MS::kInvalidParameter);
+}
+
+// Point writes on a shape without history overwrite its own points array when the shape alone holds its
+// mesh, and copy it when anyone else still does: a mesh handed out before the write never changes.
+TEST_F(MeshFnTest, PointWritesGoInPlaceOnlyWhereNothingElseHoldsTheMesh) {
+  MObject cube = makeCube();
+  MFnTransform(cube).setTranslation(MVector(0, 1, 0), MSpace::kTransform);
+  loom::dg::Node& shape = *loom::dg::nodeOf(shapeOf(cube));
+  MFnMesh fn(cube);
+  MFnDependencyNode(shapeOf(cube)).findPlug("worldMesh").elementByLogicalIndex(0).asMObject();  // cached too
+  auto pointsOf = [&] { return loom::dg::shapeOutputMesh(shape)->points().data(); };
+  MPointArray world;
+  ASSERT_TRUE(fn.getPoints(world, MSpace::kWorld));
+
+  struct Write {
+    const char* what;
+    std::function<MStatus(MFnMesh&, MPointArray&)> write;
+    MPoint expected;  // vertex 3 in world space after the write
+  };
+  const std::vector<Write> writes = {
+      {"all points, world", [](MFnMesh& f, MPointArray& p) { p[3] = MPoint(7, 8, 9); return f.setPoints(p, MSpace::kWorld); },
+       MPoint(7, 8, 9)},
+      {"all points, object", [](MFnMesh& f, MPointArray& p) { p[3] = MPoint(1, 2, 3); return f.setPoints(p, MSpace::kObject); },
+       MPoint(1, 3, 3)},
+      {"one point, world", [](MFnMesh& f, MPointArray&) { return f.setPoint(3, MPoint(4, 5, 6), MSpace::kWorld); },
+       MPoint(4, 5, 6)},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.what);
+    MPointArray points = world;
+    const loom::mesh::Vec3f* before = pointsOf();
+    ASSERT_TRUE(w.write(fn, points));
+    EXPECT_EQ(pointsOf(), before);  // written in place
+    MPoint p;
+    fn.getPoint(3, p, MSpace::kWorld);
+    expectNear(p, w.expected, 1e-5);
+
+    // A mesh held elsewhere keeps what it had; the shape gets a new array.
+    std::shared_ptr<const loom::mesh::Mesh> held = loom::dg::shapeOutputMesh(shape);
+    const loom::mesh::Vec3f kept = held->point(3);
+    points = world;
+    ASSERT_TRUE(w.write(fn, points));
+    EXPECT_NE(pointsOf(), held->points().data());
+    EXPECT_EQ(held->point(3).x, kept.x);
+    EXPECT_EQ(held->point(3).y, kept.y);
+    EXPECT_EQ(held->point(3).z, kept.z);
+    fn.getPoint(3, p, MSpace::kWorld);
+    expectNear(p, w.expected, 1e-5);
+    // The world mesh follows the write.
+    MFnMesh worldFn(MFnDependencyNode(shapeOf(cube)).findPlug("worldMesh").elementByLogicalIndex(0).asMObject());
+    worldFn.getPoint(3, p, MSpace::kWorld);
+    expectNear(p, w.expected, 1e-5);
+  }
 }
 
 TEST_F(MeshFnTest, SetPointsOnAMeshWithHistoryWritesTweaks) {

@@ -1,6 +1,8 @@
 // MFnMesh: attaching, creation, counts, topology and points.
 #include <maya/MFnMesh.h>
 
+#include <algorithm>
+
 #include "api/mesh_target.h"
 #include "dg/mesh_shape.h"
 #include "dg/node_type.h"
@@ -217,23 +219,76 @@ namespace {
 
 bool isWorld(MSpace::Space space) { return space == MSpace::kWorld; }
 
-// Row-vector point times matrix, written out so that a million points cost one pass. Transforms have an
-// affine matrix (last column 0 0 0 1), so the projective divide is skipped for them.
-template <typename Out>
-void transformInto(const MMatrix& m, bool affine, double x, double y, double z, Out& out) {
-  const double (*a)[4] = m.matrix;
-  double inv = 1.0;
-  if (!affine) {
-    const double w = x * a[0][3] + y * a[1][3] + z * a[2][3] + a[3][3];
-    inv = w != 0.0 ? 1.0 / w : 1.0;
+// A matrix applied to row-vector points, its numbers copied out so that a loop over a million points keeps
+// them in registers. Transforms have an affine matrix (last column 0 0 0 1): their points skip the
+// projective divide.
+class PointTransform {
+ public:
+  explicit PointTransform(const MMatrix& m) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) a_[r][c] = m.matrix[r][c];
+    affine_ = a_[0][3] == 0.0 && a_[1][3] == 0.0 && a_[2][3] == 0.0 && a_[3][3] == 1.0;
   }
-  out.x = static_cast<decltype(out.x)>((x * a[0][0] + y * a[1][0] + z * a[2][0] + a[3][0]) * inv);
-  out.y = static_cast<decltype(out.y)>((x * a[0][1] + y * a[1][1] + z * a[2][1] + a[3][1]) * inv);
-  out.z = static_cast<decltype(out.z)>((x * a[0][2] + y * a[1][2] + z * a[2][2] + a[3][2]) * inv);
+  bool affine() const { return affine_; }
+
+  template <typename Out>
+  void affineInto(double x, double y, double z, Out& out) const {
+    out.x = static_cast<decltype(out.x)>(x * a_[0][0] + y * a_[1][0] + z * a_[2][0] + a_[3][0]);
+    out.y = static_cast<decltype(out.y)>(x * a_[0][1] + y * a_[1][1] + z * a_[2][1] + a_[3][1]);
+    out.z = static_cast<decltype(out.z)>(x * a_[0][2] + y * a_[1][2] + z * a_[2][2] + a_[3][2]);
+  }
+  template <typename Out>
+  void projectiveInto(double x, double y, double z, Out& out) const {
+    const double w = x * a_[0][3] + y * a_[1][3] + z * a_[2][3] + a_[3][3];
+    const double inv = w != 0.0 ? 1.0 / w : 1.0;
+    out.x = static_cast<decltype(out.x)>((x * a_[0][0] + y * a_[1][0] + z * a_[2][0] + a_[3][0]) * inv);
+    out.y = static_cast<decltype(out.y)>((x * a_[0][1] + y * a_[1][1] + z * a_[2][1] + a_[3][1]) * inv);
+    out.z = static_cast<decltype(out.z)>((x * a_[0][2] + y * a_[1][2] + z * a_[2][2] + a_[3][2]) * inv);
+  }
+
+ private:
+  double a_[4][4];
+  bool affine_ = true;
+};
+
+// Kernel points out to the API's points (w = 1), through the world matrix or as they are: one pass each.
+template <typename Item>
+void pointsOut(const mesh::Vec3f* in, std::size_t n, const MMatrix* world, Item* out) {
+  using Coord = decltype(out->x);
+  if (!world) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = Item(static_cast<Coord>(in[i].x), static_cast<Coord>(in[i].y), static_cast<Coord>(in[i].z));
+    return;
+  }
+  const PointTransform m(*world);
+  if (m.affine()) {
+    for (std::size_t i = 0; i < n; ++i) {
+      m.affineInto(in[i].x, in[i].y, in[i].z, out[i]);
+      out[i].w = 1;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      m.projectiveInto(in[i].x, in[i].y, in[i].z, out[i]);
+      out[i].w = 1;
+    }
+  }
 }
 
-bool isAffine(const MMatrix& m) {
-  return m.matrix[0][3] == 0.0 && m.matrix[1][3] == 0.0 && m.matrix[2][3] == 0.0 && m.matrix[3][3] == 1.0;
+// The API's points into kernel points, through the inverse world matrix or as they are (w is ignored, as
+// the host does for whole-array writes).
+template <typename Item>
+void pointsIn(const Item* in, std::size_t n, const MMatrix* toObject, mesh::Vec3f* out) {
+  if (!toObject) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = loom::api::toVec3f(in[i].x, in[i].y, in[i].z);
+    return;
+  }
+  const PointTransform m(*toObject);
+  if (m.affine()) {
+    for (std::size_t i = 0; i < n; ++i)
+      m.affineInto(static_cast<double>(in[i].x), static_cast<double>(in[i].y), static_cast<double>(in[i].z), out[i]);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      m.projectiveInto(static_cast<double>(in[i].x), static_cast<double>(in[i].y), static_cast<double>(in[i].z), out[i]);
+  }
 }
 
 template <typename PointArray>
@@ -243,43 +298,23 @@ MStatus readPoints(const MeshTarget& target, PointArray& out, MSpace::Space spac
   const std::vector<mesh::Vec3f>& points = m->points();
   auto& items = out.loomItems();
   items.resize(points.size());
-  if (isWorld(space)) {
-    const MMatrix world = target.worldMatrix();
-    const bool affine = isAffine(world);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      transformInto(world, affine, points[i].x, points[i].y, points[i].z, items[i]);
-      items[i].w = 1;
-    }
-  } else {
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      items[i].x = points[i].x;
-      items[i].y = points[i].y;
-      items[i].z = points[i].z;
-      items[i].w = 1;
-    }
-  }
+  const MMatrix world = isWorld(space) ? target.worldMatrix() : MMatrix();
+  pointsOut(points.data(), points.size(), isWorld(space) ? &world : nullptr, items.data());
   return MS::kSuccess;
 }
 
 template <typename PointArray>
 MStatus writePoints(MeshTarget& target, const PointArray& in, MSpace::Space space) {
-  std::shared_ptr<const mesh::Mesh> m = target.mesh();
-  if (!m) return MS::kFailure;
-  if (in.length() != static_cast<unsigned>(m->numVertices())) return MS::kInvalidParameter;
-  std::vector<mesh::Vec3f> points(in.length());
+  {
+    std::shared_ptr<const mesh::Mesh> m = target.mesh();
+    if (!m) return MS::kFailure;
+    if (in.length() != static_cast<unsigned>(m->numVertices())) return MS::kInvalidParameter;
+  }  // not held while writing, so that a mesh held by the target alone is written in place
+  const MMatrix toObject = isWorld(space) ? target.worldMatrix().inverse() : MMatrix();
   const auto& items = in.loomItems();
-  if (isWorld(space)) {
-    const MMatrix toObject = target.worldMatrix().inverse();
-    const bool affine = isAffine(toObject);
-    for (std::size_t i = 0; i < points.size(); ++i)
-      transformInto(toObject, affine, static_cast<double>(items[i].x), static_cast<double>(items[i].y),
-                    static_cast<double>(items[i].z), points[i]);
-  } else {
-    for (std::size_t i = 0; i < points.size(); ++i)
-      points[i] = loom::api::toVec3f(items[i].x, items[i].y, items[i].z);
-  }
-  m.reset();  // not held while writing, so that mesh data nobody else shares is changed in place
-  return target.setPoints(std::move(points));
+  return target.editPoints([&](mesh::Vec3f* points, std::size_t count) {
+    pointsIn(items.data(), std::min(count, items.size()), isWorld(space) ? &toObject : nullptr, points);
+  });
 }
 
 }  // namespace

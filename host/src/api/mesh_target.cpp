@@ -63,6 +63,17 @@ MStatus MeshTarget::setPoints(std::vector<mesh::Vec3f> points) {
   return dg::setShapePoints(*shape_, std::move(points));
 }
 
+MStatus MeshTarget::editPoints(const std::function<void(mesh::Vec3f* points, std::size_t count)>& write) {
+  if (data_) {
+    if (!data_->mesh()) return MS::kInvalidParameter;
+    mesh::Mesh& m = data_->editableMesh();
+    write(m.editPoints(), static_cast<std::size_t>(m.numVertices()));
+    return MS::kSuccess;
+  }
+  if (!shape_ || !shape_->alive) return MS::kFailure;
+  return dg::editShapePoints(*shape_, write);
+}
+
 MStatus MeshTarget::setPoint(int vertex, const mesh::Vec3f& point) {
   if (data_) {
     if (!data_->mesh() || vertex < 0 || vertex >= data_->mesh()->numVertices()) return MS::kInvalidParameter;

@@ -37,6 +37,26 @@ MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh) {
 
 namespace {
 
+// The shape's mesh, ready to change in place. When the shape's own plugs were all that held it, they let it
+// go and it comes back itself, so that the edit copies no array; otherwise a copy that shares its arrays.
+// Only for a shape without history whose geometry the caller stores at once: that store dirties the plugs
+// let go of here, and they are computed again from it.
+std::shared_ptr<mesh::Mesh> geometryToEdit(Node& shape, std::shared_ptr<const mesh::Mesh> current) {
+  const BuiltinAttributes& b = builtins();
+  auto letGo = [&](PlugData* stored) {
+    if (!stored) return;
+    auto* data = dynamic_cast<const MeshData*>(stored->value.data.get());
+    if (data && data->mesh() == current) stored->value.data.reset();
+  };
+  letGo(shape.storage(pathOf(b.inMesh), false));
+  letGo(shape.storage(pathOf(b.cachedInMesh), false));
+  letGo(shape.storage(pathOf(b.outMesh), false));
+  if (PlugData* world = shape.storage(pathOf(b.worldMesh), false))
+    for (auto& element : world->elements) letGo(&element.second);
+  if (current.use_count() == 1) return std::const_pointer_cast<mesh::Mesh>(std::move(current));
+  return copyMesh(*current);
+}
+
 // The history's mesh under a shape's tweaks, when it matches the output vertex for vertex.
 const mesh::Mesh* historyInput(Node& shape, const mesh::Mesh& current) {
   const Attribute* in = builtins().inMesh;
@@ -69,9 +89,8 @@ MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points) {
   if (!current || static_cast<int>(points.size()) != current->numVertices()) return MS::kInvalidParameter;
   const BuiltinAttributes& b = builtins();
   if (!shapeHasHistory(shape)) {
-    // The copy shares the faces and attributes of the current mesh; only its points are new.
-    std::shared_ptr<mesh::Mesh> moved = copyMesh(*current);
-    current.reset();
+    // Only the points are new: the faces and attributes stay shared with whatever shares them now.
+    std::shared_ptr<mesh::Mesh> moved = geometryToEdit(shape, std::move(current));
     moved->setPoints(std::move(points));
     return setShapeGeometry(shape, std::move(moved));
   }
@@ -84,6 +103,21 @@ MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points) {
   return MS::kSuccess;
 }
 
+MStatus editShapePoints(Node& shape, const std::function<void(mesh::Vec3f* points, std::size_t count)>& write) {
+  if (!shape.alive || !shape.hasFn(MFn::kMesh)) return MS::kFailure;
+  std::shared_ptr<const mesh::Mesh> current = shapeOutputMesh(shape);
+  if (!current) return MS::kFailure;
+  if (!shapeHasHistory(shape)) {
+    std::shared_ptr<mesh::Mesh> moved = geometryToEdit(shape, std::move(current));
+    write(moved->editPoints(), static_cast<std::size_t>(moved->numVertices()));
+    return setShapeGeometry(shape, std::move(moved));
+  }
+  std::vector<mesh::Vec3f> points = current->points();
+  write(points.data(), points.size());
+  current.reset();
+  return setShapePoints(shape, std::move(points));
+}
+
 MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point) {
   if (!shape.alive || !shape.hasFn(MFn::kMesh)) return MS::kFailure;
   std::shared_ptr<const mesh::Mesh> current = shapeOutputMesh(shape);
@@ -91,8 +125,7 @@ MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point) {
   if (vertex < 0 || vertex >= current->numVertices()) return MS::kInvalidParameter;
   const BuiltinAttributes& b = builtins();
   if (!shapeHasHistory(shape)) {
-    std::shared_ptr<mesh::Mesh> moved = copyMesh(*current);
-    current.reset();
+    std::shared_ptr<mesh::Mesh> moved = geometryToEdit(shape, std::move(current));
     moved->setPoint(vertex, point);
     return setShapeGeometry(shape, std::move(moved));
   }

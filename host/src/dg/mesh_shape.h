@@ -5,6 +5,8 @@
 // own geometry (cachedInMesh) plus the tweaks. Changing points on a shape with history writes tweaks, as
 // the host does, so that the history stays live; on a shape without history it changes the geometry itself.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,10 @@ MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh);
 // Moves the output's points to `points` (one per vertex of the current output). Without history the points
 // become the geometry's as they are (taken by move), and nothing else of the mesh is copied.
 MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points);
+// Moves every point of the output by overwriting them in place: `write` gets the current points, one per
+// vertex, and changes them. Without history, when nothing but the shape holds its mesh, that is the mesh's
+// own array (nothing is copied or allocated); otherwise a copy.
+MStatus editShapePoints(Node& shape, const std::function<void(mesh::Vec3f* points, std::size_t count)>& write);
 // Moves one point of the output; refused for a vertex id out of range.
 MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point);
 

@@ -104,6 +104,11 @@ bool Mesh::setPoints(std::vector<Vec3f> points) {
   return true;
 }
 
+Vec3f* Mesh::editPoints() {
+  geometryChanged();
+  return points_.data();
+}
+
 const Topology& Mesh::topology() const {
   if (!topology_) topology_ = std::make_shared<const Topology>(buildTopology(numVertices(), counts_, connects_, faceOffsets_));
   return *topology_;

@@ -70,6 +70,10 @@ class Mesh {
   const std::vector<Vec3f>& points() const { return points_.get(); }
   bool setPoint(int v, const Vec3f& p);
   bool setPoints(std::vector<Vec3f> points);
+  // The points to overwrite in place, one per vertex: the mesh's own array when no copy shares it (nothing
+  // is copied or allocated), else a copy made first. The geometry counts as changed. Valid until the mesh
+  // next changes.
+  Vec3f* editPoints();
   // True when both meshes hold the same face arrays (copies that neither has re-faced since).
   bool sharesFacesWith(const Mesh& other) const { return connects_.sharesWith(other.connects_); }
 
