@@ -1,10 +1,16 @@
 #include "polycmds/poly_commands.h"
 
 #include "cmd/host_state.h"
+#include "polycmds/poly_nodes.h"
 
 namespace loom::polycmds {
 
-void installPolyCommands(cmd::CommandRegistry& registry) { (void)registry; }
+void installPolyCommands(cmd::CommandRegistry& registry) {
+  registerPolyNodeTypes();
+  installModifierCommands(registry);
+  installAppendCommands(registry);
+  installSelectCommands(registry);
+}
 
 bool ensurePolyCommands() {
   static const bool registered = (cmd::registerCommandFamily(installPolyCommands), true);
