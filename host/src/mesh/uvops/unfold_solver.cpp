@@ -18,6 +18,8 @@ using Factor = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, NestedDissectio
 // Weight that still ties together the corners of a triangle too thin to have a shape of its own.
 constexpr double kDegenerateWeight = 1e-3;
 constexpr double kThinTriangle = 1e-9;
+// How often an iteration's step is halved to keep triangles from turning over before the solver stops.
+constexpr int kMostHalvings = 10;
 
 // A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
 // with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).
@@ -178,16 +180,13 @@ class ShellSolver {
     return {};
   }
 
-  // Two UVs far apart on the surface: the extremes along the longest side of the shell's bounds, or the
-  // UV farthest from the first when those coincide.
+  // Two UVs far apart on the surface: from an extreme of the shell's bounds, the UV farthest from it, then
+  // the UV farthest from that. (Two copies of one point along a seam are never chosen: they would hold
+  // the map to no size at all.)
   bool farApart(int& a, int& b) const {
     std::vector<Vec3d> where(at(p_.numUvs));
-    std::vector<char> known(at(p_.numUvs), 0);
     for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k) {
-        const int i = p_.triangles[t][at(k)];
-        if (!known[at(i)]) where[at(i)] = p_.surface[t][at(k)], known[at(i)] = 1;
-      }
+      for (int k = 0; k < 3; ++k) where[at(p_.triangles[t][at(k)])] = p_.surface[t][at(k)];
     Vec3d lo = where[0], hi = where[0];
     for (const Vec3d& w : where) {
       lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
@@ -195,14 +194,17 @@ class ShellSolver {
     }
     const Vec3d size = hi - lo;
     const Vec3d axis = size.x >= size.y && size.x >= size.z ? Vec3d{1, 0, 0} : size.y >= size.z ? Vec3d{0, 1, 0} : Vec3d{0, 0, 1};
-    a = b = 0;
-    for (int i = 0; i < p_.numUvs; ++i) {
-      if (dot(where[at(i)], axis) < dot(where[at(a)], axis)) a = i;
-      if (dot(where[at(i)], axis) > dot(where[at(b)], axis)) b = i;
-    }
-    if (length(where[at(b)] - where[at(a)]) > 0) return true;
+    int extreme = 0;
     for (int i = 0; i < p_.numUvs; ++i)
-      if (length(where[at(i)] - where[at(a)]) > length(where[at(b)] - where[at(a)])) b = i;
+      if (dot(where[at(i)], axis) < dot(where[at(extreme)], axis)) extreme = i;
+    auto farthestFrom = [&](int from) {
+      int far = from;
+      for (int i = 0; i < p_.numUvs; ++i)
+        if (length(where[at(i)] - where[at(from)]) > length(where[at(far)] - where[at(from)])) far = i;
+      return far;
+    };
+    a = farthestFrom(extreme);
+    b = farthestFrom(a);
     return length(where[at(b)] - where[at(a)]) > 0;
   }
 
@@ -318,10 +320,51 @@ class ShellSolver {
       previous = energy;
       const Eigen::MatrixX2d x = solver.solve(rhs);
       if (solver.info() != Eigen::Success || !x.allFinite()) return false;
+      std::vector<Vec2d> next = uv;
       for (int i = 0; i < p_.numUvs; ++i)
-        if (row[at(i)] >= 0) uv[at(i)] = {x(row[at(i)], 0), x(row[at(i)], 1)};
+        if (row[at(i)] >= 0) next[at(i)] = {x(row[at(i)], 0), x(row[at(i)], 1)};
+      if (!stepWithoutTurningOver(uv, next)) break;
     }
     return true;
+  }
+
+  double turn(const std::vector<Vec2d>& uv, Index t) const {
+    const auto& tri = p_.triangles[t];
+    return cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])]));
+  }
+
+  // Once the map is untangled, moves `uv` towards `next` as far as it can (all the way, or half, a
+  // quarter ...) without turning over a triangle that turns counter-clockwise now, so that it stays
+  // untangled. The shorter step still lowers the energy: it lies between the present UVs and the minimum
+  // of a convex quadratic. False, with `uv` unchanged, when even a small step would turn one over. A map
+  // still tangled (a conformal start can fold where the shell needs much stretch) takes the whole step.
+  bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next) const {
+    std::vector<Index> upright;
+    for (Index t = 0; t < p_.triangles.size(); ++t) {
+      if (turn(uv, t) > 0)
+        upright.push_back(t);
+      else if (!flat_[t].thin) {
+        uv.swap(next);
+        return true;
+      }
+    }
+    std::vector<Vec2d> trial = next;
+    for (int halvings = 0; halvings <= kMostHalvings; ++halvings) {
+      bool turnedOver = false;
+      for (Index t : upright)
+        if (!(turn(trial, t) > 0)) {
+          turnedOver = true;
+          break;
+        }
+      if (!turnedOver) {
+        uv = std::move(trial);
+        return true;
+      }
+      const double step = std::ldexp(1.0, -(halvings + 1));
+      for (Index i = 0; i < uv.size(); ++i)
+        trial[i] = {uv[i].x + step * (next[i].x - uv[i].x), uv[i].y + step * (next[i].y - uv[i].y)};
+    }
+    return false;
   }
 
   // The local step: each triangle's target edges (its fitted rotation and scale applied to its flat shape,
