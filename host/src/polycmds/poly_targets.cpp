@@ -89,9 +89,19 @@ MStatus gatherTargets(cmd::HostCall& call, const std::vector<std::string>& objec
   if (objects.empty()) {
     MGlobal::getActiveSelectionList(list);
   } else {
-    for (const std::string& name : objects)
-      if (!list.add(MString(name.c_str()))) return call.error("No object matches name: " + name);
+    for (const std::string& name : objects) {
+      if (list.add(MString(name.c_str()))) continue;
+      const std::size_t dot = name.find('.');
+      MSelectionList object;
+      if (dot != std::string::npos && object.add(MString(name.substr(0, dot).c_str())))
+        return call.error("No such component: " + name);
+      return call.error("No object matches name: " + name);
+    }
   }
+  // In the selection, objects beside components are the objects being edited (hilited), not a request for
+  // all of their elements.
+  bool anyComponent = false;
+  for (MItSelectionList it(list); !it.isDone() && objects.empty(); it.next()) anyComponent = anyComponent || it.hasComponents();
   std::vector<PolyTarget> targets;
   for (MItSelectionList it(list); !it.isDone(); it.next()) {
     MDagPath path;
@@ -105,6 +115,7 @@ MStatus gatherTargets(cmd::HostCall& call, const std::vector<std::string>& objec
       return call.error(std::string(names.length() ? names[0].asChar() : "?") + " is not a mesh or a part of one");
     }
     const api::ComponentImpl* ids = component.isNull() ? nullptr : api::componentOf(component);
+    if (!ids && anyComponent) continue;
     const int kind = ids ? kindOf(ids->apiType()) : kWholeMesh;
     if (!accepts(wanted, kind))
       return call.error(std::string("Works on ") + wantedText(wanted) + ", not " +
