@@ -19,8 +19,9 @@ build: configure
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
+# The plug-in checks for updates as it loads; the demo keeps that check off the network.
 demo: build
-	@examples/run-demo $(BUILD_DIR)
+	@LOOM_INTERNET=$${LOOM_INTERNET:-offline} examples/run-demo $(BUILD_DIR)
 
 # The benchmark-only packages first, so that the configure step of the build finds them.
 bench:
