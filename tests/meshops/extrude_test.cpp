@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "mesh/ops/extrude.h"
@@ -118,6 +121,69 @@ TEST(Extrude, CarriesColoursCreasesAndUserNormals) {
   EXPECT_FALSE(m.hasFaceColor(1));
   EXPECT_FLOAT_EQ(m.edgeCrease(m.findEdge(4, 5)), 2.5f);
   EXPECT_TRUE(m.isFaceVertexNormalLocked(m.faceOffset(3)));
+}
+
+// The result brings the input's adjacency up to date when the input has it built, and derives it anew when
+// not: both must give the very same mesh, down to edge ids, UVs and edge flags.
+TEST(Extrude, SameResultWhetherTheInputsAdjacencyWasBuiltOrNot) {
+  struct Case {
+    const char* name;
+    Mesh (*make)();
+    std::vector<int> faces;
+    ExtrudeOptions options;
+  };
+  auto options = [](bool together, int divisions, float offset, float twist) {
+    ExtrudeOptions o;
+    o.keepFacesTogether = together;
+    o.divisions = divisions;
+    o.localTranslateZ = 0.4f;
+    o.offset = offset;
+    o.twistDegrees = twist;
+    return o;
+  };
+  auto flaggedPlane = [] {
+    Mesh m = plane(4, 4);
+    m.setEdgeSmooth(m.findEdge(6, 7), false);
+    m.setEdgeCrease(m.findEdge(7, 12), 1.5f);
+    m.setFaceColor(5, {0.0f, 1.0f, 0.0f, 1.0f});
+    return m;
+  };
+  const std::vector<Case> cases = {
+      {"one face of a cube", cube, {0}, options(true, 1, 0.0f, 0.0f)},
+      {"two faces of a cube apart", cube, {0, 3}, options(false, 2, 0.1f, 10.0f)},
+      {"a 2x2 region of a plane, kept together", [] { return plane(4, 4); }, {5, 6, 9, 10}, options(true, 1, 0.0f, 0.0f)},
+      {"the same region, faces apart", [] { return plane(4, 4); }, {5, 6, 9, 10}, options(false, 3, 0.05f, 0.0f)},
+      {"faces of a plane with flags and colours", +flaggedPlane, {5, 0, 15}, options(true, 2, 0.0f, 30.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mesh derived = c.make();
+    derived.topology();  // built: the result brings it up to date
+    Mesh fromScratch, fromEarlier;
+    ASSERT_TRUE(extrudeFaces(c.make(), c.faces, c.options, fromScratch));
+    ASSERT_TRUE(extrudeFaces(derived, c.faces, c.options, fromEarlier));
+    std::string why;
+    ASSERT_TRUE(validate(fromEarlier, &why)) << why;
+    EXPECT_TRUE(testing::samePoints(fromEarlier, fromScratch));
+    ASSERT_EQ(fromEarlier.numEdges(), fromScratch.numEdges());
+    for (int e = 0; e < fromEarlier.numEdges(); ++e) {
+      EXPECT_EQ(fromEarlier.edgeVertex(e, 0), fromScratch.edgeVertex(e, 0)) << e;
+      EXPECT_EQ(fromEarlier.edgeVertex(e, 1), fromScratch.edgeVertex(e, 1)) << e;
+      EXPECT_EQ(fromEarlier.isEdgeSmooth(e), fromScratch.isEdgeSmooth(e)) << e;
+      EXPECT_EQ(fromEarlier.edgeCrease(e), fromScratch.edgeCrease(e)) << e;
+    }
+    for (int v = 0; v < fromEarlier.numVertices(); ++v) {
+      const IndexSpan a = fromEarlier.vertexEdges(v), b = fromScratch.vertexEdges(v);
+      EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << v;
+    }
+    ASSERT_EQ(fromEarlier.numUvSets(), fromScratch.numUvSets());
+    for (int s = 0; s < fromEarlier.numUvSets(); ++s) {
+      EXPECT_EQ(fromEarlier.uvSet(s).u, fromScratch.uvSet(s).u);
+      EXPECT_EQ(fromEarlier.uvSet(s).v, fromScratch.uvSet(s).v);
+      EXPECT_EQ(fromEarlier.uvSet(s).faceVertexUvs, fromScratch.uvSet(s).faceVertexUvs);
+    }
+    for (int f = 0; f < fromEarlier.numFaces(); ++f) EXPECT_EQ(fromEarlier.hasFaceColor(f), fromScratch.hasFaceColor(f)) << f;
+  }
 }
 
 TEST(Extrude, RefusesBadInputAndLeavesTheMesh) {

@@ -1,5 +1,6 @@
 #include "mesh/mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <utility>
@@ -112,6 +113,33 @@ Vec3f* Mesh::editPoints() {
 const Topology& Mesh::topology() const {
   if (!topology_) topology_ = std::make_shared<const Topology>(buildTopology(numVertices(), counts_, connects_, faceOffsets_));
   return *topology_;
+}
+
+bool Mesh::deriveTopologyFrom(const Mesh& earlier) const {
+  if (!earlier.topology_ || numVertices() < earlier.numVertices() || numFaces() < earlier.numFaces()) return false;
+  if (topology_) return true;
+  const std::vector<int>& counts = counts_.get();
+  const std::vector<int>& before = earlier.counts_.get();
+  if (!std::equal(before.begin(), before.end(), counts.begin())) return false;
+  const std::vector<int>& connects = connects_.get();
+  const std::vector<int>& connectsBefore = earlier.connects_.get();
+  const FlatArray<int>& faceOfCorner = earlier.topology_->faceOfCorner;
+  std::vector<int> changed;
+  std::size_t dirtyCorners = connects.size() - connectsBefore.size();
+  for (std::size_t c = 0; c < connectsBefore.size(); ++c) {
+    if (connects[c] == connectsBefore[c]) continue;
+    const int f = faceOfCorner[c];
+    if (changed.empty() || changed.back() != f) {
+      changed.push_back(f);
+      dirtyCorners += static_cast<std::size_t>(faceVertexCount(f));
+    }
+  }
+  // Past a quarter of the corners of a sizeable mesh, deriving anew is quicker (small ones are quick either
+  // way).
+  if (connects.size() >= 4096 && 4 * dirtyCorners > connects.size()) return false;
+  topology_ = std::make_shared<const Topology>(
+      updateTopology(*earlier.topology_, connectsBefore, numVertices(), counts, connects, faceOffsets_, changed));
+  return true;
 }
 
 int Mesh::numEdges() const { return topology().numEdges; }

@@ -96,6 +96,13 @@ class Mesh {
   bool isBorderVertex(int v) const;
   int findEdge(int a, int b) const;  // the edge joining a and b, or -1
 
+  // Derives this mesh's adjacency from `earlier`'s (which must be built already) when this mesh is `earlier`
+  // after a local edit: some faces given other vertices with their corner counts kept, faces appended,
+  // vertices appended, everything else as it was. That costs about a copy of the tables where deriving it
+  // anew costs a rebuild; the result is the same. Returns false, changing nothing, when the meshes are not
+  // so related (or the edit is too large to gain from it).
+  bool deriveTopologyFrom(const Mesh& earlier) const;
+
   // Triangles of each face, derived on first use (triangulation.h).
   const Triangulation& triangulation() const;
   int numTriangles() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 
 namespace loom::mesh {
 namespace {
@@ -193,6 +194,285 @@ void orderAroundVertices(int numVertices, const std::vector<int>& connects, cons
   }
 }
 
+// An edge whose faces an edit changed: its corners after the edit (ascending), and its id before (-1 for an
+// edge the edit made).
+struct TouchedEdge {
+  int before = -1;
+  std::vector<int> corners;
+};
+
+class TopologyUpdate {
+ public:
+  TopologyUpdate(const Topology& before, const std::vector<int>& connectsBefore, int numVertices,
+                 const std::vector<int>& counts, const std::vector<int>& connects,
+                 const std::vector<int>& faceOffsets, const std::vector<int>& changedFaces)
+      : b_(before), connectsBefore_(connectsBefore), numVertices_(numVertices), counts_(counts),
+        connects_(connects), faceOffsets_(faceOffsets), changedFaces_(changedFaces),
+        cornersBefore_(static_cast<int>(connectsBefore.size())),
+        verticesBefore_(static_cast<int>(before.vertexFaceOffsets.size()) - 1),
+        ring_{counts, faceOffsets, t_.faceOfCorner} {}
+
+  Topology run() {
+    // Every face has corners, so the last corner's face is the last face.
+    changed_.assign(b_.faceOfCorner.empty() ? 0 : at(b_.faceOfCorner.back()) + 1, 0);
+    for (int f : changedFaces_) changed_[at(f)] = 1;
+    listFaceCorners();
+    findTouchedEdges();
+    numberEdges();
+    linkEdges();
+    listAroundVertices();
+    return std::move(t_);
+  }
+
+ private:
+  bool dirty(int c) const { return c >= cornersBefore_ || changed_[at(t_.faceOfCorner[at(c)])] != 0; }
+
+  void listFaceCorners() {
+    t_.faceOfCorner.reserve(connects_.size());
+    t_.faceOfCorner.assign(b_.faceOfCorner.begin(), b_.faceOfCorner.end());
+    const int numFaces = static_cast<int>(counts_.size()), facesBefore = static_cast<int>(changed_.size());
+    for (int f = facesBefore; f < numFaces; ++f) t_.faceOfCorner.insert(t_.faceOfCorner.end(), at(counts_[at(f)]), f);
+    for (int f : changedFaces_)
+      for (int c = faceOffsets_[at(f)]; c < faceOffsets_[at(f) + 1]; ++c) dirtyCorners_.push_back(c);
+    for (int c = cornersBefore_; c < static_cast<int>(connects_.size()); ++c) dirtyCorners_.push_back(c);
+  }
+
+  // The edge ids before of an edge between two vertices that existed before, or -1.
+  int edgeBefore(int a, int b) const {
+    if (a >= verticesBefore_ || b >= verticesBefore_) return -1;
+    for (int i = b_.vertexEdgeOffsets[at(a)]; i < b_.vertexEdgeOffsets[at(a) + 1]; ++i)
+      if (b_.vertexNeighbours[at(i)] == b) return b_.vertexEdges[at(i)];
+    return -1;
+  }
+
+  int touch(int edgeBefore) {
+    auto found = touchedBefore_.emplace(edgeBefore, static_cast<int>(touched_.size()));
+    if (found.second) {
+      TouchedEdge edge;
+      edge.before = edgeBefore;
+      // Its corners in the faces the edit left alone stay.
+      for (int i = b_.edgeFaceOffsets[at(edgeBefore)]; i < b_.edgeFaceOffsets[at(edgeBefore) + 1]; ++i) {
+        const int c = b_.edgeCorners[at(i)];
+        if (!changed_[at(b_.faceOfCorner[at(c)])]) edge.corners.push_back(c);
+      }
+      touched_.push_back(std::move(edge));
+    }
+    return found.first->second;
+  }
+
+  // The edges of the changed faces before the edit, and every edge of a changed or appended face after it.
+  void findTouchedEdges() {
+    for (int f : changedFaces_)
+      for (int c = faceOffsets_[at(f)]; c < faceOffsets_[at(f) + 1]; ++c) touch(b_.faceEdges[at(c)]);
+    std::unordered_map<std::uint64_t, int> made;  // vertex pair -> touched edge, for edges new to the mesh
+    for (int c : dirtyCorners_) {
+      const int a = connects_[at(c)], b = connects_[at(ring_.next(c))];
+      int index;
+      const int old = edgeBefore(a, b);
+      if (old >= 0) {
+        index = touch(old);
+      } else {
+        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
+                                  static_cast<std::uint32_t>(std::max(a, b));
+        auto found = made.emplace(key, static_cast<int>(touched_.size()));
+        if (found.second) touched_.emplace_back();
+        index = found.first->second;
+      }
+      touched_[at(index)].corners.push_back(c);
+      cornerEdge_.emplace(c, index);
+    }
+    for (TouchedEdge& edge : touched_) std::sort(edge.corners.begin(), edge.corners.end());
+  }
+
+  // Edge ids are in order of each edge's first corner: the untouched edges keep theirs and their order, and
+  // the touched ones that still have a face are merged in by their first corner now.
+  void numberEdges() {
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(touched_.size()); ++i)
+      if (!touched_[at(i)].corners.empty()) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](int x, int y) { return touched_[at(x)].corners.front() < touched_[at(y)].corners.front(); });
+    const int edgesBefore = b_.numEdges;
+    edgeMap_.assign(at(edgesBefore), -1);
+    FlatArray<std::uint8_t> isTouched(at(edgesBefore), 0);
+    for (const TouchedEdge& edge : touched_)
+      if (edge.before >= 0) isTouched[at(edge.before)] = 1;
+    touchedId_.assign(touched_.size(), -1);
+    t_.edgeVertices.reserve(2 * (at(edgesBefore) + touched_.size()));
+    source_.reserve(at(edgesBefore) + touched_.size());
+    std::size_t k = 0;
+    auto takeTouched = [&] {
+      const int i = order[k++];
+      const int first = touched_[at(i)].corners.front();
+      touchedId_[at(i)] = t_.numEdges++;
+      t_.edgeVertices.push_back(connects_[at(first)]);
+      t_.edgeVertices.push_back(connects_[at(ring_.next(first))]);
+      source_.push_back(-1 - i);
+    };
+    for (int e = 0; e < edgesBefore; ++e) {
+      if (isTouched[at(e)]) continue;
+      const int first = b_.edgeCorners[at(b_.edgeFaceOffsets[at(e)])];
+      while (k < order.size() && touched_[at(order[k])].corners.front() < first) takeTouched();
+      edgeMap_[at(e)] = t_.numEdges++;
+      t_.edgeVertices.push_back(b_.edgeVertices[2 * at(e)]);
+      t_.edgeVertices.push_back(b_.edgeVertices[2 * at(e) + 1]);
+      source_.push_back(e);
+    }
+    while (k < order.size()) takeTouched();
+    for (std::size_t i = 0; i < touched_.size(); ++i)
+      if (touched_[i].before >= 0) edgeMap_[at(touched_[i].before)] = touchedId_[i];
+  }
+
+  // Face edges, edge faces and borders, the untouched parts copied with their edge ids renumbered.
+  void linkEdges() {
+    t_.faceEdges.resize(connects_.size());
+    for (int c = 0; c < cornersBefore_; ++c) t_.faceEdges[at(c)] = edgeMap_[at(b_.faceEdges[at(c)])];
+    for (const auto& [c, index] : cornerEdge_) t_.faceEdges[at(c)] = touchedId_[at(index)];
+
+    t_.edgeFaceOffsets.resize(at(t_.numEdges) + 1);
+    t_.edgeFaces.resize(connects_.size());
+    t_.edgeCorners.resize(connects_.size());
+    t_.borderEdge.resize(at(t_.numEdges));
+    int out = 0;
+    for (int e = 0; e < t_.numEdges; ++e) {
+      t_.edgeFaceOffsets[at(e)] = out;
+      const int from = source_[at(e)];
+      if (from >= 0) {
+        const int begin = b_.edgeFaceOffsets[at(from)], end = b_.edgeFaceOffsets[at(from) + 1];
+        std::copy(b_.edgeFaces.begin() + begin, b_.edgeFaces.begin() + end, t_.edgeFaces.begin() + out);
+        std::copy(b_.edgeCorners.begin() + begin, b_.edgeCorners.begin() + end, t_.edgeCorners.begin() + out);
+        out += end - begin;
+      } else {
+        for (int c : touched_[at(-1 - from)].corners) {
+          t_.edgeFaces[at(out)] = t_.faceOfCorner[at(c)];
+          t_.edgeCorners[at(out++)] = c;
+        }
+      }
+      t_.borderEdge[at(e)] = out - t_.edgeFaceOffsets[at(e)] == 1 ? 1 : 0;
+    }
+    t_.edgeFaceOffsets[at(t_.numEdges)] = out;
+  }
+
+  // Vertices of changed and appended faces (before and after) are ordered again by the fan walk; the others
+  // keep their lists, with edge ids renumbered.
+  void listAroundVertices() {
+    // Per vertex: its count of faces and of edges, in the offsets until they are summed up.
+    FlatArray<std::uint8_t> affected(at(numVertices_), 0);
+    t_.vertexFaceOffsets.assign(at(numVertices_) + 1, 0);
+    t_.vertexEdgeOffsets.assign(at(numVertices_) + 1, 0);
+    int* faceCount = t_.vertexFaceOffsets.data() + 1;
+    int* edgeCount = t_.vertexEdgeOffsets.data() + 1;
+    for (int v = 0; v < verticesBefore_; ++v) {
+      faceCount[at(v)] = b_.vertexFaceOffsets[at(v) + 1] - b_.vertexFaceOffsets[at(v)];
+      edgeCount[at(v)] = b_.vertexEdgeOffsets[at(v) + 1] - b_.vertexEdgeOffsets[at(v)];
+    }
+    for (int f : changedFaces_) {
+      for (int c = faceOffsets_[at(f)]; c < faceOffsets_[at(f) + 1]; ++c) {
+        affected[at(connectsBefore_[at(c)])] = 1;
+        --faceCount[at(connectsBefore_[at(c)])];
+      }
+    }
+    for (int c : dirtyCorners_) {
+      affected[at(connects_[at(c)])] = 1;
+      ++faceCount[at(connects_[at(c)])];
+    }
+    for (std::size_t i = 0; i < touched_.size(); ++i) {
+      const TouchedEdge& edge = touched_[i];
+      const int change = (edge.corners.empty() ? 0 : 1) - (edge.before >= 0 ? 1 : 0);
+      if (change == 0) continue;
+      int ends[2];
+      if (edge.before >= 0) {
+        ends[0] = b_.edgeVertices[2 * at(edge.before)];
+        ends[1] = b_.edgeVertices[2 * at(edge.before) + 1];
+      } else {
+        ends[0] = t_.edgeVertices[2 * at(touchedId_[i])];
+        ends[1] = t_.edgeVertices[2 * at(touchedId_[i]) + 1];
+      }
+      edgeCount[at(ends[0])] += change;
+      edgeCount[at(ends[1])] += change;
+    }
+
+    accumulate(t_.vertexFaceOffsets);
+    accumulate(t_.vertexEdgeOffsets);
+    t_.vertexCorners.resize(connects_.size());
+    t_.vertexFaces.resize(connects_.size());
+    t_.vertexEdges.resize(2 * at(t_.numEdges));
+    t_.vertexNeighbours.resize(2 * at(t_.numEdges));
+    t_.borderVertex.resize(at(numVertices_));
+
+    // Runs of unaffected vertices are contiguous before and after: copied whole.
+    auto copyRun = [&](int first, int end) {
+      if (first >= end) return;
+      const int fb = b_.vertexFaceOffsets[at(first)], fe = b_.vertexFaceOffsets[at(end)];
+      const int fo = t_.vertexFaceOffsets[at(first)];
+      std::copy(b_.vertexCorners.begin() + fb, b_.vertexCorners.begin() + fe, t_.vertexCorners.begin() + fo);
+      std::copy(b_.vertexFaces.begin() + fb, b_.vertexFaces.begin() + fe, t_.vertexFaces.begin() + fo);
+      const int eb = b_.vertexEdgeOffsets[at(first)], ee = b_.vertexEdgeOffsets[at(end)];
+      const int eo = t_.vertexEdgeOffsets[at(first)];
+      std::copy(b_.vertexNeighbours.begin() + eb, b_.vertexNeighbours.begin() + ee, t_.vertexNeighbours.begin() + eo);
+      for (int i = eb; i < ee; ++i) t_.vertexEdges[at(eo + i - eb)] = edgeMap_[at(b_.vertexEdges[at(i)])];
+      std::copy(b_.borderVertex.begin() + first, b_.borderVertex.begin() + end, t_.borderVertex.begin() + first);
+    };
+    int runStart = 0;
+    std::vector<int> reordered;
+    for (int v = 0; v <= verticesBefore_; ++v) {
+      if (v < verticesBefore_ && !affected[at(v)]) continue;
+      copyRun(runStart, v);
+      runStart = v + 1;
+      if (v < verticesBefore_) reordered.push_back(v);
+    }
+    for (int v = verticesBefore_; v < numVertices_; ++v) reordered.push_back(v);
+
+    // The corners of each reordered vertex, ascending, as the fan walk wants them.
+    std::vector<int> fill(reordered.size());
+    for (std::size_t i = 0; i < reordered.size(); ++i) {
+      const int v = reordered[i];
+      int out = t_.vertexFaceOffsets[at(v)];
+      if (v < verticesBefore_) {
+        for (int j = b_.vertexFaceOffsets[at(v)]; j < b_.vertexFaceOffsets[at(v) + 1]; ++j) {
+          const int c = b_.vertexCorners[at(j)];
+          if (!changed_[at(b_.faceOfCorner[at(c)])]) t_.vertexCorners[at(out++)] = c;
+        }
+      }
+      fill[i] = out;
+    }
+    for (int c : dirtyCorners_) {
+      const int v = connects_[at(c)];
+      const auto i = static_cast<std::size_t>(std::lower_bound(reordered.begin(), reordered.end(), v) - reordered.begin());
+      t_.vertexCorners[at(fill[i]++)] = c;
+    }
+    FanWalker walker(connects_, ring_, t_);
+    for (int v : reordered) {
+      std::sort(t_.vertexCorners.begin() + t_.vertexFaceOffsets[at(v)], t_.vertexCorners.begin() + t_.vertexFaceOffsets[at(v) + 1]);
+      walker.orderVertex(v);
+      std::uint8_t border = 0;
+      for (int i = t_.vertexEdgeOffsets[at(v)]; i < t_.vertexEdgeOffsets[at(v) + 1]; ++i)
+        border = border || t_.borderEdge[at(t_.vertexEdges[at(i)])];
+      t_.borderVertex[at(v)] = border;
+    }
+  }
+
+  const Topology& b_;
+  const std::vector<int>& connectsBefore_;
+  const int numVertices_;
+  const std::vector<int>& counts_;
+  const std::vector<int>& connects_;
+  const std::vector<int>& faceOffsets_;
+  const std::vector<int>& changedFaces_;
+  const int cornersBefore_;
+  const int verticesBefore_;
+  Topology t_;
+  const CornerRing ring_;
+  std::vector<std::uint8_t> changed_;  // per face before the edit
+  std::vector<int> dirtyCorners_;      // the corners of changed and appended faces, ascending
+  std::vector<TouchedEdge> touched_;
+  std::unordered_map<int, int> touchedBefore_;  // edge id before -> touched edge
+  std::unordered_map<int, int> cornerEdge_;     // dirty corner -> touched edge
+  std::vector<int> touchedId_;                  // touched edge -> id after (-1: gone)
+  FlatArray<int> edgeMap_;                      // id before -> id after (-1: gone)
+  FlatArray<int> source_;                       // id after -> id before, or -1 - touched edge
+};
+
 }  // namespace
 
 Topology buildTopology(int numVertices, const std::vector<int>& counts, const std::vector<int>& connects,
@@ -207,6 +487,16 @@ Topology buildTopology(int numVertices, const std::vector<int>& counts, const st
   linkEdgeFaces(t);
   orderAroundVertices(numVertices, connects, ring, t);
   return t;
+}
+
+}  // namespace loom::mesh
+
+namespace loom::mesh {
+
+Topology updateTopology(const Topology& before, const std::vector<int>& connectsBefore, int numVertices,
+                        const std::vector<int>& counts, const std::vector<int>& connects,
+                        const std::vector<int>& faceOffsets, const std::vector<int>& changedFaces) {
+  return TopologyUpdate(before, connectsBefore, numVertices, counts, connects, faceOffsets, changedFaces).run();
 }
 
 }  // namespace loom::mesh

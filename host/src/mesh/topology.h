@@ -55,4 +55,13 @@ struct Topology {
 Topology buildTopology(int numVertices, const std::vector<int>& counts, const std::vector<int>& connects,
                        const std::vector<int>& faceOffsets);
 
+// The adjacency after a local edit, derived from the adjacency before it: equal, array for array, to
+// buildTopology of the new faces. The edit may give some faces other vertices (keeping their corner
+// counts: `changedFaces`, ascending), append faces and append vertices; every other face is as it was.
+// Only the vertices and edges of changed and appended faces are worked out again; the rest of the tables
+// is copied, with edge ids renumbered, so it costs about a copy of the tables instead of a rebuild.
+Topology updateTopology(const Topology& before, const std::vector<int>& connectsBefore, int numVertices,
+                        const std::vector<int>& counts, const std::vector<int>& connects,
+                        const std::vector<int>& faceOffsets, const std::vector<int>& changedFaces);
+
 }  // namespace loom::mesh

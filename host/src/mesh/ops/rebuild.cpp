@@ -173,6 +173,9 @@ bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexI
     sayError(error, "the result is not a valid mesh: " + why);
     return false;
   }
+  // A local edit (faces changed in place or appended) brings the old adjacency up to date instead of
+  // deriving it anew; anything else is derived on first use.
+  next.deriveTopologyFrom(old_);
 
   // UV sets, in the old order, the old current set staying current.
   for (int s = 0; s < numUvSets(); ++s) {
