@@ -1,0 +1,237 @@
+#pragma once
+// A fresh host for each case (scene with its default cameras, views, desktop, messages), the active view
+// 200 x 200 pixels looking down -z from (0, 0, 20), meshes built in code, pixels of world points, the
+// screen cursor placed on a view pixel, and the drawLocator node type and its draw override registered.
+
+// windows.h comes first, as on Windows (the plug-in headers bring it).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+#include <maya/MFloatPointArray.h>
+#include <maya/MFnCamera.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnPointArrayData.h>
+#include <maya/MFnDoubleArrayData.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MPlug.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStringArray.h>
+
+#include "cmd/host_state.h"
+#include "core/drawLocator.h"
+#include "core/drawLocatorDrawOverride.h"
+#include "core/messages.h"
+#include "core/polygonSelect.h"
+#include "core/toolSettings.h"
+#include "dg/callbacks.h"
+#include "dg/command_hook.h"
+#include "dg/node_type.h"
+#include "dg/scene.h"
+#include "loom/platform/desktop.h"
+#include "scenecmds/scene_commands.h"
+#include "view/gl_recorder.h"
+#include "view/idle.h"
+#include "view/renderer.h"
+#include "view/views.h"
+
+struct MeshSpec {
+  std::vector<MPoint> points;
+  std::vector<std::vector<int>> faces;
+};
+
+// An axis-aligned box from lo to hi: vertex i has x of hi when bit 0 is set, y bit 1, z bit 2; the face
+// toward +z (the camera) is face 1, corners 4, 5, 7, 6.
+inline MeshSpec boxSpec(const MPoint& lo, const MPoint& hi) {
+  MeshSpec spec;
+  for (int i = 0; i < 8; ++i) spec.points.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+  spec.faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  return spec;
+}
+
+// A quad in the plane z from (x0, y0) to (x1, y1), facing +z.
+inline MeshSpec quadSpec(double x0, double y0, double x1, double y1, double z) {
+  MeshSpec spec;
+  spec.points = {MPoint(x0, y0, z), MPoint(x1, y0, z), MPoint(x1, y1, z), MPoint(x0, y1, z)};
+  spec.faces = {{0, 1, 2, 3}};
+  return spec;
+}
+
+// A sphere of quads (triangles at the poles): rings of `segments` vertices between the poles, vertex 0
+// the south pole, the last the north pole.
+inline MeshSpec sphereSpec(double radius, int segments, int rings) {
+  const double pi = 3.14159265358979323846;
+  MeshSpec spec;
+  spec.points.emplace_back(0.0, -radius, 0.0);
+  for (int r = 1; r < rings; ++r) {
+    const double polar = pi * r / rings - pi / 2.0;
+    for (int s = 0; s < segments; ++s) {
+      const double azimuth = 2.0 * pi * s / segments;
+      spec.points.emplace_back(radius * std::cos(polar) * std::sin(azimuth), radius * std::sin(polar),
+                               radius * std::cos(polar) * std::cos(azimuth));
+    }
+  }
+  spec.points.emplace_back(0.0, radius, 0.0);
+  const int north = static_cast<int>(spec.points.size()) - 1;
+  const auto v = [segments](int ring, int s) { return 1 + (ring - 1) * segments + (s % segments); };
+  for (int s = 0; s < segments; ++s) spec.faces.push_back({0, v(1, s + 1), v(1, s)});
+  for (int r = 1; r + 1 < rings; ++r)
+    for (int s = 0; s < segments; ++s) spec.faces.push_back({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
+  for (int s = 0; s < segments; ++s) spec.faces.push_back({v(rings - 1, s), v(rings - 1, s + 1), north});
+  return spec;
+}
+
+// The mesh's shape path.
+inline MDagPath makeMesh(const MeshSpec& spec, const char* name = nullptr) {
+  MFloatPointArray points;
+  for (const MPoint& p : spec.points)
+    points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
+  MIntArray counts, connects;
+  for (const auto& face : spec.faces) {
+    counts.append(static_cast<int>(face.size()));
+    for (int v : face) connects.append(v);
+  }
+  MFnMesh fn;
+  MStatus status;
+  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
+                                      counts, connects, MObject::kNullObj, &status);
+  EXPECT_TRUE(status);
+  if (name) MFnDependencyNode(transform).setName(name);
+  MDagPath path = MDagPath::getAPathTo(transform);
+  path.extendToShape();
+  return path;
+}
+
+class PickingTest : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 200;
+
+  static void SetUpTestSuite() {
+    loom::dg::registerNodeType("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
+                               MPxNode::kLocatorNode, &drawLocator::drawDbClassification);
+  }
+  static void TearDownTestSuite() { loom::dg::deregisterNodeType(drawLocator::id); }
+
+  void SetUp() override {
+    loom::scenecmds::ensureSceneCommands();
+    reset();
+    loom::scenecmds::newScene();
+    loom::dg::setCommandHook(
+        [](const std::string& command) { return MGlobal::executeCommand(MString(command.c_str()), false, false); });
+    ASSERT_TRUE(MGlobal::executeCommand("loomView -e -size 200 200"));
+    placeCamera();
+    toolSettings = toolSettingValues();
+    intersectAccelParams = MFnMesh::autoUniformGridParams();
+    useDrawOverride(true);
+  }
+  void TearDown() override { reset(); }
+
+  static void reset() {
+    loom::resetHostState();
+    loom::view::resetViews();
+    loom::view::setDrawOverrideFinder(nullptr);
+    loom::dg::resetScene();
+    loom::dg::removeAllCallbacks();
+    loom::platform::resetDesktop();
+    loom::view::resetHostClock();
+    loom::view::clearGlCalls();
+    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
+    loom::clearMessages();
+  }
+
+  static void placeCamera() {
+    MFnCamera(camera()).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 1.0);
+  }
+  // A new scene for the next case of a table.
+  static void freshScene() {
+    loom::scenecmds::newScene();
+    placeCamera();
+  }
+
+  static void useDrawOverride(bool on) {
+    if (!on) {
+      loom::view::setDrawOverrideFinder(nullptr);
+      return;
+    }
+    loom::view::setDrawOverrideFinder([](const std::string& classification) {
+      return classification == drawLocator::drawDbClassification.asChar() ? &DrawLocatorDrawOverride::creator
+                                                                           : nullptr;
+    });
+  }
+  static void useLegacyRenderer(bool legacy = true) {
+    ASSERT_TRUE(MGlobal::executeCommand(legacy ? "loomView -e -renderer legacy" : "loomView -e -renderer vp2"));
+  }
+
+  static M3dView view() { return M3dView::active3dView(); }
+  static MDagPath camera() {
+    MDagPath path;
+    M3dView::active3dView().getCamera(path);
+    return path;
+  }
+
+  struct Pixel {
+    short x = 0;
+    short y = 0;
+  };
+  static Pixel pixelOf(const MPoint& world) {
+    Pixel p;
+    EXPECT_TRUE(view().worldToView(world, p.x, p.y)) << world.x << " " << world.y << " " << world.z;
+    return p;
+  }
+  // Places the screen cursor on a pixel of the active view (which may lie outside its port).
+  static void moveCursorTo(int x, int y) {
+    long sx = 0, sy = 0;
+    loom::view::viewToScreen(loom::view::activeView(), x, y, sx, sy);
+    loom::platform::setCursorPos(sx, sy);
+  }
+
+  static void hilite(const std::vector<MDagPath>& paths) {
+    MSelectionList list;
+    for (const MDagPath& p : paths) list.add(p);
+    ASSERT_TRUE(MGlobal::setHiliteList(list));
+  }
+  static std::string activeSelection() {
+    MSelectionList list;
+    MGlobal::getActiveSelectionList(list);
+    MStringArray names;
+    list.getSelectionStrings(names);
+    std::string all;
+    for (unsigned i = 0; i < names.length(); ++i) all += std::string(i ? " " : "") + names[i].asChar();
+    return all;
+  }
+
+  // A drawLocator node (its shape).
+  static MObject makeFeedbackNode(const char* name = "ktLoomWorksDrawSSPointLocator") {
+    MFnDagNode fn;
+    MStatus status;
+    const MObject transform = fn.create("drawLocator", name, MObject::kNullObj, &status);
+    EXPECT_TRUE(status);
+    MDagPath path = MDagPath::getAPathTo(transform);
+    path.extendToShape();
+    return path.node();
+  }
+  static void setPoints(const MObject& node, const MObject& attribute, const MPointArray& points) {
+    MFnPointArrayData data;
+    ASSERT_TRUE(MPlug(node, attribute).setValue(data.create(points)));
+  }
+  static void setWeights(const MObject& node, const MDoubleArray& weights) {
+    MFnDoubleArrayData data;
+    ASSERT_TRUE(MPlug(node, drawLocator::ssRadiusValArray).setValue(data.create(weights)));
+  }
+  static MPointArray plugPoints(const MObject& node, const MObject& attribute) {
+    MPointArray points;
+    readPointArrayPlug(MPlug(node, attribute), points);
+    return points;
+  }
+};
