@@ -353,3 +353,21 @@ TEST_F(PolyTest, DeletingComponentsAfterAnOperationUndoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PolyTest, DeletingHistoryKeepsTheMeshAndTakesTheOriginalShapeAlong) {
+  ASSERT_TRUE(run("polyCube -ch 0; polyExtrudeFacet -ltz 1 pCube1.f[0]")) << lastError();
+  ASSERT_TRUE(node("pCubeShape1Orig"));
+  const std::vector<Vec3f> shown = pointsOf("pCube1");
+  ASSERT_TRUE(run("delete -ch pCube1")) << lastError();
+  EXPECT_FALSE(node("pCubeShape1Orig"));
+  EXPECT_FALSE(node("polyExtrudeFace1"));
+  EXPECT_EQ(pointsOf("pCube1").size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(distance(pointsOf("pCube1")[i], shown[i]), 0.0f) << i;
+  ASSERT_TRUE(run("undo")) << lastError();
+  EXPECT_EQ(sourceOf("pCubeShape1", "inMesh"), "polyExtrudeFace1");
+  EXPECT_EQ(sourceOf("polyExtrudeFace1", "inputPolymesh"), "pCubeShape1Orig");
+}
+
+}  // namespace
