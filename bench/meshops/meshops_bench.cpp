@@ -1,10 +1,13 @@
 // Smooth against OpenSubdiv's own uniform refinement of the same mesh (points and UVs), and extruding one face of a
-// million-face mesh against rebuilding that mesh from its arrays (the least any whole-mesh edit costs).
+// million-face mesh against rebuilding that mesh from its arrays (the least any edit that derives the adjacency
+// anew costs; extrude brings its input's adjacency up to date instead). Both make a new mesh of a million faces
+// each time, so both pay for the fresh memory they touch.
 #include <benchmark/benchmark.h>
 #include <opensubdiv/far/primvarRefiner.h>
 #include <opensubdiv/far/topologyDescriptor.h>
 #include <opensubdiv/far/topologyRefinerFactory.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -126,7 +129,10 @@ void BM_RebuildAMillion(benchmark::State& state) {
 
 BENCHMARK(BM_SmoothLevel1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSubdivLevel1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ExtrudeOneFaceOfAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RebuildAMillion)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Min and median of the repetitions, side by side: on a noisy machine the minimum is the steadier figure.
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_ExtrudeOneFaceOfAMillion)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("min", minimum)->ReportAggregatesOnly();
+BENCHMARK(BM_RebuildAMillion)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ComputeStatistics("min", minimum)->ReportAggregatesOnly();
 
 }  // namespace
