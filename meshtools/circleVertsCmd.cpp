@@ -90,15 +90,18 @@ MStatus circleVertsCmd::fitCircle(unsigned int start, unsigned int count) {
 
   // A circle needs a radius and a plane: the averaged normal must have a direction and must not lie along
   // the radius to the farthest vertex. Without them the frame is undefined and would write NaN.
-  const double size = 1.0 + MVector(centre).length();
-  if (radius <= kDegenerate * size || normalSum.length() <= kDegenerate * static_cast<double>(count)) {
-    MGlobal::displayError("ktCircleVertsCmd: the selected vertices do not span a circle (they coincide, or their normals cancel out)");
+  if (radius <= kDegenerate * (1.0 + MVector(centre).length())) {
+    MGlobal::displayError("ktCircleVertsCmd: the selected vertices coincide, so they span no circle");
+    return MS::kFailure;
+  }
+  if (normalSum.length() <= kDegenerate * static_cast<double>(count)) {
+    MGlobal::displayError("ktCircleVertsCmd: the selected vertices' normals cancel out, so they span no circle");
     return MS::kFailure;
   }
   const MVector axis = normalSum.normal();
   const MVector side = (farthest - centre).normal();
   if ((axis ^ side).length() <= kDegenerate) {
-    MGlobal::displayError("ktCircleVertsCmd: the selected vertices do not span a circle (their normal lies along the radius)");
+    MGlobal::displayError("ktCircleVertsCmd: the selected vertices' normal lies along the radius, so they span no circle");
     return MS::kFailure;
   }
 
