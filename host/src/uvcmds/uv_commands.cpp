@@ -1,18 +1,21 @@
 #include "uvcmds/uv_commands.h"
 
 #include <array>
+#include <map>
 
 #include <maya/MSyntax.h>
 
 #include "api/mesh_target.h"
 #include "cmd/host_command.h"
 #include "cmd/host_state.h"
+#include "dg/scene.h"
 #include "mesh/uvops/uv_edit.h"
 #include "mesh/uvops/uv_layout.h"
 #include "mesh/uvops/uv_projection.h"
 #include "mesh/uvops/uv_seams.h"
 #include "mesh/uvops/uv_unfold.h"
 #include "uvcmds/uv_history.h"
+#include "uvcmds/uv_operations.h"
 #include "uvcmds/uv_targets.h"
 
 namespace loom::uvcmds {
@@ -29,20 +32,8 @@ MSyntax componentSyntax() {
 double doubleFlag(const HostCall& call, const char* flag, double fallback) {
   return call.args().isFlagSet(flag) ? call.args().flagArgumentDouble(flag, 0) : fallback;
 }
-int intFlag(const HostCall& call, const char* flag, int fallback) {
-  return call.args().isFlagSet(flag) ? call.args().flagArgumentInt(flag, 0) : fallback;
-}
 bool boolFlag(const HostCall& call, const char* flag, bool fallback) {
   return call.args().isFlagSet(flag) ? call.args().flagArgumentBool(flag, 0) : fallback;
-}
-
-// Runs one UV operation over the items of the call (or, for the wrappers below, of the active selection).
-MStatus run(HostCall& call, const MeshOp& op, bool selectionOnly = false) {
-  std::vector<MeshItem> items;
-  const MStatus gathered = selectionOnly ? gatherItems(call, {}, items) : gatherItems(call, items);
-  if (!gathered) return gathered;
-  if (items.empty()) return call.error("nothing selected or named to work on");
-  return editItems(call, items, op);
 }
 
 MStatus polyEditUV(HostCall& call) {
@@ -98,46 +89,71 @@ MStatus polyEditUV(HostCall& call) {
   return MS::kSuccess;
 }
 
+// The values of the operation's parameters: each flag given, else the parameter's default.
+ParamValues flagValues(const HostCall& call, const UvOperation& op) {
+  ParamValues values;
+  for (const UvParam& p : op.params) {
+    if (!call.args().isFlagSet(p.shortName)) values.push_back(p.defaultValue);
+    else if (p.kind == ParamKind::number) values.push_back(call.args().flagArgumentDouble(p.shortName, 0));
+    else if (p.kind == ParamKind::integer) values.push_back(call.args().flagArgumentInt(p.shortName, 0));
+    else values.push_back(call.args().flagArgumentBool(p.shortName, 0) ? 1.0 : 0.0);
+  }
+  return values;
+}
+
+// Runs one UV operation on the items of the call (or, for the menu forms, of the active selection): as a
+// history node above each mesh whose edits go into history, in place on the others. The node makes its
+// edit when it is first pulled, here, so that a refusal is reported and everything made is taken back.
+MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
+  const UvOperation& op = uvOperation(which);
+  const ParamValues values = flagValues(call, op);
+  std::vector<MeshItem> items;
+  const MStatus gathered = selectionOnly ? gatherItems(call, {}, items) : gatherItems(call, items);
+  if (!gathered) return gathered;
+  if (items.empty()) return call.error("nothing selected or named to work on");
+  auto graph = std::make_shared<GraphEdit>();
+  for (const MeshItem& item : items) {
+    api::MeshTarget target;
+    const auto current = target.attach(item.path) ? target.mesh() : nullptr;
+    if (!current) continue;
+    const MMatrix world = item.path.inclusiveMatrix();
+    dg::Node& shape = *target.shape();
+    std::string why;
+    MStatus status;
+    if (editsGoToHistory(shape)) {
+      dg::Node* node = nullptr;
+      status = insertAboveShape(shape, op.nodeType, node, *graph, why);
+      if (status) {
+        setNodeInputs(*node, item, values, world);
+        dg::evaluate(*node, dg::pathOf(node->findAttribute("output")));
+        why = lastFailure(*node);
+        if (!why.empty()) status = MS::kFailure;
+      }
+    } else {
+      std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
+      status = op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why)
+                   ? replaceGeometry(shape, std::move(edited), *graph)
+                   : MStatus(MS::kFailure);
+    }
+    if (!status) {
+      graph->undo();
+      return call.error(why.empty() ? std::string("the mesh could not be changed") : why);
+    }
+  }
+  call.setUndo([graph] { graph->undo(); }, [graph] { graph->redo(); });
+  return MS::kSuccess;
+}
+
 MStatus polyForceUV(HostCall& call) {
   if (!call.args().isFlagSet("uni")) return call.error("only -unitize is supported");
-  return run(call, [](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    return mesh::unitizeUvs(m, elementsOf(item, m, Element::faces), "", &why);
-  });
+  return runOperation(call, UvOp::forceUv);
 }
 
-mesh::UvLayoutMode layoutMode(int value) { return static_cast<mesh::UvLayoutMode>(std::clamp(value, 0, 3)); }
-mesh::UvScaleMode scaleMode(int value) { return static_cast<mesh::UvScaleMode>(std::clamp(value, 0, 2)); }
-
-MStatus polyAutoProjection(HostCall& call) {
-  mesh::AutoProjection projection;
-  projection.planes = intFlag(call, "p", 6);
-  projection.optimize = intFlag(call, "o", 0) != 0;
-  projection.projectBothDirections = boolFlag(call, "pb", false);
-  projection.layout = layoutMode(intFlag(call, "l", 2));
-  projection.scale = scaleMode(intFlag(call, "sc", 1));
-  projection.percentSpace = doubleFlag(call, "ps", 0.2);
-  const bool worldSpace = boolFlag(call, "ws", false);
-  return run(call, [&](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    mesh::AutoProjection options = projection;
-    if (worldSpace) {
-      const MMatrix world = item.path.inclusiveMatrix();
-      for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c) options.matrix[r * 4 + c] = world(r, c);
-    }
-    return mesh::autoProjectUvs(m, elementsOf(item, m, Element::faces), options, "", &why);
-  });
-}
-
-bool cutEdges(mesh::Mesh& m, const MeshItem& item, std::string& why) {
-  return mesh::cutUvEdges(m, elementsOf(item, m, Element::edges), "", &why);
-}
-
-bool sewEdges(mesh::Mesh& m, const MeshItem& item, std::string& why) {
-  return mesh::sewUvEdges(m, elementsOf(item, m, Element::edges), true, "", nullptr, &why);
-}
-
-MStatus polyMapCut(HostCall& call) { return run(call, cutEdges); }
-MStatus polyMapSewMove(HostCall& call) { return run(call, sewEdges); }
+MStatus polyAutoProjection(HostCall& call) { return runOperation(call, UvOp::autoProjection); }
+MStatus polyMapCut(HostCall& call) { return runOperation(call, UvOp::mapCut); }
+MStatus polyMapSewMove(HostCall& call) { return runOperation(call, UvOp::mapSewMove); }
+MStatus polyLayoutUV(HostCall& call) { return runOperation(call, UvOp::layout); }
+MStatus unfold(HostCall& call) { return runOperation(call, UvOp::unfold); }
 
 // "polyPerformAction <command> <selection kind> <0|1>": the menu's way of running a UV command on the
 // selection; only the map cut is wired to it here.
@@ -145,39 +161,11 @@ MStatus polyPerformAction(HostCall& call) {
   const std::vector<std::string>& words = call.objects();
   if (words.empty() || words[0] != "polyMapCut")
     return call.error("only polyMapCut can be performed, not " + (words.empty() ? std::string("nothing") : words[0]));
-  return run(call, cutEdges, true);
+  return runOperation(call, UvOp::mapCut, true);
 }
 
 // "performPolyMapSewMove 0": the menu item's sew-move on the selected edges.
-MStatus performPolyMapSewMove(HostCall& call) { return run(call, sewEdges, true); }
-
-MStatus polyLayoutUV(HostCall& call) {
-  mesh::UvLayout layout;
-  layout.scale = scaleMode(intFlag(call, "sc", 1));
-  layout.mode = layoutMode(intFlag(call, "l", 2));
-  layout.rotate = static_cast<mesh::UvRotateMode>(std::clamp(intFlag(call, "rbf", 0), 0, 2));
-  layout.flipReversed = intFlag(call, "fr", 1) != 0;
-  layout.percentSpace = doubleFlag(call, "ps", 0.2);
-  return run(call, [&](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    return mesh::layoutUvs(m, elementsOf(item, m, Element::faces), layout, "", &why);
-  });
-}
-
-MStatus unfold(HostCall& call) {
-  mesh::UnfoldOptions options;
-  options.iterations = intFlag(call, "i", options.iterations);
-  options.stoppingThreshold = doubleFlag(call, "ss", options.stoppingThreshold);
-  options.globalBlend = doubleFlag(call, "gb", options.globalBlend);
-  options.globalMethodBlend = doubleFlag(call, "gmb", options.globalMethodBlend);
-  options.pinUvBorder = boolFlag(call, "pub", false);
-  options.pinSelected = boolFlag(call, "ps", false);
-  options.pinUnselected = boolFlag(call, "pu", false);
-  options.useScale = boolFlag(call, "us", false);
-  options.scale = doubleFlag(call, "s", 1.0);
-  return run(call, [&](mesh::Mesh& m, const MeshItem& item, std::string& why) {
-    return mesh::unfoldUvs(m, elementsOf(item, m, Element::uvs), options, nullptr, "", &why);
-  });
-}
+MStatus performPolyMapSewMove(HostCall& call) { return runOperation(call, UvOp::mapSewMove, true); }
 
 // "constructionHistory -toggle on|off", "constructionHistory -q -toggle": whether edits of meshes without
 // history give them history.
@@ -190,6 +178,19 @@ MStatus constructionHistory(HostCall& call) {
   return MS::kSuccess;
 }
 
+// The component syntax with a flag per parameter of the operation.
+MSyntax operationSyntax(UvOp which) {
+  const UvOperation& op = uvOperation(which);
+  MSyntax syntax = componentSyntax();
+  for (const UvParam& p : op.params) {
+    const MSyntax::MArgType type = p.kind == ParamKind::number    ? MSyntax::kDouble
+                                   : p.kind == ParamKind::integer ? MSyntax::kLong
+                                                                  : MSyntax::kBoolean;
+    syntax.addFlag(p.shortName, p.longName, type);
+  }
+  return syntax;
+}
+
 void add(cmd::CommandRegistry& registry, const char* name, MSyntax syntax, cmd::HostCommandFunction function) {
   cmd::registerHostCommand(registry, name, syntax, std::move(function));
 }
@@ -197,6 +198,7 @@ void add(cmd::CommandRegistry& registry, const char* name, MSyntax syntax, cmd::
 }  // namespace
 
 void installUvCommands(cmd::CommandRegistry& registry) {
+  registerUvNodeTypes();
   // A fresh host state starts with history on, as the host does.
   setConstructionHistoryOn(true);
   MSyntax history;
@@ -220,14 +222,8 @@ void installUvCommands(cmd::CommandRegistry& registry) {
   force.addFlag("uni", "unitize");
   add(registry, "polyForceUV", force, polyForceUV);
 
-  MSyntax projection = componentSyntax();
-  projection.addFlag("p", "planes", MSyntax::kLong);
-  projection.addFlag("o", "optimize", MSyntax::kLong);
-  projection.addFlag("pb", "projectBothDirections", MSyntax::kBoolean);
-  projection.addFlag("l", "layout", MSyntax::kLong);
-  projection.addFlag("sc", "scaleMode", MSyntax::kLong);
-  projection.addFlag("ps", "percentageSpace", MSyntax::kDouble);
-  projection.addFlag("ws", "worldSpace", MSyntax::kBoolean);
+  // Flags the host has that change nothing here are accepted all the same.
+  MSyntax projection = operationSyntax(UvOp::autoProjection);
   projection.addFlag("lm", "layoutMethod", MSyntax::kLong);
   projection.addFlag("ibd", "insertBeforeDeformers", MSyntax::kBoolean);
   projection.addFlag("cm", "createNewMap", MSyntax::kBoolean);
@@ -239,26 +235,11 @@ void installUvCommands(cmd::CommandRegistry& registry) {
   add(registry, "polyPerformAction", componentSyntax(), polyPerformAction);
   add(registry, "performPolyMapSewMove", componentSyntax(), performPolyMapSewMove);
 
-  MSyntax layout = componentSyntax();
-  layout.addFlag("sc", "scale", MSyntax::kLong);
+  MSyntax layout = operationSyntax(UvOp::layout);
   layout.addFlag("se", "separate", MSyntax::kLong);
-  layout.addFlag("rbf", "rotateForBestFit", MSyntax::kLong);
-  layout.addFlag("fr", "flipReversed", MSyntax::kLong);
-  layout.addFlag("ps", "percentageSpace", MSyntax::kDouble);
-  layout.addFlag("l", "layout", MSyntax::kLong);
   add(registry, "polyLayoutUV", layout, polyLayoutUV);
 
-  MSyntax unfolding = componentSyntax();
-  unfolding.addFlag("i", "iterations", MSyntax::kLong);
-  unfolding.addFlag("ss", "stoppingThreshold", MSyntax::kDouble);
-  unfolding.addFlag("gb", "globalBlend", MSyntax::kDouble);
-  unfolding.addFlag("gmb", "globalMethodBlend", MSyntax::kDouble);
-  unfolding.addFlag("pub", "pinUvBorder", MSyntax::kBoolean);
-  unfolding.addFlag("ps", "pinSelected", MSyntax::kBoolean);
-  unfolding.addFlag("pu", "pinUnselected", MSyntax::kBoolean);
-  unfolding.addFlag("us", "useScale", MSyntax::kBoolean);
-  unfolding.addFlag("s", "scale", MSyntax::kDouble);
-  add(registry, "unfold", unfolding, unfold);
+  add(registry, "unfold", operationSyntax(UvOp::unfold), unfold);
 }
 
 bool ensureUvCommands() {

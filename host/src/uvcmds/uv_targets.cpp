@@ -135,41 +135,4 @@ std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& m, Element w
   return sortedUnique(uvs);
 }
 
-MStatus editItems(cmd::HostCall& call, const std::vector<MeshItem>& items, const MeshOp& op) {
-  struct Change {
-    MDagPath path;
-    std::shared_ptr<const mesh::Mesh> before, after;
-  };
-  // Undo puts the meshes back newest first; redo stores the results oldest first.
-  auto restore = [](const std::vector<Change>& changes) {
-    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
-      api::MeshTarget target;
-      if (target.attach(c->path)) target.replace(c->before);
-    }
-  };
-  auto reapply = [](const std::vector<Change>& changes) {
-    for (const Change& c : changes) {
-      api::MeshTarget target;
-      if (target.attach(c.path)) target.replace(c.after);
-    }
-  };
-  std::vector<Change> changes;
-  for (const MeshItem& item : items) {
-    api::MeshTarget target;
-    if (!target.attach(item.path)) continue;
-    Change change{item.path, target.mesh(), nullptr};
-    if (!change.before) continue;
-    std::string why;
-    const MStatus status = target.edit([&](mesh::Mesh& m, std::string& reason) { return op(m, item, reason); }, &why);
-    if (!status) {
-      restore(changes);
-      return call.error(why.empty() ? std::string("the mesh could not be changed") : why);
-    }
-    change.after = target.mesh();
-    changes.push_back(std::move(change));
-  }
-  call.setUndo([=] { restore(changes); }, [=] { reapply(changes); });
-  return MS::kSuccess;
-}
-
 }  // namespace loom::uvcmds

@@ -1,8 +1,7 @@
 #pragma once
 // What the UV commands work on: per mesh, the components given (or the whole mesh), turned into the kind
-// of element each command wants; and an edit of those meshes that is undone and redone whole.
+// of element each command wants.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,5 @@ MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects
 // The item's elements of the kind wanted: faces touching the components, edges of faces, UVs (of the set
 // `uvSet`, "" for the current one) of faces, vertices or edges (the whole mesh: all of them).
 std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& mesh, Element wanted, const std::string& uvSet = "");
-
-// Runs `op` on a copy of each item's mesh and stores the results; when any fails, those already stored are
-// put back and the call fails with its reason. On success the call is made undoable.
-using MeshOp = std::function<bool(mesh::Mesh&, const MeshItem&, std::string&)>;
-MStatus editItems(cmd::HostCall& call, const std::vector<MeshItem>& items, const MeshOp& op);
 
 }  // namespace loom::uvcmds

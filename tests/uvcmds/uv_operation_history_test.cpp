@@ -1,0 +1,93 @@
+// The UV operations on meshes with construction history: each leaves a node of its type in the history
+// that makes the edit again when the history evaluates, with the same result as the edit made in place on
+// the mesh the history now gives; undo takes the node out.
+#include "uv_command_fixture.h"
+
+namespace {
+
+struct Operation {
+  const char* command;  // run on the object named %
+  const char* nodeType;
+};
+
+std::string on(const char* command, const std::string& object) {
+  std::string text = command;
+  for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%'))
+    text.replace(at, 1, object);
+  return text;
+}
+
+class OperationHistoryTest : public UvCmdTest, public ::testing::WithParamInterface<Operation> {};
+
+TEST_P(OperationHistoryTest, TheNodeMakesTheEditAgainWhenTheHistoryChanges) {
+  const Operation& op = GetParam();
+  // The edit made in place on a cube 3 wide.
+  ASSERT_TRUE(run("constructionHistory -tgl off; polyCube -ch 0 -w 3 -n direct; move 1 2 3 direct")) << lastError();
+  const std::string node = std::string(op.nodeType) + "1";
+  ASSERT_TRUE(run(on(op.command, "direct"))) << lastError();
+  EXPECT_FALSE(exists(node));
+  // The same edit on a cube 1 wide with history, which is then made 3 wide.
+  ASSERT_TRUE(run("constructionHistory -tgl on; polyCube -n cube; move 1 2 3 cube")) << lastError();
+  const auto plain = meshOf("cubeShape");
+  ASSERT_TRUE(run(on(op.command, "cube"))) << lastError();
+  EXPECT_EQ(strings("listHistory -pdo 1 cubeShape"), (std::vector<std::string>{node, "polyCube1"}));
+  EXPECT_NE(meshOf("cubeShape")->uvSet(0).u, plain->uvSet(0).u);
+  ASSERT_TRUE(run("setAttr polyCube1.width 3")) << lastError();
+  EXPECT_EQ(meshOf("cubeShape")->uvSet(0).u, meshOf("directShape")->uvSet(0).u);
+  EXPECT_EQ(meshOf("cubeShape")->uvSet(0).v, meshOf("directShape")->uvSet(0).v);
+  EXPECT_EQ(meshOf("cubeShape")->uvSet(0).faceVertexUvs, meshOf("directShape")->uvSet(0).faceVertexUvs);
+
+  ASSERT_TRUE(run("undo; undo")) << lastError();  // the width, the edit
+  EXPECT_FALSE(exists(node));
+  EXPECT_EQ(meshOf("cubeShape")->uvSet(0).u, plain->uvSet(0).u);
+  EXPECT_EQ(meshOf("cubeShape")->uvSet(0).faceVertexUvs, plain->uvSet(0).faceVertexUvs);
+  ASSERT_TRUE(run("redo; redo")) << lastError();
+  EXPECT_TRUE(exists(node));
+  EXPECT_EQ(meshOf("cubeShape")->uvSet(0).u, meshOf("directShape")->uvSet(0).u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UvCommands, OperationHistoryTest,
+    ::testing::Values(Operation{"polyForceUV -unitize %.f[1:2]", "polyForceUV"},
+                      Operation{"polyAutoProjection -p 6 -o 1 -ws 1 -ps 0.1 %.f[0:5]", "polyAutoProj"},
+                      Operation{"polyMapCut %.e[2] %.e[3]", "polyMapCut"},
+                      Operation{"polyMapSewMove %.e[4]", "polyMapSewMove"},
+                      Operation{"polyLayoutUV -l 1 -sc 2 -rbf 1 %", "polyLayoutUV"},
+                      Operation{"unfold -i 40 -gb 0.5 -us 1 -s 0.5 %.map[0:13]", "unfold"}),
+    [](const ::testing::TestParamInfo<Operation>& param) { return std::string(param.param.nodeType); });
+
+TEST_F(UvCmdTest, OperationsStackInHistoryAndMenuFormsWorkOnTheSelection) {
+  ASSERT_TRUE(run("polyPlane -sx 4 -sy 2")) << lastError();
+  const auto plane = meshOf("pPlaneShape1");
+  ASSERT_TRUE(run("select pPlane1.e[" + std::to_string(plane->findEdge(2, 7)) + "] pPlane1.e[" +
+                  std::to_string(plane->findEdge(7, 12)) + "]"));
+  ASSERT_TRUE(run("polyPerformAction polyMapCut e 0")) << lastError();
+  EXPECT_EQ(shells("pPlaneShape1"), 2);
+  ASSERT_TRUE(run("performPolyMapSewMove 0")) << lastError();
+  EXPECT_EQ(shells("pPlaneShape1"), 1);
+  EXPECT_EQ(strings("listHistory -pdo 1 pPlaneShape1"),
+            (std::vector<std::string>{"polyMapSewMove1", "polyMapCut1", "polyPlane1"}));
+  // A plane of more rows: both edits are made again on the new mesh.
+  ASSERT_TRUE(run("setAttr polyPlane1.subdivisionsHeight 3")) << lastError();
+  EXPECT_EQ(shells("pPlaneShape1"), 1);
+  EXPECT_EQ(meshOf("pPlaneShape1")->uvSet(0).numUvs(), 20);
+}
+
+TEST_F(UvCmdTest, ARefusalThroughHistoryTakesBackTheNodesItMade) {
+  ASSERT_TRUE(run("polyCube; polyCube -ch 0")) << lastError();
+  const std::vector<float> before = us("pCubeShape1");
+  const int steps = static_cast<int>(number("undoInfo -q"));
+  const char* refused[] = {"polyAutoProjection -p 7 pCube1 pCube2", "polyLayoutUV -ps 60 pCube2 pCube1",
+                           "unfold -gb 2 pCube1.map[0]", "polyForceUV pCube1.f[0]", "polyMapCut pCube1.e[99]"};
+  for (const char* text : refused) {
+    EXPECT_FALSE(run(text)) << text;
+    EXPECT_EQ(strings("listHistory -pdo 1 pCubeShape1"), std::vector<std::string>{"polyCube1"}) << text;
+    EXPECT_TRUE(strings("listHistory -pdo 1 pCubeShape2").empty()) << text;
+    EXPECT_FALSE(exists("pCubeShape2Orig")) << text;
+    EXPECT_EQ(us("pCubeShape1"), before) << text;
+    EXPECT_EQ(us("pCubeShape2"), before) << text;
+  }
+  EXPECT_EQ(static_cast<int>(number("undoInfo -q")), steps);
+}
+
+}  // namespace
