@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mesh/primitives.h"
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_edit.h"
@@ -165,6 +166,121 @@ TEST(UvUnfold, DegenerateInputGivesNoNan) {
   EXPECT_EQ(report.skipped, 1) << "no area on the surface: left as it was";
   expectFinite(point);
 }
+
+// A UV sphere keeps its primitive map: one shell cut along a meridian and open at the poles, which no
+// flat map can keep both angles and areas of.
+Mesh sphereMesh(int around, int up) {
+  Mesh mesh;
+  SphereShape shape;
+  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
+  EXPECT_TRUE(makeSphere(shape, mesh));
+  return mesh;
+}
+
+double largestMove(const UvSet& a, const UvSet& b) {
+  double most = 0;
+  for (std::size_t i = 0; i < a.u.size(); ++i)
+    most = std::max({most, std::abs(static_cast<double>(a.u[i] - b.u[i])), std::abs(static_cast<double>(a.v[i] - b.v[i]))});
+  return most;
+}
+
+TEST(UvUnfold, GlobalBlendRunsFromTheShapesToTheConformalMap) {
+  auto unfoldSphere = [](double blend, double methodBlend) {
+    Mesh mesh = sphereMesh(16, 12);
+    UnfoldOptions options;
+    options.iterations = 1250, options.globalBlend = blend, options.globalMethodBlend = methodBlend;
+    EXPECT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), options));
+    expectFinite(mesh);
+    return mesh;
+  };
+  // At 1 the triangles' own shapes no longer count: the result is the conformal map, whatever the method
+  // blend says of them.
+  const Mesh conformal = unfoldSphere(1.0, 0.5);
+  EXPECT_LT(largestMove(currentUvs(conformal), currentUvs(unfoldSphere(1.0, 1.0))), 1e-5);
+  const UvDistortion global = measureUvDistortion(conformal);
+  EXPECT_EQ(global.flipped, 0);
+  EXPECT_GT(global.areaError, 0.5) << "areas free: the poles shrink";
+  // At 0 the shapes alone count: areas are kept far better, at a cost in angles; a blend lies between.
+  const UvDistortion local = measureUvDistortion(unfoldSphere(0.0, 0.5));
+  const UvDistortion between = measureUvDistortion(unfoldSphere(0.5, 0.5));
+  EXPECT_EQ(local.flipped, 0);
+  EXPECT_LT(local.areaError, 0.6 * global.areaError);
+  EXPECT_LT(global.meanAngleError, 0.7 * local.meanAngleError) << "angles kept";
+  EXPECT_GT(between.meanAngleError, global.meanAngleError);
+  EXPECT_LT(between.meanAngleError, local.meanAngleError);
+  EXPECT_LT(between.areaError, global.areaError);
+  EXPECT_GT(between.areaError, local.areaError);
+}
+
+TEST(UvUnfold, IterationsAreAnUpperBound) {
+  Mesh mesh = openCylinder(24, 4);
+  UnfoldOptions options;
+  options.iterations = 5000;
+  const UnfoldReport report = unfoldEverything(mesh, options);
+  EXPECT_GT(report.iterations, 0);
+  EXPECT_LT(report.iterations, 200) << "stops once an iteration gains less than the stopping threshold";
+  options.iterations = 3;
+  EXPECT_EQ(unfoldEverything(mesh, options).iterations, 3);
+}
+
+Mesh torusMesh(int around, int up) {
+  Mesh mesh;
+  TorusShape shape;
+  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
+  EXPECT_TRUE(makeTorus(shape, mesh));
+  return mesh;
+}
+
+// The auto unwrap's two passes: every UV, then around held anchors. On a torus cut into a disc (which
+// needs much stretch, and where free steps of the second pass turn triangles over) and on a sphere.
+struct TwoPasses : ::testing::TestWithParam<bool> {
+  void SetUp() override {
+    mesh = GetParam() ? torusMesh(64, 64) : sphereMesh(24, 16);
+    UnfoldOptions first;
+    first.iterations = 1250, first.globalBlend = 0.1;
+    ASSERT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), first));
+    ASSERT_EQ(measureUvDistortion(mesh).flipped, 0);
+    const int count = currentUvs(mesh).numUvs();
+    for (int k = 0; k < 8; ++k) anchors.push_back(k * (count / 8));
+    second.iterations = 5000, second.pinSelected = true;
+  }
+  Mesh mesh;
+  std::vector<int> anchors;
+  UnfoldOptions second;
+};
+
+TEST_P(TwoPasses, SecondPassStartsFromTheUvsAsTheyAre) {
+  const UvSet before = currentUvs(mesh);
+  UnfoldOptions none = second;
+  none.iterations = 0;
+  ASSERT_TRUE(unfoldUvs(mesh, anchors, none));
+  EXPECT_EQ(currentUvs(mesh).u, before.u) << "no iterations, no restart: nothing moves";
+  EXPECT_EQ(currentUvs(mesh).v, before.v);
+
+  UnfoldReport report;
+  ASSERT_TRUE(unfoldUvs(mesh, anchors, second, &report));
+  expectFinite(mesh);
+  for (int id : anchors) {
+    EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(id)], before.u[static_cast<std::size_t>(id)]);
+    EXPECT_EQ(currentUvs(mesh).v[static_cast<std::size_t>(id)], before.v[static_cast<std::size_t>(id)]);
+  }
+  EXPECT_EQ(measureUvDistortion(mesh).flipped, 0);
+  // The first pass had nearly settled: the second refines it rather than laying the shell out anew.
+  EXPECT_LT(largestMove(currentUvs(mesh), before), 0.05 * (shellBoxes(mesh)[0].maxU - shellBoxes(mesh)[0].minU));
+}
+
+TEST_P(TwoPasses, TangledUvsAroundPinsStartFromTheConformalMap) {
+  scrambleUvs(mesh);
+  const UvSet before = currentUvs(mesh);
+  second.iterations = 0;
+  ASSERT_TRUE(unfoldUvs(mesh, anchors, second));
+  expectFinite(mesh);
+  for (int id : anchors) EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(id)], before.u[static_cast<std::size_t>(id)]);
+  EXPECT_GT(largestMove(currentUvs(mesh), before), 0.0) << "a jumble is no start: the free UVs are laid out anew";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TwoPasses, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& shape) { return shape.param ? "Torus" : "Sphere"; });
 
 TEST(UvUnfold, RefusesBadInputAndChangesNothing) {
   Mesh mesh = cubeMesh();

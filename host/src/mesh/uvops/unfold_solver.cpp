@@ -3,17 +3,18 @@
 #include <Eigen/SparseCholesky>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <future>
+#include <thread>
 
-#include "mesh/uvops/nested_dissection.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using Triplets = std::vector<Eigen::Triplet<double>>;
-// Mesh matrices are planar graphs: nested dissection orders them for far less fill than minimum degree.
-using Factor = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, NestedDissectionOrdering>;
+using Factor = Eigen::SimplicialLDLT<SparseMatrix>;
 
 // Weight that still ties together the corners of a triangle too thin to have a shape of its own.
 constexpr double kDegenerateWeight = 1e-3;
@@ -85,6 +86,29 @@ void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target) 
   }
 }
 
+// Runs work(begin, end) over [0, count) in a few threads when there is enough of it. Each item's result
+// must depend on that item alone, so that the answer is the same however the range is split.
+template <typename Work>
+void forEachRange(Index count, Work work) {
+  constexpr Index kWorthAThread = 16384;
+  const Index threads = std::min<Index>(std::max(1u, std::thread::hardware_concurrency()), count / kWorthAThread);
+  if (threads <= 1) {
+    work(Index{0}, count);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (Index k = 1; k < threads; ++k) pool.emplace_back(work, count * k / threads, count * (k + 1) / threads);
+  work(Index{0}, count / threads);
+  for (std::thread& t : pool) t.join();
+}
+
+// The cotangent Laplacian over the free UVs, factored: the matrix of every global step.
+struct Laplacian {
+  std::vector<int> row;  // of each UV, -1 when held
+  int unknowns = 0;
+  Factor factor;
+};
+
 // Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
 int numberFree(const std::vector<char>& held, std::vector<int>& row) {
   row.assign(held.size(), -1);
@@ -106,35 +130,40 @@ class ShellSolver {
       if (p_.pinned[at(i)]) pins.push_back(i);
     if (static_cast<int>(pins.size()) == p_.numUvs) return result;
 
-    std::vector<Vec2d> uv = p_.start;
-    std::vector<char> held = p_.pinned;
+    // What the iterations hold, and what holds the conformal map: the pins, or with fewer than two of
+    // them two far-apart UVs (and without pins one of those, as the energy does not fix the shell's place
+    // nor, when angles alone count, its size).
+    std::vector<char> held = p_.pinned, conformalHeld = p_.pinned;
     const bool fromCurrent = pins.size() >= 2 && untangled(p_.start);
-    if (pins.size() >= 2) {
-      conformal_ = p_.start;
-      if ((!fromCurrent || settings_.globalBlend > 0) && !conformalMap(held, conformal_)) return result;
-      if (!fromCurrent) uv = conformal_;
-    } else {
+    const bool needConformal = !fromCurrent || settings_.globalBlend > 0;
+    conformal_ = p_.start;
+    if (pins.size() < 2) {
       int anchorA = -1, anchorB = -1;
       if (!farApart(anchorA, anchorB)) return result;
-      std::vector<char> anchors(at(p_.numUvs), 0);
-      anchors[at(anchorA)] = anchors[at(anchorB)] = 1;
-      conformal_ = p_.start;
+      conformalHeld.assign(at(p_.numUvs), 0);
+      conformalHeld[at(anchorA)] = conformalHeld[at(anchorB)] = 1;
       conformal_[at(anchorA)] = {0, 0};
       conformal_[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
-      if (!conformalMap(anchors, conformal_)) return result;
+      if (pins.empty()) held[at(anchorA)] = 1;
+      if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
+    }
+    // The two factorisations are independent: the iterations' one runs beside the conformal solve.
+    Laplacian laplacian;
+    std::future<bool> factored = std::async(needConformal ? std::launch::async : std::launch::deferred,
+                                            [&] { return factorLaplacian(held, laplacian); });
+    const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
+    if (!factored.get() || !mapped) return result;
+    if (pins.size() < 2) {
       alignRigidly(conformal_, p_.start);
       if (pins.size() == 1) {
         const Vec2d shift = sub(p_.start[at(pins[0])], conformal_[at(pins[0])]);
         for (Vec2d& q : conformal_) q = {q.x + shift.x, q.y + shift.y};
       }
-      uv = conformal_;
-      // Without pins the energy does not fix the shell's place (nor, when angles alone count, its size).
-      if (pins.empty()) held[at(anchorA)] = 1;
-      if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
     }
+    std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
 
-    if (!relax(held, uv, result.iterations)) return result;
+    if (!relax(laplacian, uv, result.iterations)) return result;
     if (pins.empty()) alignRigidly(uv, p_.start);
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
     for (const Vec2d& q : uv)
@@ -236,61 +265,50 @@ class ShellSolver {
 
   // Least-squares conformal map with the `held` UVs fixed where `uv` has them; fills in the others. Its
   // energy is the Dirichlet energy of u and v less the map's area, so that u and v meet only along the
-  // shell's outline: the system is two Laplacians tied at the border, far sparser to factor than the
-  // triangle-by-triangle form.
+  // shell's outline, and the coupling there is antisymmetric: written for z = u + iv it is one Hermitian
+  // system the size and shape of the Laplacian (L - iC) z = b, half the unknowns of the real one and
+  // cheaper to factor.
   bool conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv) const {
-    const int n = p_.numUvs;
+    using Complex = std::complex<double>;
     std::vector<int> row;
     const int free = numberFree(held, row);
-    auto column = [&](int var) { return var < n ? row[at(var)] : (row[at(var - n)] < 0 ? -1 : free + row[at(var - n)]); };
-    auto known = [&](int var) { return var < n ? uv[at(var)].x : uv[at(var - n)].y; };
-    Triplets entries;
-    entries.reserve(24 * p_.triangles.size());
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(2 * free);
-    auto add = [&](int a, int b, double value) {
-      const int ca = column(a);
-      if (ca < 0) return;
-      const int cb = column(b);
-      if (cb >= 0)
-        entries.emplace_back(ca, cb, value);
+    const std::vector<std::pair<std::int64_t, int>> border = outline();
+    std::vector<Eigen::Triplet<Complex>> entries;
+    entries.reserve(12 * p_.triangles.size() + 2 * border.size());
+    Eigen::VectorXcd rhs = Eigen::VectorXcd::Zero(free);
+    auto add = [&](int a, int b, Complex value) {
+      if (row[at(a)] < 0) return;
+      if (row[at(b)] >= 0)
+        entries.emplace_back(row[at(a)], row[at(b)], value);
       else
-        rhs[ca] -= value * known(b);
+        rhs[row[at(a)]] -= value * Complex(uv[at(b)].x, uv[at(b)].y);
     };
     for (Index t = 0; t < p_.triangles.size(); ++t)
       for (int k = 0; k < 3; ++k) {
         const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
         const double w = flat_[t].weight[at(k)];
-        for (int c = 0; c < 2; ++c) {
-          const int a = c * n + i, b = c * n + j;
-          add(a, a, w), add(b, b, w), add(a, b, -w), add(b, a, -w);
-        }
+        add(i, i, w), add(j, j, w), add(i, j, -w), add(j, i, -w);
       }
-    const auto uvs = static_cast<std::int64_t>(n);
-    for (const auto& [key, count] : outline()) {
+    const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+    for (const auto& [key, count] : border) {
       // The area's share of this edge, i -> j: (u_i v_j - u_j v_i) / 2 for each time it runs that way.
       const int i = static_cast<int>(key / uvs), j = static_cast<int>(key % uvs);
-      const double half = 0.5 * count;
-      add(i, n + j, -half), add(n + j, i, -half), add(j, n + i, half), add(n + i, j, half);
+      add(i, j, Complex(0, 0.5 * count)), add(j, i, Complex(0, -0.5 * count));
     }
-    SparseMatrix matrix(2 * free, 2 * free);
+    Eigen::SparseMatrix<Complex> matrix(free, free);
     matrix.setFromTriplets(entries.begin(), entries.end());
-    Factor solver(matrix);
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<Complex>> solver(matrix);
     if (solver.info() != Eigen::Success) return false;
-    const Eigen::VectorXd x = solver.solve(rhs);
-    if (solver.info() != Eigen::Success || !x.allFinite()) return false;
-    for (int i = 0; i < n; ++i)
-      if (row[at(i)] >= 0) uv[at(i)] = {x[row[at(i)]], x[free + row[at(i)]]};
+    const Eigen::VectorXcd z = solver.solve(rhs);
+    if (solver.info() != Eigen::Success || !z.allFinite()) return false;
+    for (Index i = 0; i < row.size(); ++i)
+      if (row[i] >= 0) uv[i] = {z[row[i]].real(), z[row[i]].imag()};
     return true;
   }
 
-  // Local/global iterations: fit each triangle's best rotation (and, by the rigidity, scale) to its present
-  // shape, then solve for the UVs that best follow all of them (and, by the global blend, the conformal
-  // map) at once. The energy falls at every iteration; it stops once it falls by less than the stopping
-  // fraction, or after the most iterations allowed.
-  bool relax(const std::vector<char>& held, std::vector<Vec2d>& uv, int& iterations) const {
-    std::vector<int> row;
-    const int unknowns = numberFree(held, row);
-    Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
+  bool factorLaplacian(const std::vector<char>& held, Laplacian& laplacian) const {
+    laplacian.unknowns = numberFree(held, laplacian.row);
+    const std::vector<int>& row = laplacian.row;
     Triplets entries;
     entries.reserve(12 * p_.triangles.size());
     for (Index t = 0; t < p_.triangles.size(); ++t)
@@ -300,22 +318,38 @@ class ShellSolver {
         for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}}) {
           if (row[at(a)] < 0) continue;
           entries.emplace_back(row[at(a)], row[at(a)], w);
-          if (row[at(b)] >= 0)
-            entries.emplace_back(row[at(a)], row[at(b)], -w);
-          else
-            fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+          if (row[at(b)] >= 0) entries.emplace_back(row[at(a)], row[at(b)], -w);
         }
       }
-    SparseMatrix matrix(unknowns, unknowns);
+    SparseMatrix matrix(laplacian.unknowns, laplacian.unknowns);
     matrix.setFromTriplets(entries.begin(), entries.end());
-    Factor solver(matrix);
-    if (solver.info() != Eigen::Success) return false;
+    laplacian.factor.compute(matrix);
+    return laplacian.factor.info() == Eigen::Success;
+  }
 
+  // Local/global iterations: fit each triangle's best rotation (and, by the rigidity, scale) to its present
+  // shape, then solve for the UVs that best follow all of them (and, by the global blend, the conformal
+  // map) at once. The energy falls at every iteration; it stops once it falls by less than the stopping
+  // fraction, or after the most iterations allowed.
+  bool relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int& iterations) const {
+    const std::vector<int>& row = laplacian.row;
+    const int unknowns = laplacian.unknowns;
+    const Factor& solver = laplacian.factor;
+    // The held UVs' pull on their free neighbours.
+    Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
+    for (Index t = 0; t < p_.triangles.size(); ++t)
+      for (int k = 0; k < 3; ++k) {
+        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+        const double w = flat_[t].weight[at(k)];
+        for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
+          if (row[at(a)] >= 0 && row[at(b)] < 0) fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+      }
     Eigen::MatrixX2d rhs(unknowns, 2);
+    std::vector<Fitted> fitted;
     double previous = HUGE_VAL;
     for (iterations = 0; iterations < settings_.iterations; ++iterations) {
       rhs = fixedPart;
-      const double energy = fitTargets(uv, row, rhs);
+      const double energy = fitTargets(uv, row, fitted, rhs);
       if (!(energy > 1e-30) || (iterations > 0 && previous - energy <= settings_.stopping * previous)) break;
       previous = energy;
       const Eigen::MatrixX2d x = solver.solve(rhs);
@@ -367,48 +401,72 @@ class ShellSolver {
     return false;
   }
 
-  // The local step: each triangle's target edges (its fitted rotation and scale applied to its flat shape,
-  // blended with the conformal map's edges), added as a pull to the right-hand side. Answers the energy of
-  // the present UVs against them:
+  // One triangle's part in the local step: the pull of its target edges (weighted) and its energy.
+  struct Fitted {
+    std::array<Vec2d, 3> pull;
+    double energy = 0.0;
+  };
+
+  // The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat
+  // shape, blended with the conformal map's edges), and the energy of the present UVs against them:
   //   (1 - blend) * sum w |edge - s R flat edge|^2 + rigidity (1 - rigidity) (fit - 1)^2 sum w |flat edge|^2
   //   + blend * sum w |edge - conformal edge|^2,
   // whose minimum over R and s is the fit below, so neither step can raise it.
-  double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, Eigen::MatrixX2d& rhs) const {
-    double energy = 0.0;
+  Fitted fitTriangle(Index t, const std::vector<Vec2d>& uv) const {
     const double rigidity = settings_.rigidity, blend = settings_.globalBlend, local = 1.0 - blend;
-    for (Index t = 0; t < p_.triangles.size(); ++t) {
-      const FlatTriangle& f = flat_[t];
-      const auto& tri = p_.triangles[t];
-      std::array<Vec2d, 3> du, dq;
-      double a = 0, b = 0, c = 0, d = 0, norm = 0;
-      for (int k = 0; k < 3; ++k) {
-        const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
-        du[at(k)] = sub(uv[at(i)], uv[at(j)]);
-        dq[at(k)] = sub(f.q[at((k + 1) % 3)], f.q[at((k + 2) % 3)]);
-        const double w = f.weight[at(k)];
-        a += w * du[at(k)].x * dq[at(k)].x, b += w * du[at(k)].x * dq[at(k)].y;
-        c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
-        norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
+    const FlatTriangle& f = flat_[t];
+    const auto& tri = p_.triangles[t];
+    std::array<Vec2d, 3> du, dq;
+    double a = 0, b = 0, c = 0, d = 0, norm = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
+      du[at(k)] = sub(uv[at(i)], uv[at(j)]);
+      dq[at(k)] = sub(f.q[at((k + 1) % 3)], f.q[at((k + 2) % 3)]);
+      const double w = f.weight[at(k)];
+      a += w * du[at(k)].x * dq[at(k)].x, b += w * du[at(k)].x * dq[at(k)].y;
+      c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
+      norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
+    }
+    const double angle = std::atan2(c - b, a + d);
+    const double fit = norm > 0 ? std::hypot(a + d, c - b) / norm : 1.0;
+    const double s = rigidity + (1.0 - rigidity) * fit;
+    const double rc = s * std::cos(angle), rs = s * std::sin(angle);
+    Fitted out;
+    out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
+    for (int k = 0; k < 3; ++k) {
+      const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
+      const double w = f.weight[at(k)];
+      Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
+      double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
+      out.energy += local * w * (ex * ex + ey * ey);
+      if (blend > 0) {
+        const Vec2d towards = sub(conformal_[at(i)], conformal_[at(j)]);
+        ex = du[at(k)].x - towards.x, ey = du[at(k)].y - towards.y;
+        out.energy += blend * w * (ex * ex + ey * ey);
+        target = {local * target.x + blend * towards.x, local * target.y + blend * towards.y};
       }
-      const double angle = std::atan2(c - b, a + d);
-      const double fit = norm > 0 ? std::hypot(a + d, c - b) / norm : 1.0;
-      const double s = rigidity + (1.0 - rigidity) * fit;
-      const double rc = s * std::cos(angle), rs = s * std::sin(angle);
-      energy += local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
+      out.pull[at(k)] = {w * target.x, w * target.y};
+    }
+    return out;
+  }
+
+  // The local step over the shell (the triangles fitted in parallel, then gathered in order, so that the
+  // sums are the same however the work was split): adds the targets' pull to the right-hand side and
+  // answers the energy of the present UVs against them.
+  double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
+                    Eigen::MatrixX2d& rhs) const {
+    fitted.resize(p_.triangles.size());
+    forEachRange(fitted.size(), [&](Index begin, Index end) {
+      for (Index t = begin; t < end; ++t) fitted[t] = fitTriangle(t, uv);
+    });
+    double energy = 0.0;
+    for (Index t = 0; t < fitted.size(); ++t) {
+      energy += fitted[t].energy;
       for (int k = 0; k < 3; ++k) {
-        const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
-        const double w = f.weight[at(k)];
-        Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
-        double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
-        energy += local * w * (ex * ex + ey * ey);
-        if (blend > 0) {
-          const Vec2d towards = sub(conformal_[at(i)], conformal_[at(j)]);
-          ex = du[at(k)].x - towards.x, ey = du[at(k)].y - towards.y;
-          energy += blend * w * (ex * ex + ey * ey);
-          target = {local * target.x + blend * towards.x, local * target.y + blend * towards.y};
-        }
-        if (row[at(i)] >= 0) rhs.row(row[at(i)]) += w * Eigen::RowVector2d(target.x, target.y);
-        if (row[at(j)] >= 0) rhs.row(row[at(j)]) -= w * Eigen::RowVector2d(target.x, target.y);
+        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+        const Vec2d& pull = fitted[t].pull[at(k)];
+        if (row[at(i)] >= 0) rhs(row[at(i)], 0) += pull.x, rhs(row[at(i)], 1) += pull.y;
+        if (row[at(j)] >= 0) rhs(row[at(j)], 0) -= pull.x, rhs(row[at(j)], 1) -= pull.y;
       }
     }
     return energy;
