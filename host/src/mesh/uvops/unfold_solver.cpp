@@ -109,6 +109,34 @@ struct Laplacian {
   Factor factor;
 };
 
+// Solves for u and v at once, in one pass over the factor each way rather than one per column (the
+// solve is memory-bound: this halves the traffic). The same operations in the same order as Eigen's own.
+void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x) {
+  const SparseMatrix& lower = factor.matrixL().nestedExpression();
+  const auto& permutation = factor.permutationP().indices();
+  const Eigen::VectorXd& diagonal = factor.vectorD();
+  const Index n = static_cast<Index>(rhs.rows());
+  y.resize(n);
+  for (Index i = 0; i < n; ++i) y[at(permutation[static_cast<Eigen::Index>(i)])] = {rhs(static_cast<Eigen::Index>(i), 0), rhs(static_cast<Eigen::Index>(i), 1)};
+  const int* starts = lower.outerIndexPtr();
+  const int* rows = lower.innerIndexPtr();
+  const double* values = lower.valuePtr();
+  for (Index j = 0; j < n; ++j) {
+    const Vec2d yj = y[j];
+    for (int k = starts[j]; k < starts[j + 1]; ++k)
+      if (at(rows[k]) > j) y[at(rows[k])].x -= values[k] * yj.x, y[at(rows[k])].y -= values[k] * yj.y;
+  }
+  for (Index j = 0; j < n; ++j) y[j] = {y[j].x / diagonal[static_cast<Eigen::Index>(j)], y[j].y / diagonal[static_cast<Eigen::Index>(j)]};
+  for (Index j = n; j-- > 0;) {
+    Vec2d yj = y[j];
+    for (int k = starts[j]; k < starts[j + 1]; ++k)
+      if (at(rows[k]) > j) yj.x -= values[k] * y[at(rows[k])].x, yj.y -= values[k] * y[at(rows[k])].y;
+    y[j] = yj;
+  }
+  x.resize(n);
+  for (Index i = 0; i < n; ++i) x[i] = y[at(permutation[static_cast<Eigen::Index>(i)])];
+}
+
 // Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
 int numberFree(const std::vector<char>& held, std::vector<int>& row) {
   row.assign(held.size(), -1);
@@ -346,17 +374,20 @@ class ShellSolver {
       }
     Eigen::MatrixX2d rhs(unknowns, 2);
     std::vector<Fitted> fitted;
+    std::vector<Vec2d> work, x;
     double previous = HUGE_VAL;
     for (iterations = 0; iterations < settings_.iterations; ++iterations) {
       rhs = fixedPart;
       const double energy = fitTargets(uv, row, fitted, rhs);
       if (!(energy > 1e-30) || (iterations > 0 && previous - energy <= settings_.stopping * previous)) break;
       previous = energy;
-      const Eigen::MatrixX2d x = solver.solve(rhs);
-      if (solver.info() != Eigen::Success || !x.allFinite()) return false;
+      solveBoth(solver, rhs, work, x);
       std::vector<Vec2d> next = uv;
-      for (int i = 0; i < p_.numUvs; ++i)
-        if (row[at(i)] >= 0) next[at(i)] = {x(row[at(i)], 0), x(row[at(i)], 1)};
+      for (int i = 0; i < p_.numUvs; ++i) {
+        if (row[at(i)] < 0) continue;
+        next[at(i)] = x[at(row[at(i)])];
+        if (!std::isfinite(next[at(i)].x) || !std::isfinite(next[at(i)].y)) return false;
+      }
       if (!stepWithoutTurningOver(uv, next)) break;
     }
     return true;
