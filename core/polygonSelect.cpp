@@ -154,8 +154,10 @@ void polygonSelect::castRayWithGrid(const MSelectionList& list, M3dView& view, s
     MFloatPoint point;
     int face = -1;
     MStatus status;
-    // The cursor's own ray is one cast: an accelerator would cost more to build than it saves.
-    const bool hit = castOne(mesh, cursorRay, nullptr, point, face, status);
+    // Every ray goes through the mesh's cached accelerator, which stays for the next tick: the hover casts
+    // a hundred times a second, and testing every triangle of a dense mesh, or rebuilding its accelerator
+    // after each miss, would take longer than the tick. The tools free it when a stroke ends.
+    const bool hit = castOne(mesh, cursorRay, &intersectAccelParams, point, face, status);
     if (!status) return;
     if (hit) {
       hits.push_back(faceHit(view, path, face, point));
@@ -173,7 +175,6 @@ void polygonSelect::castRayWithGrid(const MSelectionList& list, M3dView& view, s
         reached[face] = 1;
         hits.push_back(faceHit(view, path, face, point));
       }
-    if (mesh.cachedIntersectionAcceleratorInfo().length() > 0) mesh.freeCachedIntersectionAccelerator();
   }
 }
 

@@ -32,7 +32,8 @@ class polygonSelect {
   static bool castRayAtList(M3dView& view, short x, short y, const MSelectionList& list,
                             std::vector<rayIntersectionData>& hits);
   // One record per mesh the cursor's ray hits; a mesh it misses is tried with 16 rays of a grid from -20
-  // to +40 pixels around the cursor, one record per face they reach. The grid's accelerator is freed.
+  // to +40 pixels around the cursor, one record per face they reach. Like castRay, it leaves the meshes'
+  // accelerators cached for the next pick; their owners free them.
   static void castRayWithGrid(const MSelectionList& list, M3dView& view, short x, short y,
                               std::vector<rayIntersectionData>& hits);
   // One record per mesh the cursor's ray hits, through the accelerators, which stay cached.

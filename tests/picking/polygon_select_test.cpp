@@ -86,7 +86,6 @@ TEST_F(PickingTest, GridRaysReachMeshesRightAndAboveTheCursorOnly) {
     if (!hits.empty()) {
       EXPECT_EQ(hits[0].componentIndex, 0) << c.where;
     }
-    EXPECT_EQ(MFnMesh(quad).cachedIntersectionAcceleratorInfo().length(), 0u) << c.where << ": the grid frees it";
   }
 }
 
@@ -105,13 +104,24 @@ TEST_F(PickingTest, GridGivesOneRecordPerFaceReached) {
   EXPECT_NE(hits[0].componentIndex, hits[1].componentIndex);
 }
 
-TEST_F(PickingTest, CastRayKeepsItsAcceleratorCached) {
+// Hover ticks pick a hundred times a second: both casts keep the accelerator they made for the next one,
+// over the mesh or beside it.
+TEST_F(PickingTest, CastsKeepTheAcceleratorCached) {
   const MDagPath quad = makeMesh(quadSpec(-2, -2, 2, 2, 0), "quad");
-  const Pixel cursor = pixelOf(MPoint(0, 0, 0));
-  std::vector<rayIntersectionData> hits;
+  const Pixel over = pixelOf(MPoint(0, 0, 0));
+  const Pixel beside = pixelOf(MPoint(-2.5, 0, 0));
   M3dView v = view();
-  EXPECT_TRUE(polygonSelect::castRayAtList(v, cursor.x, cursor.y, listOf({quad}), hits));
-  EXPECT_GT(MFnMesh(quad).cachedIntersectionAcceleratorInfo().length(), 0u);
+  for (const Pixel& cursor : {over, beside}) {
+    for (bool grid : {true, false}) {
+      MFnMesh(quad).freeCachedIntersectionAccelerator();
+      std::vector<rayIntersectionData> hits;
+      if (grid)
+        polygonSelect::castRayWithGrid(listOf({quad}), v, cursor.x, cursor.y, hits);
+      else
+        polygonSelect::castRayAtList(v, cursor.x, cursor.y, listOf({quad}), hits);
+      EXPECT_GT(MFnMesh(quad).cachedIntersectionAcceleratorInfo().length(), 0u) << (grid ? "grid" : "plain");
+    }
+  }
 }
 
 // Lists picked from the screen hold locators and plain nodes too; they must not end the cast before the

@@ -1,0 +1,211 @@
+// One hover tick of a tool context on a sphere of a million triangles, beside its parts measured alone:
+// the casts (the preselection's and the ring's, both through the accelerator cached on the mesh, and the
+// same ray tested against every triangle), the ring with its depth read, and the brush tick. The cursor
+// lies on the sphere.
+
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include <maya/M3dView.h>
+#include <maya/MFloatPoint.h>
+#include <maya/MFloatPointArray.h>
+#include <maya/MFloatVector.h>
+#include <maya/MFnCamera.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MSelectionList.h>
+
+#include "cmd/host_state.h"
+#include "core/circleCallbackData.h"
+#include "core/drawLocator.h"
+#include "core/polygonSelect.h"
+#include "core/toolSettings.h"
+#include "dg/node_type.h"
+#include "dg/scene.h"
+#include "view/views.h"
+
+namespace {
+
+constexpr int kSegments = 1000;
+constexpr int kRings = 501;  // 2 x 1000 x 499 quad triangles + 2 x 1000 cap triangles = 1,000,000
+
+struct Scene {
+  MDagPath sphere;
+  MObject feedback;
+  short x = 0;
+  short y = 0;
+};
+
+MDagPath makeSphere() {
+  const double pi = 3.14159265358979323846;
+  MFloatPointArray points;
+  points.append(MFloatPoint(0.0f, -5.0f, 0.0f));
+  for (int r = 1; r < kRings; ++r) {
+    const double polar = pi * r / kRings - pi / 2.0;
+    for (int s = 0; s < kSegments; ++s) {
+      const double azimuth = 2.0 * pi * s / kSegments;
+      points.append(MFloatPoint(static_cast<float>(5.0 * std::cos(polar) * std::sin(azimuth)),
+                                static_cast<float>(5.0 * std::sin(polar)),
+                                static_cast<float>(5.0 * std::cos(polar) * std::cos(azimuth))));
+    }
+  }
+  points.append(MFloatPoint(0.0f, 5.0f, 0.0f));
+  const int north = static_cast<int>(points.length()) - 1;
+  const auto v = [](int ring, int s) { return 1 + (ring - 1) * kSegments + (s % kSegments); };
+  MIntArray counts, connects;
+  const auto face = [&](std::initializer_list<int> corners) {
+    counts.append(static_cast<int>(corners.size()));
+    for (int c : corners) connects.append(c);
+  };
+  for (int s = 0; s < kSegments; ++s) face({0, v(1, s + 1), v(1, s)});
+  for (int r = 1; r + 1 < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) face({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
+  for (int s = 0; s < kSegments; ++s) face({v(kRings - 1, s), v(kRings - 1, s + 1), north});
+  MFnMesh fn;
+  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
+                                      counts, connects);
+  MDagPath path = MDagPath::getAPathTo(transform);
+  path.extendToShape();
+  return path;
+}
+
+Scene& scene() {
+  static Scene s = [] {
+    Scene made;
+    loom::resetHostState();
+    loom::dg::resetScene();
+    loom::dg::registerNodeType("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
+                               MPxNode::kLocatorNode, &drawLocator::drawDbClassification);
+    MGlobal::executeCommand("loomView -e -size 640 480");
+    MDagPath camera;
+    M3dView::active3dView().getCamera(camera);
+    MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
+    made.sphere = makeSphere();
+    MSelectionList hilite;
+    hilite.add(made.sphere);
+    MGlobal::setHiliteList(hilite);
+    MFnDagNode dag;
+    MDagPath locator = MDagPath::getAPathTo(dag.create("drawLocator"));
+    locator.extendToShape();
+    made.feedback = locator.node();
+    M3dView::active3dView().worldToView(MPoint(1.3, 0.7, 4.78), made.x, made.y);
+    toolSettings.brushRadius = 0.5;
+    intersectAccelParams = MFnMesh::autoUniformGridParams();
+    return made;
+  }();
+  return s;
+}
+
+circleCallbackData& hover() {
+  static circleCallbackData h;
+  static bool ready = false;
+  if (!ready) {
+    h.setUp(scene().feedback, 0);
+    h.cursorX = scene().x;
+    h.cursorY = scene().y;
+    ready = true;
+  }
+  return h;
+}
+
+// The modelling context's tick: preselection, then the cursor ring.
+void BM_HoverTick(benchmark::State& state) {
+  circleCallbackData& h = hover();
+  rayIntersectionData hit;
+  M3dView view = M3dView::active3dView();
+  h.updateCursorCircle(view, hit, true, false);  // the accelerator and the view's depth are made once
+  for (auto _ : state) {
+    h.view = M3dView::active3dView();
+    h.updatePreselection(h.view, hit, true);
+    h.updateCursorCircle(h.view, hit, true, false);
+  }
+  if (!h.onSurface) state.SkipWithError("the cursor is not on the sphere");
+}
+BENCHMARK(BM_HoverTick)->Unit(benchmark::kMicrosecond);
+
+void BM_BrushTick(benchmark::State& state) {
+  circleCallbackData& h = hover();
+  rayIntersectionData hit;
+  M3dView view = M3dView::active3dView();
+  h.updateBrushCircle(view, hit, true);
+  for (auto _ : state) {
+    h.view = M3dView::active3dView();
+    h.updateBrushCircle(h.view, hit, true);
+  }
+  if (!h.onSurface) state.SkipWithError("the cursor is not on the sphere");
+}
+BENCHMARK(BM_BrushTick)->Unit(benchmark::kMicrosecond);
+
+void BM_PreselectionAlone(benchmark::State& state) {
+  circleCallbackData& h = hover();
+  rayIntersectionData hit;
+  M3dView view = M3dView::active3dView();
+  h.updatePreselection(view, hit, true);
+  for (auto _ : state) h.updatePreselection(view, hit, true);
+}
+BENCHMARK(BM_PreselectionAlone)->Unit(benchmark::kMicrosecond);
+
+// The preselection's cast: the cursor's own ray, tested against every triangle.
+void BM_CastAtHiliteList(benchmark::State& state) {
+  Scene& s = scene();
+  M3dView view = M3dView::active3dView();
+  std::vector<rayIntersectionData> hits;
+  for (auto _ : state) {
+    hits.clear();
+    benchmark::DoNotOptimize(polygonSelect::castRayAtHiliteList(view, s.x, s.y, hits));
+  }
+}
+BENCHMARK(BM_CastAtHiliteList)->Unit(benchmark::kMicrosecond);
+
+// The same cursor ray tested against every triangle, as a pick without the shared accelerator would cast it.
+void BM_CursorRayWithoutAccelerator(benchmark::State& state) {
+  Scene& s = scene();
+  M3dView view = M3dView::active3dView();
+  MPoint source;
+  MVector direction;
+  view.viewToWorld(s.x, s.y, source, direction);
+  MFnMesh mesh(s.sphere);
+  for (auto _ : state) {
+    MFloatPoint hit;
+    float param = 0.0f, bary1 = 0.0f, bary2 = 0.0f;
+    int face = -1, triangle = -1;
+    benchmark::DoNotOptimize(mesh.closestIntersection(MFloatPoint(source), MFloatVector(direction), nullptr, nullptr,
+                                                      false, MSpace::kWorld, 1000000.0f, false, nullptr, hit, &param,
+                                                      &face, &triangle, &bary1, &bary2, 1e-6f));
+  }
+}
+BENCHMARK(BM_CursorRayWithoutAccelerator)->Unit(benchmark::kMicrosecond);
+
+// The ring's cast, through the accelerator kept on the mesh.
+void BM_CastThroughAccelerator(benchmark::State& state) {
+  Scene& s = scene();
+  M3dView view = M3dView::active3dView();
+  MSelectionList list;
+  list.add(s.sphere);
+  std::vector<rayIntersectionData> hits;
+  polygonSelect::castRay(list, view, s.x, s.y, hits);
+  for (auto _ : state) {
+    hits.clear();
+    polygonSelect::castRay(list, view, s.x, s.y, hits);
+    benchmark::DoNotOptimize(hits.data());
+  }
+}
+BENCHMARK(BM_CastThroughAccelerator)->Unit(benchmark::kMicrosecond);
+
+// The ring without a surface: the depth read, 61 points projected and cast back, the plug written.
+void BM_RingAlone(benchmark::State& state) {
+  circleCallbackData& h = hover();
+  rayIntersectionData hit;
+  M3dView view = M3dView::active3dView();
+  h.updateCursorCircle(view, hit, false, true);  // the view's depth is made once
+  for (auto _ : state) h.updateCursorCircle(view, hit, false, true);
+}
+BENCHMARK(BM_RingAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
