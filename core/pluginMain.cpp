@@ -19,6 +19,11 @@
 #include "core/setCommands.h"
 #include "core/tabletManager.h"
 #include "core/toolSettings.h"
+#include "meshtools/circleVertsCmd.h"
+#include "meshtools/makePlanarCmd.h"
+#include "meshtools/mergeVertsCmd.h"
+#include "meshtools/snapVertsToAxisCmd.h"
+#include "meshtools/straightenCmd.h"
 #include "uvtools/addUVNodeMessageCmd.h"
 
 #define LOOM_STR2(x) #x
@@ -95,10 +100,14 @@ constexpr RegistrationRow drawOverride(const MString& classification, const MStr
 const RegistrationRow kRegistrationTable[] = {
     // to come: ktSelectCmd
     // to come: ktESmoothCmd
-    // to come: ktMakePlanarCmd
-    // to come: ktCircleVertsCmd
-    // to come: ktStraightenCmd
-    // to come: ktMergeVerts
+    command("ktMakePlanarCmd", makePlanarCmd::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
+    command("ktCircleVertsCmd", circleVertsCmd::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
+    command("ktStraightenCmd", straightenCmd::creator, straightenCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
+    command("ktMergeVerts", mergeVertsCmd::creator, mergeVertsCmd::newSyntax, "merge verts command failed to register",
+            "deregisterCommand"),
     // to come: modelingContext
     command("ktSetCommands", setCommands::creator, setCommands::newSyntax, "set commands command failed to register",
             "deregisterCommand"),
@@ -116,7 +125,8 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: quadDrawLocator draw override
 #endif
     // to come: quadDrawContext
-    // to come: ktSnapVertsToAxis
+    command("ktSnapVertsToAxis", snapVertsToAxisCmd::creator, addUVNodeMessageCmd::newSyntax,
+            "snap verts to axis command failed to register", "deregisterCommand"),
     // to come: ktTransferTopology
     // to come: uvSelectContext
     // to come: uvSelectionLocator

@@ -58,7 +58,8 @@ TEST_P(RefusalTest, FailsWithItsMessageAndChangesNothing) {
   const RefusalCase& c = GetParam();
   const std::vector<std::string> meshes = build(c.scene);
   if (c.mirrorWindow) makeMirrorWindow(true, "mirrorX_ZENK_RB", "worldSpace_ZENK_RB");
-  toolSettings.mirrorAxis = c.mirrorAxisSetting;
+  // No control of the window gives such an axis; only the settings block itself can hold one.
+  if (c.mirrorAxisSetting != 0) toolSettings.mirrorAxis = c.mirrorAxisSetting;
   std::string selection = substitute(c.selection, "M", meshes[0]);
   if (meshes.size() > 1) selection = substitute(selection, "N", meshes[1]);
   if (selection.empty())

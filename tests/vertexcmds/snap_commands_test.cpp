@@ -25,7 +25,7 @@ struct MergeCase {
   std::vector<int> selected;
   std::string flags;
   MVector translate, rotate;  // of the transform
-  int space;                  // toolSettings.mirrorSpace
+  int space;                  // the window's mirror space: 0 object, 1 world
   std::vector<int> toTarget, toMirrorTarget;
   int target, mirrorTarget;
 };
@@ -39,7 +39,7 @@ TEST_P(MergeMirrorTest, EachSideGoesToItsOwnTarget) {
   const MergeCase& c = GetParam();
   const std::string m = makeMesh(centredStrip());
   place(m, c.translate, c.rotate);
-  toolSettings.mirrorSpace = c.space;
+  makeMirrorWindow(true, "mirrorX_ZENK_RB", c.space == 0 ? "objectSpace_ZENK_RB" : "worldSpace_ZENK_RB");
   const MPointArray before = worldPoints(m);
   select(vtx(m, c.selected));
   mustRun("ktMergeVerts " + c.flags);
@@ -82,11 +82,12 @@ TEST_P(SnapTest, ZeroesTheWorldCoordinateOfTheMirrorAxis) {
   const SnapCase& c = GetParam();
   const std::string m = makeMesh(gridDesc(2, 1, -1.0));
   place(m, c.translate, c.rotate);
-  toolSettings.mirrorAxis = c.axis;
-  toolSettings.mirrorSpace = c.space;
+  const char* const axes[] = {"mirrorX_ZENK_RB", "mirrorY_ZENK_RB", "mirrorZ_ZENK_RB"};
+  makeMirrorWindow(true, axes[c.axis], c.space == 0 ? "objectSpace_ZENK_RB" : "worldSpace_ZENK_RB");
   const MPointArray before = worldPoints(m);
   select(vtx(m, {0, 4, 5}));
-  mustRun("ktSnapVertsToAxis");
+  // The window's button hands its settings over and snaps.
+  mustRun("snapToMirrorPlane_ZENK_Proc");
   MPointArray expected = before;
   for (unsigned int id : {0u, 4u, 5u}) expected[id][static_cast<unsigned int>(c.axis)] = 0.0;
   expectPointsNear(worldPoints(m), expected);

@@ -1,12 +1,14 @@
 #pragma once
-// Each case starts from a fresh host state and scene with the five vertex commands registered and the
-// tool settings at their defaults. Meshes are built in code so that vertex ids and positions are known;
-// positions are compared in world space.
+// Each case starts from a fresh host state and scene in batch mode (so no panel is open) with the plug-in
+// loaded as a user loads it, its update check pointed at a closed loopback port. The suite links the
+// plug-in library as well, to reach its tool settings. Meshes are built in code so that vertex ids and
+// positions are known; positions are compared in world space.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,13 @@
 #include <maya/MString.h>
 #include <maya/MVector.h>
 
-#include "cmd/command_registry.h"
 #include "cmd/host_state.h"
+#include "core/app_state.h"
 #include "core/messages.h"
 #include "core/toolSettings.h"
-#include "meshtools/circleVertsCmd.h"
-#include "meshtools/makePlanarCmd.h"
-#include "meshtools/mergeVertsCmd.h"
-#include "meshtools/snapVertsToAxisCmd.h"
-#include "meshtools/straightenCmd.h"
+#include "dg/callbacks.h"
+#include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
-#include "uvtools/addUVNodeMessageCmd.h"
 
 struct MeshDesc {
   std::vector<MPoint> points;
@@ -91,24 +89,23 @@ std::string caseName(const ::testing::TestParamInfo<Case>& row) {
 class VertexCmdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
+    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
+    loom::dg::removeAllCallbacks();
+    loom::plugin::unloadAllPlugins();
     loom::scenecmds::ensureSceneCommands();
     loom::resetHostState();
     MDistance::setUIUnit(MDistance::kCentimeters);
     loom::scenecmds::newScene();
-    registerCommands();
-    setToolSettingDefaults();
-    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
+    loom::setApplicationState(loom::ApplicationState::Batch);
+    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
+    ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
     loom::clearMessages();
   }
-  void TearDown() override { loom::resetHostState(); }
-
-  static void registerCommands() {
-    using loom::cmd::registerCommand;
-    ASSERT_TRUE(registerCommand("ktMakePlanarCmd", makePlanarCmd::creator, addUVNodeMessageCmd::newSyntax));
-    ASSERT_TRUE(registerCommand("ktCircleVertsCmd", circleVertsCmd::creator, addUVNodeMessageCmd::newSyntax));
-    ASSERT_TRUE(registerCommand("ktStraightenCmd", straightenCmd::creator, straightenCmd::newSyntax));
-    ASSERT_TRUE(registerCommand("ktMergeVerts", mergeVertsCmd::creator, mergeVertsCmd::newSyntax));
-    ASSERT_TRUE(registerCommand("ktSnapVertsToAxis", snapVertsToAxisCmd::creator, addUVNodeMessageCmd::newSyntax));
+  void TearDown() override {
+    loom::dg::removeAllCallbacks();
+    loom::plugin::unloadAllPlugins();
   }
 
   // Builds the mesh and answers its transform's name.
@@ -205,13 +202,27 @@ class VertexCmdsTest : public ::testing::Test {
     }
   }
 
-  // The modelling window with the mirror controls the alignment commands read.
+  // The interface script's modelling window, its mirror controls set through MEL and handed to the tool
+  // settings as its controls do. An empty button name leaves that collection without a selection.
   static void makeMirrorWindow(bool mirror, const std::string& axisButton, const std::string& spaceButton) {
-    mustRun("window kt_modeling_ui; columnLayout; checkBox mirror_ZENK_CB; radioCollection mirror_ZENK_RB;"
-            "radioButton mirrorX_ZENK_RB; radioButton mirrorY_ZENK_RB; radioButton mirrorZ_ZENK_RB;"
-            "radioCollection mirrorSpace_ZENK_RB; radioButton objectSpace_ZENK_RB; radioButton worldSpace_ZENK_RB;");
-    mustRun("checkBox -e -v " + std::string(mirror ? "1" : "0") + " mirror_ZENK_CB");
-    if (!axisButton.empty()) mustRun("radioCollection -e -sl " + axisButton + " mirror_ZENK_RB");
-    if (!spaceButton.empty()) mustRun("radioCollection -e -sl " + spaceButton + " mirrorSpace_ZENK_RB");
+    setUp("buildModelingWindow_ZENK_Proc");
+    setUp("checkBox -e -v " + std::string(mirror ? "1" : "0") + " mirror_ZENK_CB");
+    if (axisButton.empty())
+      clearCollection("mirror_ZENK_RB", {"mirrorX_ZENK_RB", "mirrorY_ZENK_RB", "mirrorZ_ZENK_RB"});
+    else
+      setUp("radioCollection -e -sl " + axisButton + " mirror_ZENK_RB");
+    if (spaceButton.empty())
+      clearCollection("mirrorSpace_ZENK_RB", {"objectSpace_ZENK_RB", "worldSpace_ZENK_RB"});
+    else
+      setUp("radioCollection -e -sl " + spaceButton + " mirrorSpace_ZENK_RB");
+    setUp("ktSetCommands -mset storeValues");
+  }
+  // A collection answers no button once its selected button is gone.
+  static void clearCollection(const std::string& collection, const std::vector<std::string>& buttons) {
+    for (const std::string& button : buttons) setUp("deleteUI " + button);
+    MString selected;
+    MGlobal::executeCommand(MString(("radioCollection -q -sl " + collection).c_str()), selected);
+    ASSERT_TRUE(selected != "objectSpace_ZENK_RB" && selected != "worldSpace_ZENK_RB" && selected != "mirrorX_ZENK_RB")
+        << selected.asChar();
   }
 };
