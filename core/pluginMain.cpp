@@ -16,6 +16,8 @@
 #include <cstddef>
 
 #include "core/checkForUpdates.h"
+#include "core/drawLocator.h"
+#include "core/drawLocatorDrawOverride.h"
 #include "core/setCommands.h"
 #include "core/tabletManager.h"
 #include "core/toolSettings.h"
@@ -111,9 +113,11 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: modelingContext
     command("ktSetCommands", setCommands::creator, setCommands::newSyntax, "set commands command failed to register",
             "deregisterCommand"),
-    // to come: drawLocator
+    locatorNode("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
+                drawLocator::drawDbClassification, "error registering draw locator", "deregisterLocator"),
 #if LOOM_API_VERSION >= 201400
-    // to come: drawLocator draw override
+    drawOverride(drawLocator::drawDbClassification, drawLocator::drawRegistrantId, DrawLocatorDrawOverride::creator,
+                 "registerDrawOverrideCreator", "deregisterDrawOverrideCreator"),
 #endif
     // to come: pinLocator
 #if LOOM_API_VERSION >= 201400
