@@ -13,7 +13,7 @@ class savedPoints {
   savedPoints() = delete;
 
   // Sets vertex ids[i] of the mesh to points[i] in world space, every other vertex keeping its current
-  // position. Fails, writing nothing, when the path is not valid, the arrays differ in length or an id is
-  // not a vertex of the mesh.
+  // position. Fails, writing nothing, when the path is not valid, the arrays differ in length, an id is
+  // not a vertex of the mesh or a point is not finite (the last with an error shown).
   static MStatus write(const MDagPath& mesh, const MIntArray& ids, const MPointArray& points);
 };

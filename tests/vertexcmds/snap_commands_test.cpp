@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"TargetNonNegative", {0, 2, 3, 5}, "-mr 1 -id 2 -mId 0 -ax 0", {}, {}, 0, {2, 5}, {0, 3}, 2, 0},
         // The target on the negative side takes the negative vertices; those on the plane go with the rest.
         MergeCase{"TargetNegativePlaneGoesToMirror", {0, 1, 3}, "-mr 1 -id 3 -mId 4 -ax 0", {}, {}, 0, {0, 3}, {1}, 3, 4},
+        // The mirror target lies on the first side and has moved onto the target when the second side reads it.
+        MergeCase{"MirrorTargetReadAfterTheFirstSide", {0, 2, 3, 5}, "-mr 1 -id 2 -mId 5 -ax 0", {}, {}, 0, {0, 2, 3, 5}, {}, 2, 0},
         MergeCase{"AxisZWorld", {0, 1, 3, 4}, "-mr 1 -id 4 -mId 0 -ax 2", {0, 0, -0.5}, {}, 1, {3, 4}, {0, 1}, 4, 0},
         // Moved far along +x: in object space the mesh's own plane splits it ...
         MergeCase{"ObjectSpaceMoved", {0, 2, 3, 5}, "-mr 1 -id 2 -mId 0 -ax 0", {5, 0, 0}, {0, 0, 0}, 0, {2, 5}, {0, 3}, 2, 0},
