@@ -281,3 +281,46 @@ TEST_F(HoverTest, TicksWithTheCursorOutsideTheViewDoNothing) {
   EXPECT_EQ(asPoints(ring()), ringBefore);
   EXPECT_EQ(asPoints(highlight()), highlightBefore);
 }
+
+// The brush keeps picking on the object it is over; when the cursor leaves it for another, that object's
+// accelerator goes and the next one is picked from the screen.
+TEST_F(HoverTest, BrushMovesFromObjectToObject) {
+  const MDagPath left = makeMesh(quadSpec(-6, -2, -1, 2, 0), "left");
+  const MDagPath right = makeMesh(quadSpec(1, -2, 6, 2, 0), "right");
+  owner.kind = HoverOwner::Kind::Brush;
+  const auto pickedShape = [&] {
+    MDagPath picked = owner.hit.meshPath;
+    picked.extendToShape();
+    return picked;
+  };
+  tickAt(MPoint(-3, 0, 0));
+  ASSERT_EQ(ring().length(), 61u);
+  EXPECT_TRUE(pickedShape() == left);
+  EXPECT_GT(MFnMesh(left).cachedIntersectionAcceleratorInfo().length(), 0u);
+  tickAt(MPoint(-2, 1, 0));
+  EXPECT_TRUE(pickedShape() == left);
+  tickAt(MPoint(3, 0, 0));
+  ASSERT_EQ(ring().length(), 61u);
+  EXPECT_TRUE(pickedShape() == right);
+  EXPECT_EQ(MFnMesh(left).cachedIntersectionAcceleratorInfo().length(), 0u);
+  EXPECT_NEAR(owner.hit.hitPoint.x, 3.0, 0.1);
+}
+
+// A record whose owner bound no feedback node: the updates still run, and the writes fail quietly.
+TEST_F(HoverTest, UnboundRecordWritesNowhere) {
+  makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
+  circleCallbackData bare;
+  rayIntersectionData hit;
+  M3dView v = view();
+  const Pixel cursor = pixelOf(MPoint(0, 0, 0));
+  bare.cursorX = cursor.x;
+  bare.cursorY = cursor.y;
+  bare.updateCursorCircle(v, hit, true, false);  // nothing hilited
+  EXPECT_FALSE(bare.onSurface);
+  bare.updatePreselection(v, hit, true);
+  EXPECT_FALSE(bare.onSurface);
+  bare.updateBrushCircle(v, hit, true);  // the quad is under the cursor, but the ring has no plug to go to
+  EXPECT_TRUE(bare.onSurface);
+  EXPECT_FALSE(bare.status);
+  EXPECT_TRUE(hit.meshPath.isValid());
+}
