@@ -70,13 +70,15 @@ bool circleCallbackData::testSurface(M3dView& hoverView, bool surfaceMode) {
 bool circleCallbackData::pickObjectsUnderCursor() {
   // The host picks from the screen only into the active selection: pick into an empty one, read it, and
   // put the user's selection back, so that hovering never changes what the user selected.
+  // Each change of the selection notifies its listeners, so the selection is touched only when needed.
   MSelectionList userSelection;
   MGlobal::getActiveSelectionList(userSelection, true);
-  MGlobal::clearSelectionList();
+  if (userSelection.length() > 0) MGlobal::clearSelectionList();
   MGlobal::selectFromScreen(cursorX, cursorY, MGlobal::kAddToList, MGlobal::kWireframeSelectMethod);
   pickList.clear();
   MGlobal::getActiveSelectionList(pickList);
-  MGlobal::setActiveSelectionList(userSelection, MGlobal::kReplaceList);
+  if (pickList.length() > 0 || userSelection.length() > 0)
+    MGlobal::setActiveSelectionList(userSelection, MGlobal::kReplaceList);
   return pickList.length() > 0;
 }
 

@@ -198,6 +198,22 @@ void BM_CastThroughAccelerator(benchmark::State& state) {
 }
 BENCHMARK(BM_CastThroughAccelerator)->Unit(benchmark::kMicrosecond);
 
+// What each of the ring's 61 points costs the host: a point projected to its pixel and that pixel's ray.
+void BM_RingPointProjection(benchmark::State& state) {
+  scene();
+  M3dView view = M3dView::active3dView();
+  const MPoint point(1.0, 0.5, 5.0);
+  short x = 0, y = 0;
+  MPoint source;
+  MVector direction;
+  for (auto _ : state) {
+    view.worldToView(point, x, y);
+    view.viewToWorld(x, y, source, direction);
+    benchmark::DoNotOptimize(source);
+  }
+}
+BENCHMARK(BM_RingPointProjection)->Unit(benchmark::kMicrosecond);
+
 // The ring without a surface: the depth read, 61 points projected and cast back, the plug written.
 void BM_RingAlone(benchmark::State& state) {
   circleCallbackData& h = hover();
