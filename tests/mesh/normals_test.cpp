@@ -136,5 +136,44 @@ TEST(EdgeAndFaceData, SettersRefuseIdsOutOfRange) {
   EXPECT_TRUE(validate(mesh));
 }
 
+// The shading normals a mesh keeps are the ones faceVertexNormals computes, and every change that moves
+// them (points, edge smoothing, user normals, faces) makes the next read compute them again.
+TEST(Normals, KeptShadingNormalsFollowEveryChangeThatMovesThem) {
+  struct Change {
+    const char* what;
+    void (*apply)(Mesh&);
+  };
+  const Change changes[] = {
+      {"one point", [](Mesh& m) { m.setPoint(0, {0.0f, 0.0f, 3.0f}); }},
+      {"points in place", [](Mesh& m) { m.editPoints()[5].z = -2.0f; }},
+      {"all points", [](Mesh& m) {
+         std::vector<Vec3f> p = m.points();
+         for (Vec3f& q : p) q.z += q.x * 0.5f;
+         m.setPoints(p);
+       }},
+      {"hard edges", [](Mesh& m) {
+         for (int e : m.vertexEdges(0)) m.setEdgeSmooth(e, false);
+       }},
+      {"a locked normal", [](Mesh& m) { m.setFaceVertexNormal(2, {1.0f, 0.0f, 0.0f}); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Mesh m = testing::cube();
+    const std::vector<Vec3f> before = m.shadingNormals();
+    change.apply(m);
+    const std::vector<Vec3f> want = faceVertexNormals(m, NormalWeighting::kMean);
+    const std::vector<Vec3f>& got = m.shadingNormals();
+    ASSERT_EQ(got.size(), want.size());
+    bool moved = false;
+    for (std::size_t c = 0; c < got.size(); ++c) {
+      EXPECT_EQ(got[c].x, want[c].x);
+      EXPECT_EQ(got[c].y, want[c].y);
+      EXPECT_EQ(got[c].z, want[c].z);
+      moved = moved || got[c].x != before[c].x || got[c].y != before[c].y || got[c].z != before[c].z;
+    }
+    EXPECT_TRUE(moved);  // the change did move a normal, so a stale cache would have shown
+  }
+}
+
 }  // namespace
 }  // namespace loom::mesh

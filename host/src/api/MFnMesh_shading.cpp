@@ -108,7 +108,7 @@ MStatus MFnMesh::getFaceVertexNormal(int faceIndex, int vertexIndex, MVector& no
   int k = 0;
   while (k < corners.size() && corners[k] != vertexIndex) ++k;
   if (k == corners.size()) return MS::kInvalidParameter;
-  const std::vector<mesh::Vec3f> shading = mesh::faceVertexNormals(*m, mesh::NormalWeighting::kMean);
+  const std::vector<mesh::Vec3f>& shading = m->shadingNormals();
   normal = inSpace(toVector(shading[static_cast<std::size_t>(m->faceOffset(faceIndex) + k)]), *target_, space);
   return MS::kSuccess;
 }

@@ -99,7 +99,7 @@ MPoint MItMeshFaceVertex::position(MSpace::Space space, MStatus* status) {
 
 MStatus MItMeshFaceVertex::getNormal(MVector& normal, MSpace::Space space) {
   LOOM_ON_CORNER(MS::kFailure)
-  const mesh::Vec3f n = mesh::faceVertexNormals(m, mesh::NormalWeighting::kMean)[static_cast<std::size_t>(c)];
+  const mesh::Vec3f n = m.shadingNormals()[static_cast<std::size_t>(c)];
   normal = it_->normalToSpace(MVector(n.x, n.y, n.z), space);
   return MS::kSuccess;
 }

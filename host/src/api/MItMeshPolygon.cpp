@@ -200,7 +200,7 @@ MStatus MItMeshPolygon::getNormal(MVector& normal, MSpace::Space space) {
 
 MStatus MItMeshPolygon::getNormals(MVectorArray& vectorArray, MSpace::Space space) {
   LOOM_ON_POLYGON(MS::kFailure)
-  const std::vector<mesh::Vec3f> shading = mesh::faceVertexNormals(m, mesh::NormalWeighting::kMean);
+  const std::vector<mesh::Vec3f>& shading = m.shadingNormals();
   vectorArray.clear();
   for (int k = 0; k < m.faceVertexCount(f); ++k) {
     const mesh::Vec3f& n = shading[static_cast<std::size_t>(m.faceOffset(f) + k)];

@@ -108,7 +108,7 @@ MStatus MItMeshVertex::getNormal(MVector& vector, MSpace::Space space) {
 
 MStatus MItMeshVertex::getNormals(MVectorArray& vectorArray, MSpace::Space space) {
   LOOM_ON_VERTEX(MS::kFailure)
-  const std::vector<mesh::Vec3f> shading = mesh::faceVertexNormals(m, mesh::NormalWeighting::kMean);
+  const std::vector<mesh::Vec3f>& shading = m.shadingNormals();
   const mesh::Topology& t = m.topology();
   vectorArray.clear();
   for (int i = t.vertexFaceOffsets[static_cast<std::size_t>(v)]; i < t.vertexFaceOffsets[static_cast<std::size_t>(v) + 1]; ++i) {

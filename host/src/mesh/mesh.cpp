@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "mesh/normals.h"
 #include "mesh/topology.h"
 #include "mesh/triangulation.h"
 
@@ -86,10 +87,20 @@ void Mesh::topologyChanged() {
 void Mesh::geometryChanged() {
   if (triangulation_) earlierTriangulation_ = std::move(triangulation_);
   triangulation_.reset();
+  shadingNormals_.reset();
   geometryVersion_ = nextVersion();
 }
 
-void Mesh::attributesChanged() { attributeVersion_ = nextVersion(); }
+void Mesh::attributesChanged() {
+  shadingNormals_.reset();
+  attributeVersion_ = nextVersion();
+}
+
+const std::vector<Vec3f>& Mesh::shadingNormals() const {
+  if (!shadingNormals_)
+    shadingNormals_ = std::make_shared<const std::vector<Vec3f>>(faceVertexNormals(*this, NormalWeighting::kMean));
+  return *shadingNormals_;
+}
 
 bool Mesh::setPoint(int v, const Vec3f& p) {
   if (v < 0 || v >= numVertices()) return false;

@@ -103,6 +103,11 @@ class Mesh {
   // so related (or the edit is too large to gain from it).
   bool deriveTopologyFrom(const Mesh& earlier) const;
 
+  // The normal of every face-vertex as the host shades it (faceVertexNormals in normals.h, plain mean),
+  // derived on first use and kept until the points, the faces or the attributes change: a tool asks for
+  // one corner's normal many times.
+  const std::vector<Vec3f>& shadingNormals() const;
+
   // Triangles of each face, derived on first use (triangulation.h).
   const Triangulation& triangulation() const;
   int numTriangles() const;
@@ -194,6 +199,7 @@ class Mesh {
 
   mutable std::shared_ptr<const Topology> topology_;
   mutable std::shared_ptr<const Triangulation> triangulation_;
+  mutable std::shared_ptr<const std::vector<Vec3f>> shadingNormals_;
   // The triangulation of the points before the last point edits: kept, checked and reused by the next
   // triangulation() when the faces it cut still cut the same way (triangulation.h).
   mutable std::shared_ptr<const Triangulation> earlierTriangulation_;
