@@ -52,9 +52,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Operation{"polyAutoProjection -p 6 -o 1 -ws 1 -ps 0.1 %.f[0:5]", "polyAutoProj"},
                       Operation{"polyMapCut %.e[2] %.e[3]", "polyMapCut"},
                       Operation{"polyMapSewMove %.e[4]", "polyMapSewMove"},
-                      Operation{"polyLayoutUV -l 1 -sc 2 -rbf 1 %", "polyLayoutUV"},
-                      Operation{"unfold -i 40 -gb 0.5 -us 1 -s 0.5 %.map[0:13]", "unfold"}),
+                      Operation{"polyLayoutUV -l 1 -sc 2 -rbf 1 %", "polyLayoutUV"}),
     [](const ::testing::TestParamInfo<Operation>& param) { return std::string(param.param.nodeType); });
+
+void expectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << i;
+}
+
+// unfold only moves UVs: on a mesh with history its result is kept as UV tweaks, which later unfolds reuse.
+TEST_F(UvCmdTest, UnfoldThroughHistoryIsKeptAsUvTweaks) {
+  ASSERT_TRUE(run("constructionHistory -tgl off; polyCube -ch 0 -n direct")) << lastError();
+  ASSERT_TRUE(run("unfold -i 40 -us 1 -s 0.5 direct.map[0:13]")) << lastError();
+  ASSERT_TRUE(run("constructionHistory -tgl on; polyCube -n cube")) << lastError();
+  const std::vector<float> plain = us("cubeShape");
+  ASSERT_TRUE(run("unfold -i 40 -us 1 -s 0.5 cube.map[0:13]")) << lastError();
+  EXPECT_EQ(strings("listHistory -pdo 1 cubeShape"), (std::vector<std::string>{"polyTweakUV1", "polyCube1"}));
+  expectNear(us("cubeShape"), us("directShape"));
+  expectNear(vs("cubeShape"), vs("directShape"));
+  ASSERT_TRUE(run("constructionHistory -tgl off; unfold -i 40 -us 1 -s 0.25 direct.map[0:13]"));
+  ASSERT_TRUE(run("constructionHistory -tgl on; unfold -i 40 -us 1 -s 0.25 cube.map[0:13]"));
+  EXPECT_FALSE(exists("polyTweakUV2"));
+  expectNear(us("cubeShape"), us("directShape"));
+  const std::vector<float> unfolded = us("cubeShape");
+  ASSERT_TRUE(run("setAttr polyCube1.width 3")) << lastError();
+  EXPECT_EQ(us("cubeShape"), unfolded);
+  // The width, the cube's second unfold, the direct one's, the cube's first.
+  ASSERT_TRUE(run("undo; undo; undo; undo")) << lastError();
+  EXPECT_FALSE(exists("polyTweakUV1"));
+  EXPECT_EQ(us("cubeShape"), plain);
+  ASSERT_TRUE(run("redo; redo; redo")) << lastError();
+  EXPECT_EQ(us("cubeShape"), unfolded);
+}
 
 TEST_F(UvCmdTest, OperationsStackInHistoryAndMenuFormsWorkOnTheSelection) {
   ASSERT_TRUE(run("polyPlane -sx 4 -sy 2")) << lastError();

@@ -101,9 +101,27 @@ ParamValues flagValues(const HostCall& call, const UvOperation& op) {
   return values;
 }
 
+// Gives the shape the UVs of `edited` (the current mesh with some UVs moved) through moveUvs.
+MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::Mesh& edited, GraphEdit& graph,
+                       std::string& why) {
+  const mesh::UvSet& before = current.uvSet(current.findUvSet(""));
+  const mesh::UvSet& after = edited.uvSet(edited.findUvSet(""));
+  std::vector<int> ids;
+  std::vector<float> u, v;
+  for (int id = 0; id < after.numUvs(); ++id) {
+    const std::size_t at = static_cast<std::size_t>(id);
+    if (after.u[at] == before.u[at] && after.v[at] == before.v[at]) continue;
+    ids.push_back(id);
+    u.push_back(after.u[at]);
+    v.push_back(after.v[at]);
+  }
+  return ids.empty() ? MStatus(MS::kSuccess) : moveUvs(shape, "", ids, u, v, graph, why);
+}
+
 // Runs one UV operation on the items of the call (or, for the menu forms, of the active selection): as a
 // history node above each mesh whose edits go into history, in place on the others. The node makes its
 // edit when it is first pulled, here, so that a refusal is reported and everything made is taken back.
+// An operation without a node type is worked out here and given to the mesh as moved UVs.
 MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
   const UvOperation& op = uvOperation(which);
   const ParamValues values = flagValues(call, op);
@@ -120,7 +138,7 @@ MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
     dg::Node& shape = *target.shape();
     std::string why;
     MStatus status;
-    if (editsGoToHistory(shape)) {
+    if (op.nodeType && editsGoToHistory(shape)) {
       dg::Node* node = nullptr;
       status = insertAboveShape(shape, op.nodeType, node, *graph, why);
       if (status) {
@@ -131,9 +149,10 @@ MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
       }
     } else {
       std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
-      status = op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why)
-                   ? replaceGeometry(shape, std::move(edited), *graph)
-                   : MStatus(MS::kFailure);
+      status = op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why) ? MStatus(MS::kSuccess)
+                                                                                                : MStatus(MS::kFailure);
+      if (status) status = op.nodeType ? replaceGeometry(shape, std::move(edited), *graph)
+                                       : moveChangedUvs(shape, *current, *edited, *graph, why);
     }
     if (!status) {
       graph->undo();

@@ -98,8 +98,8 @@ const UvOperation kOperations[] = {
       {"flipReversed", "fr", K::integer, 1},
       {"percentageSpace", "ps", K::number, 0.2}},
      layout},
-    {"unfold",
-     MFn::kDependencyNode,
+    {nullptr,
+     MFn::kInvalid,
      Element::uvs,
      {{"iterations", "i", K::integer, mesh::UnfoldOptions().iterations},
       {"stoppingThreshold", "ss", K::number, mesh::UnfoldOptions().stoppingThreshold},
@@ -205,7 +205,7 @@ class UvNode : public UvNodeBase {
 template <int kIndex>
 void registerUvNodeType(dg::TypeRegistry& registry) {
   const UvOperation& op = kOperations[kIndex];
-  if (registry.find(op.nodeType)) return;
+  if (!op.nodeType || registry.find(op.nodeType)) return;
   constexpr unsigned int kBase = 0x4C4F0300;  // beside the other layers' built-in ids
   registry.registerBuiltin(op.nodeType, kBase + kIndex, op.apiType, UvNode<kIndex>::creator, UvNode<kIndex>::initialize,
                            MPxNode::kDependNode, false, false, std::string(op.nodeType) + "1");
@@ -246,7 +246,7 @@ void registerUvNodeTypes() {
 void setNodeInputs(dg::Node& node, const MeshItem& item, const ParamValues& values, const MMatrix& world) {
   const UvOperation* op = nullptr;
   for (const UvOperation& candidate : kOperations)
-    if (node.type->name == candidate.nodeType) op = &candidate;
+    if (candidate.nodeType && node.type->name == candidate.nodeType) op = &candidate;
   if (!op) return;
   MIntArray ids;
   for (int id : item.ids) ids.append(id);

@@ -2,7 +2,9 @@
 // The UV operations behind polyForceUV, polyAutoProjection, polyMapCut, polyMapSewMove, polyLayoutUV and
 // unfold, each described once: the command flags it reads, the history node type that makes it again on
 // every evaluation (its parameters as attributes, with the components it works on), and the kernel call
-// that does it. The command edits a mesh without history in place with the same call.
+// that does it. The command edits a mesh without history in place with the same call. unfold has no node
+// type of its own: it only moves UVs, and its result goes into history as UV tweaks, as the host's
+// tweak commands do.
 
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ struct UvParam {
 using ParamValues = std::vector<double>;
 
 struct UvOperation {
-  const char* nodeType;
+  const char* nodeType;  // null: applied as UV tweaks
   MFn::Type apiType;
   Element element;  // what the operation works on
   std::vector<UvParam> params;
