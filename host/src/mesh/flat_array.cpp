@@ -13,6 +13,8 @@ std::size_t roundUp(std::size_t bytes, std::size_t to) { return (bytes + to - 1)
 
 }  // namespace
 
+std::uintptr_t roundUpTo(std::uintptr_t value, std::size_t to) { return roundUp(value, to); }
+
 void* allocateLarge(std::size_t bytes) {
   const std::size_t length = roundUp(bytes, kHugePage);
   // Map one huge page more than needed, then give back the ends so the block starts on a huge page.
@@ -31,3 +33,16 @@ void* allocateLarge(std::size_t bytes) {
 void deallocateLarge(void* p, std::size_t bytes) { munmap(p, roundUp(bytes, kHugePage)); }
 
 }  // namespace loom::mesh::detail
+
+namespace loom::mesh {
+
+void adviseHugePages(const void* data, std::size_t bytes) {
+  if (bytes < detail::kLargeBlock) return;
+  // Only the whole huge pages inside the block: its ends share pages with other allocations.
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t start = detail::roundUpTo(begin, detail::kHugePageBytes);
+  const std::uintptr_t end = (begin + bytes) / detail::kHugePageBytes * detail::kHugePageBytes;
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace loom::mesh

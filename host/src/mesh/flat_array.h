@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace detail {
 void* allocateLarge(std::size_t bytes);
 void deallocateLarge(void* p, std::size_t bytes);
 inline constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+std::uintptr_t roundUpTo(std::uintptr_t value, std::size_t to);
 }  // namespace detail
 
 template <typename T>
@@ -45,5 +48,15 @@ bool operator!=(const FlatAllocator<T>&, const FlatAllocator<U>&) { return false
 // The array type of the derived tables.
 template <typename T>
 using FlatArray = std::vector<T, FlatAllocator<T>>;
+
+// Asks for huge pages under the storage of a large ordinary array before it is first touched, as
+// FlatAllocator does for its own: a mesh's arrays of a million faces are made afresh on every edit, and
+// faulting them in 4 KiB at a time costs more than the edit. Harmless on memory already touched.
+void adviseHugePages(const void* data, std::size_t bytes);
+template <typename T>
+void reserveLarge(std::vector<T>& v, std::size_t n) {
+  v.reserve(n);
+  adviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
 
 }  // namespace loom::mesh

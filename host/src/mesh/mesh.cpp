@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "mesh/flat_array.h"
 #include "mesh/normals.h"
 #include "mesh/topology.h"
 #include "mesh/triangulation.h"
@@ -37,7 +38,7 @@ bool checkFaces(int numVertices, const std::vector<int>& counts, const std::vect
     return false;
   }
   // A vertex repeated within a face is caught by stamping each vertex with the face that last used it.
-  std::vector<int> lastFace(at(numVertices), -1);
+  FlatArray<int> lastFace(at(numVertices), -1);
   std::size_t c = 0;
   for (std::size_t f = 0; f < counts.size(); ++f) {
     for (int k = 0; k < counts[f]; ++k, ++c) {
@@ -73,7 +74,9 @@ bool Mesh::build(std::vector<Vec3f> points, std::vector<int> counts, std::vector
 
 void Mesh::topologyChanged() {
   const std::vector<int>& counts = counts_.get();
-  std::vector<int> offsets(counts.size() + 1, 0);
+  std::vector<int> offsets;
+  reserveLarge(offsets, counts.size() + 1);
+  offsets.assign(counts.size() + 1, 0);
   for (std::size_t f = 0; f < counts.size(); ++f) offsets[f + 1] = offsets[f] + counts[f];
   faceOffsets_ = std::move(offsets);
   topology_.reset();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "mesh/flat_array.h"
 #include "mesh/ops/rebuild.h"
 
 namespace loom::mesh::ops {
@@ -128,7 +129,7 @@ bool extrudeFaces(const Mesh& mesh, const std::vector<int>& faces, const Extrude
   // The moved copies of each group's vertices, ring by ring: ring[k][i] is vertex i of the group at level
   // k + 1.
   std::vector<std::vector<std::unordered_map<int, int>>> rings(groups.size());
-  std::vector<int> faceGroup(at(mesh.numFaces()), -1);
+  FlatArray<int> faceGroup(at(mesh.numFaces()), -1);
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     const Group& g = groups[gi];
     for (int f : g.faces) faceGroup[at(f)] = static_cast<int>(gi);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "mesh/flat_array.h"
+
 namespace loom::mesh::ops {
 namespace {
 
@@ -56,16 +58,19 @@ Rebuild::Rebuild(const Mesh& old) : old_(old), numOld_(old.numVertices()), track
   for (int f = 0; f < old.numFaces() && !trackFaces_; ++f) trackFaces_ = old.hasFaceColor(f);
   // Room for a small edit up front: growing arrays of a million faces costs more than the edit.
   const std::size_t corners = old.connects().size() + 256, faces = old.counts().size() + 64;
-  points_.reserve(old.points().size() + 256);
+  reserveLarge(points_, old.points().size() + 256);
   points_.assign(old.points().begin(), old.points().end());
   for (int s = 0; s < old.numUvSets(); ++s) {
-    uvU_.push_back(old.uvSet(s).u);
-    uvV_.push_back(old.uvSet(s).v);
+    for (auto [into, from] : {std::pair(&uvU_, &old.uvSet(s).u), std::pair(&uvV_, &old.uvSet(s).v)}) {
+      into->emplace_back();
+      reserveLarge(into->back(), from->size() + 256);
+      into->back().assign(from->begin(), from->end());
+    }
     cornerUvs_.emplace_back();
-    cornerUvs_.back().reserve(corners);
+    reserveLarge(cornerUvs_.back(), corners);
   }
-  counts_.reserve(faces);
-  connects_.reserve(corners);
+  reserveLarge(counts_, faces);
+  reserveLarge(connects_, corners);
   if (trackFaces_) faceFrom_.reserve(faces);
   if (trackCorners_) cornerFrom_.reserve(corners);
 }
@@ -141,12 +146,14 @@ void Rebuild::hardenByAngle(int a, int b, double smoothingAngleDegrees) {
 
 bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexIds) {
   // Vertex ids: drop old vertices that lost all their faces.
-  std::vector<std::uint8_t> used(points_.size(), 0);
+  FlatArray<std::uint8_t> used(points_.size(), 0);
   for (int v : connects_) used[at(v)] = 1;
-  std::vector<std::uint8_t> hadFace(at(numOld_), 0);
+  FlatArray<std::uint8_t> hadFace(at(numOld_), 0);
   for (int v : old_.connects()) hadFace[at(v)] = 1;
-  std::vector<int> newId(points_.size(), -1);
-  std::vector<int> draftOf;
+  std::vector<int> newId;
+  reserveLarge(newId, points_.size());
+  newId.assign(points_.size(), -1);
+  FlatArray<int> draftOf;
   draftOf.reserve(points_.size());
   for (std::size_t v = 0; v < points_.size(); ++v) {
     const bool keep = used[v] || (static_cast<int>(v) < numOld_ && !hadFace[v]);
@@ -161,7 +168,7 @@ bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexI
     points = std::move(points_);
     connects = std::move(connects_);
   } else {
-    points.reserve(draftOf.size());
+    reserveLarge(points, draftOf.size());
     for (int v : draftOf) points.push_back(points_[at(v)]);
     connects = std::move(connects_);
     for (int& v : connects) v = newId[at(v)];
