@@ -8,7 +8,6 @@
 #include <future>
 #include <thread>
 
-
 namespace loom::mesh::uvops_detail {
 namespace {
 
@@ -113,28 +112,29 @@ struct Laplacian {
 // solve is memory-bound: this halves the traffic). The same operations in the same order as Eigen's own.
 void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x) {
   const SparseMatrix& lower = factor.matrixL().nestedExpression();
-  const auto& permutation = factor.permutationP().indices();
+  const Eigen::VectorXi& permutation = factor.permutationP().indices();
   const Eigen::VectorXd& diagonal = factor.vectorD();
-  const Index n = static_cast<Index>(rhs.rows());
-  y.resize(n);
-  for (Index i = 0; i < n; ++i) y[at(permutation[static_cast<Eigen::Index>(i)])] = {rhs(static_cast<Eigen::Index>(i), 0), rhs(static_cast<Eigen::Index>(i), 1)};
+  const Eigen::Index n = rhs.rows();
+  auto slot = [&](Eigen::Index i) { return at(permutation[i]); };
+  y.resize(static_cast<Index>(n));
+  for (Eigen::Index i = 0; i < n; ++i) y[slot(i)] = {rhs(i, 0), rhs(i, 1)};
   const int* starts = lower.outerIndexPtr();
   const int* rows = lower.innerIndexPtr();
   const double* values = lower.valuePtr();
-  for (Index j = 0; j < n; ++j) {
-    const Vec2d yj = y[j];
+  for (int j = 0; j < n; ++j) {
+    const Vec2d yj = y[at(j)];
     for (int k = starts[j]; k < starts[j + 1]; ++k)
-      if (at(rows[k]) > j) y[at(rows[k])].x -= values[k] * yj.x, y[at(rows[k])].y -= values[k] * yj.y;
+      if (rows[k] > j) y[at(rows[k])].x -= values[k] * yj.x, y[at(rows[k])].y -= values[k] * yj.y;
   }
-  for (Index j = 0; j < n; ++j) y[j] = {y[j].x / diagonal[static_cast<Eigen::Index>(j)], y[j].y / diagonal[static_cast<Eigen::Index>(j)]};
-  for (Index j = n; j-- > 0;) {
-    Vec2d yj = y[j];
+  for (int j = 0; j < n; ++j) y[at(j)] = {y[at(j)].x / diagonal[j], y[at(j)].y / diagonal[j]};
+  for (int j = static_cast<int>(n) - 1; j >= 0; --j) {
+    Vec2d yj = y[at(j)];
     for (int k = starts[j]; k < starts[j + 1]; ++k)
-      if (at(rows[k]) > j) yj.x -= values[k] * y[at(rows[k])].x, yj.y -= values[k] * y[at(rows[k])].y;
-    y[j] = yj;
+      if (rows[k] > j) yj.x -= values[k] * y[at(rows[k])].x, yj.y -= values[k] * y[at(rows[k])].y;
+    y[at(j)] = yj;
   }
-  x.resize(n);
-  for (Index i = 0; i < n; ++i) x[i] = y[at(permutation[static_cast<Eigen::Index>(i)])];
+  x.resize(static_cast<Index>(n));
+  for (Eigen::Index i = 0; i < n; ++i) x[static_cast<Index>(i)] = y[slot(i)];
 }
 
 // Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
@@ -370,7 +370,8 @@ class ShellSolver {
         const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
         const double w = flat_[t].weight[at(k)];
         for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
-          if (row[at(a)] >= 0 && row[at(b)] < 0) fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+          if (row[at(a)] >= 0 && row[at(b)] < 0)
+            fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
       }
     Eigen::MatrixX2d rhs(unknowns, 2);
     std::vector<Fitted> fitted;
