@@ -120,3 +120,20 @@ TEST_F(UvCmdTest, ARefusalThroughHistoryTakesBackTheNodesItMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// The global blend reaches the solver: on a sphere, which cannot lie flat, the conformal map and the
+// shape-keeping one differ.
+TEST_F(UvCmdTest, UnfoldPassesTheGlobalBlendOn) {
+  ASSERT_TRUE(run("constructionHistory -tgl off; polySphere -ch 0 -sx 8 -sy 6; polySphere -ch 0 -sx 8 -sy 6")) << lastError();
+  const std::string all = ".map[0:" + std::to_string(us("pSphereShape1").size() - 1) + "]";
+  ASSERT_TRUE(run("unfold -i 200 -gb 0 -gmb 0.5 pSphere1" + all)) << lastError();
+  ASSERT_TRUE(run("unfold -i 200 -gb 1 -gmb 0.5 pSphere2" + all)) << lastError();
+  const std::vector<float> local = us("pSphereShape1"), global = us("pSphereShape2");
+  float largest = 0.0f;
+  for (std::size_t i = 0; i < local.size(); ++i) largest = std::max(largest, std::abs(local[i] - global[i]));
+  EXPECT_GT(largest, 1e-3f);
+}
+
+}  // namespace
