@@ -1,6 +1,7 @@
 // Screen picking: cursor rays cast at meshes, hits refined and chosen, selection and soft selection.
 #include "core/polygonSelect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,7 +52,9 @@ float cursorDistance(M3dView& view, const MPoint& world, short x, short y) {
   return pixelDistance(px, py, x, y);
 }
 
-MPoint midpoint(const MPoint& a, const MPoint& b) { return MPoint((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0); }
+MPoint midpoint(const MPoint& a, const MPoint& b) {
+  return MPoint((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
+}
 
 struct PixelRay {
   MFloatPoint source;
@@ -65,16 +68,15 @@ PixelRay rayThrough(M3dView& view, short x, short y) {
   return {MFloatPoint(source), MFloatVector(direction)};
 }
 
-// Every pick is the nearest forward hit in world space, with or without the shared accelerator.
-bool castOne(MFnMesh& mesh, const PixelRay& ray, MMeshIsectAccelParams* accel, MFloatPoint& hitPoint, int& face,
-             MStatus& status) {
+// Every pick is the nearest forward hit in world space, through the accelerator cached on the mesh.
+bool castOne(MFnMesh& mesh, const PixelRay& ray, MFloatPoint& hitPoint, int& face, MStatus& status) {
   float param = 0.0f;
   int triangle = -1;
   float bary1 = 0.0f;
   float bary2 = 0.0f;
   return mesh.closestIntersection(ray.source, ray.direction, nullptr, nullptr, false, MSpace::kWorld, kMaxRayParam,
-                                  false, accel, hitPoint, &param, &face, &triangle, &bary1, &bary2, kHitTolerance,
-                                  &status);
+                                  false, &intersectAccelParams, hitPoint, &param, &face, &triangle, &bary1, &bary2,
+                                  kHitTolerance, &status);
 }
 
 rayIntersectionData faceHit(M3dView& view, const MDagPath& path, int face, const MFloatPoint& point) {
@@ -136,7 +138,7 @@ void polygonSelect::castRay(const MSelectionList& list, M3dView& view, short x, 
     MFloatPoint point;
     int face = -1;
     MStatus status;
-    const bool hit = castOne(mesh, ray, &intersectAccelParams, point, face, status);
+    const bool hit = castOne(mesh, ray, point, face, status);
     if (!status) return;
     if (hit) hits.push_back(faceHit(view, path, face, point));
   }
@@ -157,22 +159,23 @@ void polygonSelect::castRayWithGrid(const MSelectionList& list, M3dView& view, s
     // Every ray goes through the mesh's cached accelerator, which stays for the next tick: the hover casts
     // a hundred times a second, and testing every triangle of a dense mesh, or rebuilding its accelerator
     // after each miss, would take longer than the tick. The tools free it when a stroke ends.
-    const bool hit = castOne(mesh, cursorRay, &intersectAccelParams, point, face, status);
+    const bool hit = castOne(mesh, cursorRay, point, face, status);
     if (!status) return;
     if (hit) {
       hits.push_back(faceHit(view, path, face, point));
       continue;
     }
-    std::vector<unsigned char> reached(static_cast<std::size_t>(mesh.numPolygons()), 0);
+    // At most 16 faces are reached: a short list of them, not a flag for each face of a dense mesh.
+    std::vector<int> reached;
     for (short oy : kRows)
       for (short ox : kColumns) {
         const PixelRay ray = rayThrough(view, static_cast<short>(x + ox), static_cast<short>(y + oy));
-        if (!castOne(mesh, ray, &intersectAccelParams, point, face, status)) {
+        if (!castOne(mesh, ray, point, face, status)) {
           if (!status) return;
           continue;
         }
-        if (face < 0 || static_cast<std::size_t>(face) >= reached.size() || reached[face]) continue;
-        reached[face] = 1;
+        if (std::find(reached.begin(), reached.end(), face) != reached.end()) continue;
+        reached.push_back(face);
         hits.push_back(faceHit(view, path, face, point));
       }
   }

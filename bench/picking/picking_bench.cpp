@@ -129,6 +129,30 @@ void BM_HoverTick(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverTick)->Unit(benchmark::kMicrosecond);
 
+// The same tick with the cursor 10 pixels left of the sphere: the cursor's ray misses and the grid's rays
+// find the faces nearby.
+void BM_HoverTickBesideTheMesh(benchmark::State& state) {
+  circleCallbackData& h = hover();
+  rayIntersectionData hit;
+  M3dView view = M3dView::active3dView();
+  short x = 0, y = 0;
+  view.worldToView(MPoint(-5.35, 0.0, 0.0), x, y);  // the silhouette is at -5.16
+  h.cursorX = static_cast<short>(x - 10);
+  h.cursorY = y;
+  h.updateCursorCircle(view, hit, true, false);
+  std::vector<rayIntersectionData> hits;
+  polygonSelect::castRayAtHiliteList(view, h.cursorX, h.cursorY, hits);
+  for (auto _ : state) {
+    h.view = M3dView::active3dView();
+    h.updatePreselection(h.view, hit, true);
+    h.updateCursorCircle(h.view, hit, true, false);
+  }
+  state.counters["gridHits"] = static_cast<double>(hits.size());
+  h.cursorX = scene().x;
+  h.cursorY = scene().y;
+}
+BENCHMARK(BM_HoverTickBesideTheMesh)->Unit(benchmark::kMicrosecond);
+
 void BM_BrushTick(benchmark::State& state) {
   circleCallbackData& h = hover();
   rayIntersectionData hit;
