@@ -1,5 +1,6 @@
 #include "mesh/uvops/unfold_solver.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/SparseCholesky>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ constexpr double kDegenerateWeight = 1e-3;
 constexpr double kThinTriangle = 1e-9;
 // How often an iteration's step is halved to keep triangles from turning over before the solver stops.
 constexpr int kMostHalvings = 10;
+// The least share of its own area a triangle keeps in UV space while the solver keeps it from turning over.
+constexpr double kSliver = 1e-3;
 
 // A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
 // with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).
@@ -375,50 +378,132 @@ class ShellSolver {
       }
     Eigen::MatrixX2d rhs(unknowns, 2);
     std::vector<Fitted> fitted;
-    std::vector<Vec2d> work, x;
-    double previous = HUGE_VAL;
+    std::vector<Vec2d> work, x, plain, base;
+    Acceleration acceleration;
+    double accepted = HUGE_VAL;
     for (iterations = 0; iterations < settings_.iterations; ++iterations) {
       rhs = fixedPart;
-      const double energy = fitTargets(uv, row, fitted, rhs);
-      if (!(energy > 1e-30) || (iterations > 0 && previous - energy <= settings_.stopping * previous)) break;
-      previous = energy;
+      double energy = fitTargets(uv, row, fitted, rhs);
+      if (acceleration.tried && energy > accepted) {
+        // The extrapolated step did worse than the plain one would have: take the plain one after all.
+        uv.swap(base);
+        acceleration.clear();
+        if (!stepWithoutTurningOver(uv, plain, Step::kPlain)) break;
+        rhs = fixedPart;
+        energy = fitTargets(uv, row, fitted, rhs);
+      }
+      if (!(energy > 1e-30) || (iterations > 0 && accepted - energy <= settings_.stopping * accepted)) break;
+      accepted = energy;
       solveBoth(solver, rhs, work, x);
-      std::vector<Vec2d> next = uv;
+      plain = uv;
       for (int i = 0; i < p_.numUvs; ++i) {
         if (row[at(i)] < 0) continue;
-        next[at(i)] = x[at(row[at(i)])];
-        if (!std::isfinite(next[at(i)].x) || !std::isfinite(next[at(i)].y)) return false;
+        plain[at(i)] = x[at(row[at(i)])];
+        if (!std::isfinite(plain[at(i)].x) || !std::isfinite(plain[at(i)].y)) return false;
       }
-      if (!stepWithoutTurningOver(uv, next)) break;
+      std::vector<Vec2d> next = acceleration.extrapolate(uv, plain);
+      if (acceleration.tried) {
+        base = uv;
+        if (stepWithoutTurningOver(uv, next, Step::kExtrapolated)) continue;
+      }
+      acceleration.tried = false;
+      next = plain;
+      if (!stepWithoutTurningOver(uv, next, Step::kPlain)) break;
     }
     return true;
   }
+
+  // Anderson acceleration of the local/global iterations: the next UVs extrapolated from the last few
+  // plain steps, as the combination whose residual (plain result less start) is least. The iterations
+  // check each extrapolated step by its energy and fall back to the plain step when it does worse.
+  struct Acceleration {
+    static constexpr int kDepth = 5;
+    std::vector<Eigen::VectorXd> residuals, results;  // of the last plain steps, oldest first
+    bool tried = false;
+
+    void clear() {
+      residuals.clear();
+      results.clear();
+      tried = false;
+    }
+
+    std::vector<Vec2d> extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result) {
+      const Eigen::Index n = 2 * static_cast<Eigen::Index>(start.size());
+      Eigen::VectorXd g(n), f(n);
+      for (Index i = 0; i < start.size(); ++i) {
+        const auto k = 2 * static_cast<Eigen::Index>(i);
+        g[k] = result[i].x, g[k + 1] = result[i].y;
+        f[k] = result[i].x - start[i].x, f[k + 1] = result[i].y - start[i].y;
+      }
+      residuals.push_back(f);
+      results.push_back(g);
+      if (static_cast<int>(residuals.size()) > kDepth + 1) {
+        residuals.erase(residuals.begin());
+        results.erase(results.begin());
+      }
+      tried = residuals.size() >= 2;
+      if (!tried) return result;
+      // Differences of consecutive residuals and results; the least-squares weights of the former.
+      const auto m = static_cast<Eigen::Index>(residuals.size()) - 1;
+      Eigen::MatrixXd df(n, m), dg(n, m);
+      for (Eigen::Index j = 0; j < m; ++j) {
+        df.col(j) = residuals[at(static_cast<int>(j) + 1)] - residuals[at(static_cast<int>(j))];
+        dg.col(j) = results[at(static_cast<int>(j) + 1)] - results[at(static_cast<int>(j))];
+      }
+      Eigen::MatrixXd normal = df.transpose() * df;
+      normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
+      const Eigen::VectorXd theta = normal.ldlt().solve(df.transpose() * f);
+      const Eigen::VectorXd next = g - dg * theta;
+      if (!next.allFinite()) {
+        tried = false;
+        return result;
+      }
+      std::vector<Vec2d> out(start.size());
+      for (Index i = 0; i < out.size(); ++i) {
+        const auto k = 2 * static_cast<Eigen::Index>(i);
+        out[i] = {next[k], next[k + 1]};
+      }
+      return out;
+    }
+  };
 
   double turn(const std::vector<Vec2d>& uv, Index t) const {
     const auto& tri = p_.triangles[t];
     return cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])]));
   }
 
-  // Once the map is untangled, moves `uv` towards `next` as far as it can (all the way, or half, a
-  // quarter ...) without turning over a triangle that turns counter-clockwise now, so that it stays
-  // untangled. The shorter step still lowers the energy: it lies between the present UVs and the minimum
-  // of a convex quadratic. False, with `uv` unchanged, when even a small step would turn one over. A map
-  // still tangled (a conformal start can fold where the shell needs much stretch) takes the whole step.
-  bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next) const {
+  // A plain step: once the map is untangled, moves `uv` towards `next` as far as it can (all the way, or
+  // half, a quarter ...) without turning over a triangle that turns counter-clockwise now, so that it
+  // stays untangled. The shorter step still lowers the energy: it lies between the present UVs and the
+  // minimum of a convex quadratic. False, with `uv` unchanged, when even a small step would turn one over.
+  // A map still tangled (a conformal start can fold where the shell needs much stretch) takes the whole
+  // step. An extrapolated step is all or nothing: it turns no triangle over, or in a tangled map leaves
+  // no more turned over than there were.
+  enum class Step { kPlain, kExtrapolated };
+  bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
     std::vector<Index> upright;
+    int tangled = 0;
     for (Index t = 0; t < p_.triangles.size(); ++t) {
       if (turn(uv, t) > 0)
         upright.push_back(t);
-      else if (!flat_[t].thin) {
-        uv.swap(next);
-        return true;
-      }
+      else
+        tangled += !flat_[t].thin;
     }
+    if (tangled > 0) {
+      int after = 0;
+      if (step == Step::kExtrapolated)
+        for (Index t = 0; t < p_.triangles.size(); ++t) after += !(turn(next, t) > 0) && !flat_[t].thin;
+      if (after > tangled) return false;
+      uv.swap(next);
+      return true;
+    }
+    const int mostHalvings = step == Step::kPlain ? kMostHalvings : 0;
     std::vector<Vec2d> trial = next;
-    for (int halvings = 0; halvings <= kMostHalvings; ++halvings) {
+    for (int halvings = 0; halvings <= mostHalvings; ++halvings) {
+      // Not merely above zero: a sliver of a triangle could turn over when the UVs are stored as floats.
       bool turnedOver = false;
       for (Index t : upright)
-        if (!(turn(trial, t) > 0)) {
+        if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) {
           turnedOver = true;
           break;
         }
@@ -426,9 +511,9 @@ class ShellSolver {
         uv = std::move(trial);
         return true;
       }
-      const double step = std::ldexp(1.0, -(halvings + 1));
+      const double fraction = std::ldexp(1.0, -(halvings + 1));
       for (Index i = 0; i < uv.size(); ++i)
-        trial[i] = {uv[i].x + step * (next[i].x - uv[i].x), uv[i].y + step * (next[i].y - uv[i].y)};
+        trial[i] = {uv[i].x + fraction * (next[i].x - uv[i].x), uv[i].y + fraction * (next[i].y - uv[i].y)};
     }
     return false;
   }
