@@ -40,7 +40,8 @@ struct ShellSolution {
 // two, by two far-apart UVs): a whole-shell solution, angle-preserving but free to grow or shrink parts of
 // the shell, against the triangles' own shapes. With two or more pins and an untangled map (every triangle
 // turning counter-clockwise) the iterations start from the UVs as they are, so a pass around held UVs
-// refines what is there; otherwise they start from the conformal map.
+// refines what is there; otherwise they start from the conformal map. The iterations are Anderson-
+// accelerated, and once the map is untangled no step turns a triangle over.
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings);
 
 }  // namespace loom::mesh::uvops_detail
