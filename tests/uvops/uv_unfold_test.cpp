@@ -157,6 +157,19 @@ TEST(UvUnfold, DegenerateInputGivesNoNan) {
   ASSERT_TRUE(unfoldUvs(mesh, allIds(8), UnfoldOptions{}, &report));
   expectFinite(mesh);
   EXPECT_EQ(report.shells, 1);
+  // The same strip held by one UV on the collapsed quad, and by two in one place.
+  UnfoldOptions pinned;
+  pinned.pinSelected = true;
+  for (const std::vector<int>& pins : {std::vector<int>{6}, std::vector<int>{2, 6}}) {
+    ASSERT_TRUE(unfoldUvs(mesh, allIds(8), UnfoldOptions{}));
+    const UvSet start = currentUvs(mesh);
+    ASSERT_TRUE(unfoldUvs(mesh, pins, pinned, &report));
+    expectFinite(mesh);
+    for (int id : pins) {
+      EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(id)], start.u[static_cast<std::size_t>(id)]);
+      EXPECT_EQ(currentUvs(mesh).v[static_cast<std::size_t>(id)], start.v[static_cast<std::size_t>(id)]);
+    }
+  }
 
   Mesh point;
   ASSERT_TRUE(Mesh::build({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {3}, {0, 1, 2}, point, error));
