@@ -371,3 +371,20 @@ TEST_F(PolyTest, DeletingHistoryKeepsTheMeshAndTakesTheOriginalShapeAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smooth preview's sequence on a copy: two smoothings through history, then the history baked.
+TEST_F(PolyTest, SmoothPreviewSequenceOnADuplicate) {
+  ASSERT_TRUE(run("polyCube; select pCube1; duplicate")) << lastError();
+  const std::string flags = " -c 1 -kb 1 -ksb 1 -khe 0 -kt 1 -kmb 1 -suv 1 -peh 0 -sl 1 -dpe 1 -ps 0.1 -ro 1";
+  ASSERT_TRUE(run("polySmooth -mth 0 -dv 2" + flags, false)) << lastError();
+  ASSERT_TRUE(run("polySmooth -mth 0 -dv 1" + flags, false)) << lastError();
+  ASSERT_TRUE(run("delete -ch ", false)) << lastError();
+  expectCounts("pCube2", 386, 768, 384);
+  EXPECT_FALSE(loom::dg::shapeHasHistory(*node("pCubeShape2")));
+  EXPECT_FALSE(node("polySmoothFace1"));
+  expectCounts("pCube1", 8, 12, 6);
+}
+
+}  // namespace

@@ -14,11 +14,7 @@
 
 namespace loom::polycmds {
 
-namespace {
-
 using cmd::HostCall;
-
-}  // namespace
 
 std::vector<double> flagValues(const HostCall& call, const PolyOp& op) {
   const MArgDatabase& args = call.args();
@@ -34,7 +30,9 @@ std::vector<double> flagValues(const HostCall& call, const PolyOp& op) {
       case ParamKind::Integer:
         if (given) v = args.flagArgumentInt(p.flagShort, 0);
         break;
-      case ParamKind::Number: if (given) v = args.flagArgumentDouble(p.flagShort, 0); break;
+      case ParamKind::Number:
+        if (given) v = args.flagArgumentDouble(p.flagShort, 0);
+        break;
       case ParamKind::Distance:
         if (given) v = args.flagArgumentDouble(p.flagShort, 0) * cm;
         break;
