@@ -34,25 +34,65 @@ dg::Node* tweakNodeAbove(dg::Node& shape, const std::string& setName) {
   return own >= 0 && input->uvSet(own).name == setName ? &node : nullptr;
 }
 
-// Writes the tweaks that take the node's input UVs `ids` to (u, v); the other elements keep theirs.
+// The tweaks of some elements of a polyTweakUV node before and after an edit; only those are kept, since
+// an edit usually touches a part of a large array.
+struct TweakChange {
+  dg::NodePtr node;
+  std::vector<int> ids;
+  std::vector<char> existed;
+  std::vector<double> oldU, oldV, newU, newV;
+
+  void apply(bool after) const {
+    if (!node->alive) return;
+    const dg::Attribute* uvTweak = dg::builtins().uvTweak;
+    dg::PlugData* tweaks = node->storage(dg::pathOf(uvTweak), true);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      if (!after && !existed[k]) {
+        tweaks->elements.erase(ids[k]);
+        continue;
+      }
+      dg::PlugData& element = tweaks->elements[ids[k]];
+      dg::shapeFor(element, *uvTweak);
+      element.children[0].value = {true, after ? newU[k] : oldU[k], nullptr};
+      element.children[1].value = {true, after ? newV[k] : oldV[k], nullptr};
+    }
+    dg::plugChanged(*node, dg::pathOf(uvTweak));
+  }
+};
+
+// Sets the tweaks that take the node's input UVs `ids` to (u, v); the other elements keep theirs.
 MStatus writeTweaks(dg::Node& node, const std::string& setName, const std::vector<int>& ids,
-                    const std::vector<float>& u, const std::vector<float>& v, std::string& why) {
+                    const std::vector<float>& u, const std::vector<float>& v, GraphEdit& edit, std::string& why) {
   const dg::BuiltinAttributes& b = dg::builtins();
   auto input = meshAt(node, b.uvTweakInput);
   const int set = input ? input->findUvSet(setName) : -1;
   if (set < 0) return why = "the UV tweak node has no UV set " + setName, MS::kFailure;
   const mesh::UvSet& in = input->uvSet(set);
-  dg::PlugData* tweaks = node.storage(dg::pathOf(b.uvTweak), true);
+  const dg::PlugData* tweaks = node.storage(dg::pathOf(b.uvTweak), false);
+  auto change = std::make_shared<TweakChange>();
+  change->node = node.shared_from_this();
   for (std::size_t k = 0; k < ids.size(); ++k) {
     if (ids[k] < 0 || ids[k] >= in.numUvs()) return why = "no UV " + std::to_string(ids[k]), MS::kInvalidParameter;
-    dg::PlugData& element = tweaks->elements[ids[k]];
-    dg::shapeFor(element, *b.uvTweak);
+    const dg::PlugData* old = nullptr;
+    if (tweaks) {
+      const auto found = tweaks->elements.find(ids[k]);
+      if (found != tweaks->elements.end()) old = &found->second;
+    }
+    auto oldValue = [&](std::size_t child) {
+      return old && old->children.size() > child ? dg::numberOf(&old->children[child], *b.uvTweak->children[child])
+                                                 : 0.0;
+    };
     const std::size_t at = static_cast<std::size_t>(ids[k]);
+    change->ids.push_back(ids[k]);
+    change->existed.push_back(old != nullptr);
+    change->oldU.push_back(oldValue(0));
+    change->oldV.push_back(oldValue(1));
     // The tweak is what takes the incoming UV to the new one, so that the output is the new UV itself.
-    element.children[0].value = {true, static_cast<double>(static_cast<float>(double(u[k]) - double(in.u[at]))), nullptr};
-    element.children[1].value = {true, static_cast<double>(static_cast<float>(double(v[k]) - double(in.v[at]))), nullptr};
+    change->newU.push_back(static_cast<float>(double(u[k]) - double(in.u[at])));
+    change->newV.push_back(static_cast<float>(double(v[k]) - double(in.v[at])));
   }
-  dg::plugChanged(node, dg::pathOf(b.uvTweak));
+  change->apply(true);
+  edit.add([change] { change->apply(false); }, [change] { change->apply(true); });
   return MS::kSuccess;
 }
 
@@ -127,9 +167,7 @@ MStatus moveUvs(dg::Node& shape, const std::string& uvSet, const std::vector<int
     });
   }
   if (tweakNode) *tweakNode = node;
-  MStatus status;
-  edit.changeValues({{node, b.uvTweak}}, [&] { status = writeTweaks(*node, setName, ids, u, v, why); });
-  return status;
+  return writeTweaks(*node, setName, ids, u, v, edit, why);
 }
 
 MStatus replaceGeometry(dg::Node& shape, std::shared_ptr<const mesh::Mesh> mesh, GraphEdit& edit) {
