@@ -93,7 +93,7 @@ TEST_F(PolyTest, AnInsertionThatCannotBeMadeLeavesTheSceneAsItWas) {
   const std::vector<Vec3f> points = pointsOf("pCube1");
   struct Bad {
     const char* shape;
-    loom::dg::ModifierSpec spec;
+    loom::dg::ModifierSpec modifier;
   };
   const Bad cases[] = {{"pCubeShape1", loom::dg::ModifierSpec("noSuchType")},
                        {"pCubeShape1", loom::dg::ModifierSpec("transform")},  // a DAG type
@@ -103,10 +103,10 @@ TEST_F(PolyTest, AnInsertionThatCannotBeMadeLeavesTheSceneAsItWas) {
   for (const Bad& bad : cases) {
     loom::dg::HistoryInsertion record;
     std::string why;
-    EXPECT_FALSE(loom::dg::insertModifier(*node(bad.shape), bad.spec, record, &why)) << bad.spec.type;
-    EXPECT_FALSE(why.empty()) << bad.spec.type;
-    EXPECT_EQ(nodeNames(), names) << bad.spec.type;
-    EXPECT_EQ(pointsOf("pCube1"), points) << bad.spec.type;
+    EXPECT_FALSE(loom::dg::insertModifier(*node(bad.shape), bad.modifier, record, &why)) << bad.modifier.type;
+    EXPECT_FALSE(why.empty()) << bad.modifier.type;
+    EXPECT_EQ(nodeNames(), names) << bad.modifier.type;
+    EXPECT_EQ(pointsOf("pCube1"), points) << bad.modifier.type;
   }
 }
 

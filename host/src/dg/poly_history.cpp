@@ -82,28 +82,28 @@ void setNumber(Node& node, const Attribute* attr, double number) {
 
 }  // namespace
 
-MStatus insertModifier(Node& shape, const ModifierSpec& spec, HistoryInsertion& record, std::string* why) {
+MStatus insertModifier(Node& shape, const ModifierSpec& wanted, HistoryInsertion& record, std::string* why) {
   auto refuse = [&](const std::string& text) {
     if (why) *why = text;
     return MStatus(MS::kInvalidParameter);
   };
   if (!shape.alive || !shape.hasFn(MFn::kMesh)) return refuse("not a mesh shape in the scene");
   if (shape.parents.empty()) return refuse(shape.name + " is not under a transform");
-  NodeType* type = TypeRegistry::instance().find(spec.type);
-  if (!type || type->dag) return refuse("unknown modifier type: " + spec.type);
+  NodeType* type = TypeRegistry::instance().find(wanted.type);
+  if (!type || type->dag) return refuse("unknown modifier type: " + wanted.type);
   const BuiltinAttributes& b = builtins();
 
   HistoryInsertion r;
   r.shape = shape.shared_from_this();
   r.before = captureShape(shape);
-  r.modifierNode = makeNode(spec.type, nullptr, spec.name, why);
+  r.modifierNode = makeNode(wanted.type, nullptr, wanted.name, why);
   if (!r.modifierNode) return MS::kFailure;
   Node& modifier = *r.modifier();
-  const Attribute* input = modifier.findAttribute(spec.input);
-  const Attribute* output = modifier.findAttribute(spec.output);
+  const Attribute* input = modifier.findAttribute(wanted.input);
+  const Attribute* output = modifier.findAttribute(wanted.output);
   if (!input || !output) {
     removeCreation(*r.modifierNode);
-    return refuse(spec.type + " has no mesh attributes " + spec.input + " and " + spec.output);
+    return refuse(wanted.type + " has no mesh attributes " + wanted.input + " and " + wanted.output);
   }
   // Everything below only adds nodes and connections between them, so a failure part way is undone by
   // the same steps as a whole insertion.

@@ -53,10 +53,10 @@ struct HistoryInsertion {
   Node* modifier() const { return modifierNode ? modifierNode->node.get() : nullptr; }
 };
 
-// Inserts a new node of spec.type above `shape` (a mesh shape under a transform). Fails with the reason
+// Inserts a new node of the wanted type above `shape` (a mesh shape under a transform). Fails with the reason
 // (and the scene as it was) for a dead or non-mesh shape, an unknown type, or a type lacking the named
 // mesh attributes.
-MStatus insertModifier(Node& shape, const ModifierSpec& spec, HistoryInsertion& record, std::string* why = nullptr);
+MStatus insertModifier(Node& shape, const ModifierSpec& wanted, HistoryInsertion& record, std::string* why = nullptr);
 // Takes out everything the insertion made and puts the shape's input, geometry and tweaks back.
 void undoInsertion(const HistoryInsertion& record);
 // Makes the same insertion again with the same nodes (their attribute values as they were left).
