@@ -146,6 +146,9 @@ class PluginEntryTest : public ::testing::Test {
     loom::plugin::clearRegistrationFaults();
     loom::plugin::unloadAllPlugins();
     slideSurfacePath = MDagPath();
+    // Nothing of the case is left for the process's exit to take apart.
+    loom::resetHostState();
+    loom::dg::resetScene();
   }
 
   static void setScriptPath(std::vector<std::string> directories) {
