@@ -66,6 +66,11 @@ const OpCase kCases[] = {
      "polySubdEdge"},
     {"subdivideEdgeThrice", "polyCube -ch 1", "polySubdivideEdge -divisions 3 pCube1.e[0]", "pCube1", 11, 15, 6,
      "polySubdEdge"},
+    // Pieces of a given length: a unit edge under a transform scaled by 2 is 2 long in world space.
+    {"subdivideBySizeInWorldSpace", "polyCube -ch 1; scale 2 2 2", "polySubdivideEdge -s 0.5 -ws 1 pCube1.e[0]",
+     "pCube1", 11, 15, 6, "polySubdEdge"},
+    {"subdivideBySizeInObjectSpace", "polyCube -ch 1; scale 2 2 2", "polySubdivideEdge -s 0.5 -ws 0 pCube1.e[0]",
+     "pCube1", 9, 13, 6, "polySubdEdge"},
     {"connectOppositeEdges", "polyCube -ch 1; select pCube1.e[0] pCube1.e[2]", "polyConnectComponents", "pCube1", 10,
      15, 7, "polyConnectComponents"},
     {"connectDiagonalVertices", "polyCube -ch 1; select pCube1.vtx[0] pCube1.vtx[3]", "polyConnectComponents",
