@@ -1,7 +1,8 @@
 #include "uvcmds/uv_commands.h"
 
-#include <array>
-#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <maya/MSyntax.h>
 
@@ -10,10 +11,6 @@
 #include "cmd/host_state.h"
 #include "dg/scene.h"
 #include "mesh/uvops/uv_edit.h"
-#include "mesh/uvops/uv_layout.h"
-#include "mesh/uvops/uv_projection.h"
-#include "mesh/uvops/uv_seams.h"
-#include "mesh/uvops/uv_unfold.h"
 #include "uvcmds/uv_history.h"
 #include "uvcmds/uv_operations.h"
 #include "uvcmds/uv_targets.h"
@@ -36,6 +33,19 @@ bool boolFlag(const HostCall& call, const char* flag, bool fallback) {
   return call.args().isFlagSet(flag) ? call.args().flagArgumentBool(flag, 0) : fallback;
 }
 
+// The UVs `ids` of the set after `edit`, worked out on a copy of `current`.
+bool editedPositions(const mesh::Mesh& current, const std::vector<int>& ids, const mesh::UvEdit& edit,
+                     const std::string& uvSet, std::vector<float>& u, std::vector<float>& v, std::string& why) {
+  std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(current);
+  if (!mesh::editUvs(*edited, ids, edit, uvSet, &why)) return false;
+  const mesh::UvSet& uvs = edited->uvSet(edited->findUvSet(uvSet));
+  for (int id : ids) {
+    u.push_back(uvs.u[static_cast<std::size_t>(id)]);
+    v.push_back(uvs.v[static_cast<std::size_t>(id)]);
+  }
+  return true;
+}
+
 MStatus polyEditUV(HostCall& call) {
   mesh::UvEdit edit;
   edit.relative = boolFlag(call, "r", true);
@@ -53,35 +63,25 @@ MStatus polyEditUV(HostCall& call) {
   const MStatus gathered = gatherItems(call, items);
   if (!gathered) return gathered;
   if (items.empty()) return call.error("nothing selected or named to work on");
-  // The new positions are worked out on a copy of each mesh, then given to the mesh (or its history).
   auto graph = std::make_shared<GraphEdit>();
+  auto refuse = [&](const std::string& why) {
+    graph->undo();
+    return call.error(why);
+  };
   bool moved = false;
   for (const MeshItem& item : items) {
     api::MeshTarget target;
     const auto current = target.attach(item.path) ? target.mesh() : nullptr;
     if (!current) continue;
-    if (current->findUvSet(uvSet) < 0) {
-      graph->undo();
-      return call.error(item.path.partialPathName().asChar() + std::string(" has no UV set ") + uvSet);
-    }
+    if (current->findUvSet(uvSet) < 0)
+      return refuse(item.path.partialPathName().asChar() + std::string(" has no UV set ") + uvSet);
     const std::vector<int> ids = elementsOf(item, *current, Element::uvs, uvSet);
     if (ids.empty()) continue;
+    std::vector<float> u, v;
     std::string why;
-    std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
-    MStatus status = mesh::editUvs(*edited, ids, edit, uvSet, &why) ? MStatus(MS::kSuccess) : MStatus(MS::kFailure);
-    if (status) {
-      const mesh::UvSet& uvs = edited->uvSet(edited->findUvSet(uvSet));
-      std::vector<float> u, v;
-      for (int id : ids) {
-        u.push_back(uvs.u[static_cast<std::size_t>(id)]);
-        v.push_back(uvs.v[static_cast<std::size_t>(id)]);
-      }
-      status = moveUvs(*target.shape(), uvSet, ids, u, v, *graph, why);
-    }
-    if (!status) {
-      graph->undo();
-      return call.error(why);
-    }
+    if (!editedPositions(*current, ids, edit, uvSet, u, v, why) ||
+        !moveUvs(*target.shape(), uvSet, ids, u, v, *graph, why))
+      return refuse(why);
     moved = true;
   }
   if (!moved) return call.error("no UVs to edit among the objects given");
@@ -118,10 +118,34 @@ MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::M
   return ids.empty() ? MStatus(MS::kSuccess) : moveUvs(shape, "", ids, u, v, graph, why);
 }
 
-// Runs one UV operation on the items of the call (or, for the menu forms, of the active selection): as a
-// history node above each mesh whose edits go into history, in place on the others. The node makes its
-// edit when it is first pulled, here, so that a refusal is reported and everything made is taken back.
-// An operation without a node type is worked out here and given to the mesh as moved UVs.
+// Makes the operation's edit of one item: as a node of its type above a mesh whose edits go into history
+// (the node makes its edit when it is first pulled, here, so that a refusal is known now), else worked
+// out on a copy and given to the mesh as its geometry or, for an operation without a node type, as moved
+// UVs.
+MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues& values, GraphEdit& graph,
+                 std::string& why) {
+  api::MeshTarget target;
+  const auto current = target.attach(item.path) ? target.mesh() : nullptr;
+  if (!current) return MS::kSuccess;
+  const MMatrix world = item.path.inclusiveMatrix();
+  dg::Node& shape = *target.shape();
+  if (op.nodeType && editsGoToHistory(shape)) {
+    dg::Node* node = nullptr;
+    const MStatus status = insertAboveShape(shape, op.nodeType, node, graph, why);
+    if (!status) return status;
+    setNodeInputs(*node, item, values, world);
+    dg::evaluate(*node, dg::pathOf(node->findAttribute("output")));
+    why = lastFailure(*node);
+    return why.empty() ? MS::kSuccess : MS::kFailure;
+  }
+  std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
+  if (!op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why)) return MS::kFailure;
+  return op.nodeType ? replaceGeometry(shape, std::move(edited), graph)
+                     : moveChangedUvs(shape, *current, *edited, graph, why);
+}
+
+// Runs one UV operation on the items of the call (or, for the menu forms, of the active selection); a
+// refusal on any of them takes back what was made for the others.
 MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
   const UvOperation& op = uvOperation(which);
   const ParamValues values = flagValues(call, op);
@@ -131,30 +155,8 @@ MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
   if (items.empty()) return call.error("nothing selected or named to work on");
   auto graph = std::make_shared<GraphEdit>();
   for (const MeshItem& item : items) {
-    api::MeshTarget target;
-    const auto current = target.attach(item.path) ? target.mesh() : nullptr;
-    if (!current) continue;
-    const MMatrix world = item.path.inclusiveMatrix();
-    dg::Node& shape = *target.shape();
     std::string why;
-    MStatus status;
-    if (op.nodeType && editsGoToHistory(shape)) {
-      dg::Node* node = nullptr;
-      status = insertAboveShape(shape, op.nodeType, node, *graph, why);
-      if (status) {
-        setNodeInputs(*node, item, values, world);
-        dg::evaluate(*node, dg::pathOf(node->findAttribute("output")));
-        why = lastFailure(*node);
-        if (!why.empty()) status = MS::kFailure;
-      }
-    } else {
-      std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
-      status = op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why) ? MStatus(MS::kSuccess)
-                                                                                                : MStatus(MS::kFailure);
-      if (status) status = op.nodeType ? replaceGeometry(shape, std::move(edited), *graph)
-                                       : moveChangedUvs(shape, *current, *edited, *graph, why);
-    }
-    if (!status) {
+    if (!editItem(op, item, values, *graph, why)) {
       graph->undo();
       return call.error(why.empty() ? std::string("the mesh could not be changed") : why);
     }
