@@ -137,3 +137,23 @@ TEST_F(UvCmdTest, UnfoldPassesTheGlobalBlendOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene file keeps the UV history: the nodes' parameters, components and tweaks come back with it.
+TEST_F(UvCmdTest, UvHistorySurvivesASceneFile) {
+  const std::string path = ::testing::TempDir() + "uv_history_scene.loom";
+  ASSERT_TRUE(run("polyCube -sx 2; polyAutoProjection -p 6 -ps 0.1 pCube1.f[0:9]; polyEditUV -u 0.5 pCube1.map[3]"))
+      << lastError();
+  const std::vector<float> u = us("pCubeShape1"), v = vs("pCubeShape1");
+  ASSERT_TRUE(run("file -rn \"" + path + "\"; file -s")) << lastError();
+  ASSERT_TRUE(run("file -f -new; file -f -o \"" + path + "\"")) << lastError();
+  EXPECT_EQ(strings("listHistory -pdo 1 pCubeShape1"),
+            (std::vector<std::string>{"polyTweakUV1", "polyAutoProj1", "polyCube1"}));
+  EXPECT_EQ(us("pCubeShape1"), u);
+  EXPECT_EQ(vs("pCubeShape1"), v);
+  ASSERT_TRUE(run("setAttr polyCube1.subdivisionsWidth 3")) << lastError();
+  EXPECT_EQ(meshOf("pCubeShape1")->numFaces(), 14);
+}
+
+}  // namespace
