@@ -278,6 +278,8 @@ TEST_F(PluginTest, TheMainWindowExistsOutsideBatchModeOnly) {
 
 TEST_F(PluginTest, TheProductPluginLoadsAndUnloads) {
   loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+  // The plug-in registers its panel procedures, which the host only accepts once the script defines them.
+  loom::cmd::hostState().interpreter().setScriptPath({LOOM_TEST_SOURCE_DIR "/scripts"});
   ASSERT_TRUE(run("loadPlugin Loom_works"));
   EXPECT_EQ(runString("pluginInfo -q -vendor Loom_works"), "Korvane");
   EXPECT_EQ(runString("pluginInfo -q -version Loom_works"), "2008");
