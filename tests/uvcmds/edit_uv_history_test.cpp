@@ -1,5 +1,9 @@
 // polyEditUV through construction history: the polyTweakUV node it makes or reuses, edits that survive
 // the history evaluating again, the history switch, undo and redo, refusals that change nothing.
+#include <maya/MFloatArray.h>
+#include <maya/MFnMesh.h>
+#include <maya/MSelectionList.h>
+
 #include "uv_command_fixture.h"
 
 namespace {
@@ -142,6 +146,31 @@ TEST_F(UvCmdTest, BadEditsAreRefusedWithTheSceneUnchanged) {
     EXPECT_FALSE(exists("polyTweakUV1")) << c.text;
   }
   EXPECT_EQ(static_cast<int>(number("undoInfo -q")), steps);
+}
+
+}  // namespace
+
+namespace {
+
+// An API write of UVs on a mesh with history is held in the shape's output only; an edit through the
+// tweak node keeps it rather than letting the history evaluate it away.
+TEST_F(UvCmdTest, AnEditKeepsUvsWrittenThroughTheApiOnAMeshWithHistory) {
+  ASSERT_TRUE(run("polyCube")) << lastError();
+  MSelectionList list;
+  list.add("pCubeShape1");
+  MDagPath path;
+  ASSERT_TRUE(list.getDagPath(0, path));
+  MFnMesh fn(path);
+  MFloatArray u, v;
+  fn.getUVs(u, v);
+  u[7] = 0.9f;
+  ASSERT_TRUE(fn.setUVs(u, v));
+  ASSERT_TRUE(run("polyEditUV -u 0.5 pCube1.map[0]")) << lastError();
+  EXPECT_FLOAT_EQ(us("pCubeShape1")[7], 0.9f);
+  EXPECT_FLOAT_EQ(us("pCubeShape1")[0], u[0] + 0.5f);
+  ASSERT_TRUE(run("setAttr polyCube1.depth 2")) << lastError();
+  EXPECT_FLOAT_EQ(us("pCubeShape1")[7], 0.9f);
+  EXPECT_FLOAT_EQ(us("pCubeShape1")[0], u[0] + 0.5f);
 }
 
 }  // namespace

@@ -96,6 +96,39 @@ MStatus writeTweaks(dg::Node& node, const std::string& setName, const std::vecto
   return MS::kSuccess;
 }
 
+struct Positions {
+  std::vector<int> ids;
+  std::vector<float> u, v;
+};
+
+// The UVs to give the tweak node: those asked for, and any other UV the shape shows otherwise than the
+// node gives it, so that an edit held in the shape's output (an API write on a mesh with history) is kept
+// rather than lost when the new tweaks make the history evaluate again.
+Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const std::string& setName,
+                        const std::vector<int>& ids, const std::vector<float>& u, const std::vector<float>& v) {
+  Positions asked{ids, u, v};
+  auto given = meshAt(node, dg::builtins().uvTweakOutput);
+  const int own = given ? given->findUvSet(setName) : -1;
+  const mesh::UvSet& wanted = shown.uvSet(set);
+  if (own < 0 || given->uvSet(own).numUvs() != wanted.numUvs()) return asked;
+  std::vector<float> newU = wanted.u, newV = wanted.v;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (ids[k] < 0 || ids[k] >= wanted.numUvs()) return asked;  // refused by writeTweaks
+    newU[static_cast<std::size_t>(ids[k])] = u[k];
+    newV[static_cast<std::size_t>(ids[k])] = v[k];
+  }
+  const mesh::UvSet& out = given->uvSet(own);
+  Positions all;
+  for (int id = 0; id < wanted.numUvs(); ++id) {
+    const std::size_t at = static_cast<std::size_t>(id);
+    if (newU[at] == out.u[at] && newV[at] == out.v[at]) continue;
+    all.ids.push_back(id);
+    all.u.push_back(newU[at]);
+    all.v.push_back(newV[at]);
+  }
+  return all;
+}
+
 }  // namespace
 
 bool constructionHistoryOn() { return gHistoryOn; }
@@ -167,7 +200,8 @@ MStatus moveUvs(dg::Node& shape, const std::string& uvSet, const std::vector<int
     });
   }
   if (tweakNode) *tweakNode = node;
-  return writeTweaks(*node, setName, ids, u, v, edit, why);
+  const Positions all = withHeldEdits(*current, set, *node, setName, ids, u, v);
+  return writeTweaks(*node, setName, all.ids, all.u, all.v, edit, why);
 }
 
 MStatus replaceGeometry(dg::Node& shape, std::shared_ptr<const mesh::Mesh> mesh, GraphEdit& edit) {
