@@ -50,7 +50,9 @@ MStatus insertAboveShape(dg::Node& shape, const std::string& type, dg::Node*& no
 
 // Gives the UVs `ids` of the set `uvSet` ("" for the current one) the positions `u`, `v` (one per id):
 // through the polyTweakUV node that feeds the shape directly (made and inserted when there is none) when
-// the edit goes into history, else in the shape's own geometry. `tweakNode` gets the tweak node, or null.
+// the edit goes into history, else in the shape's own geometry. Through the node, every other UV keeps
+// what the shape shows now too (an API write held in its output included). `tweakNode` gets the tweak
+// node, or null.
 MStatus moveUvs(dg::Node& shape, const std::string& uvSet, const std::vector<int>& ids, const std::vector<float>& u,
                 const std::vector<float>& v, GraphEdit& edit, std::string& why, dg::Node** tweakNode = nullptr);
 
