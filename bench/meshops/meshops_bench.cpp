@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "mesh/flat_array.h"
 #include "mesh/mesh.h"
 #include "mesh/ops/extrude.h"
 #include "mesh/ops/smooth.h"
@@ -19,6 +20,9 @@
 namespace {
 
 using loom::mesh::Mesh;
+
+// The host sets this allocation policy as it loads; the kernel's figures are measured under it.
+const bool hostAllocationPolicy = (loom::mesh::keepFreedMemoryForReuse(), true);
 
 Mesh grid(int n) {
   Mesh m;

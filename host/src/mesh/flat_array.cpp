@@ -1,5 +1,6 @@
 #include "mesh/flat_array.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -43,6 +44,11 @@ void adviseHugePages(const void* data, std::size_t bytes) {
   const std::uintptr_t start = detail::roundUpTo(begin, detail::kHugePageBytes);
   const std::uintptr_t end = (begin + bytes) / detail::kHugePageBytes * detail::kHugePageBytes;
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+void keepFreedMemoryForReuse() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts on 64-bit systems
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 }
 
 }  // namespace loom::mesh

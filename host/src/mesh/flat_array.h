@@ -59,4 +59,11 @@ void reserveLarge(std::vector<T>& v, std::size_t n) {
   adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
+// Keeps blocks the process frees in its heap for the next edit to reuse, instead of mapping each large
+// array afresh and handing it back to the system when freed: faulting a million faces' new arrays in costs
+// more than the edit itself (a one-face extrude on a million faces: ~240 ms against ~120 ms). This is the
+// host's allocation policy, set once for the process at start; the price is that a process keeps the peak
+// of what it freed.
+void keepFreedMemoryForReuse();
+
 }  // namespace loom::mesh
