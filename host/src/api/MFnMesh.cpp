@@ -2,6 +2,7 @@
 #include <maya/MFnMesh.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "api/mesh_target.h"
 #include "dg/mesh_shape.h"
@@ -251,6 +252,53 @@ class PointTransform {
   bool affine_ = true;
 };
 
+// Points through an affine matrix a whole point at a time: a point is x·row0 + y·row1 + z·row2 + row3, and
+// with row3's w at 1 and the others' at 0 the lanes give (x', y', z', 1) in the API point's own layout.
+// Written lane by lane, a million points each way were bound by the arithmetic rather than by memory. Each
+// array is worked in its own precision: a caller who asks for float points asks for float sums, and gets
+// them at four lanes a step (double sums over float points cost half as much again).
+using Float4 = float __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+
+template <typename Coord>
+struct AffineRows {
+  using Lanes = std::conditional_t<std::is_same_v<Coord, float>, Float4, Double4>;
+  Lanes row[4];
+  explicit AffineRows(const MMatrix& m) {
+    for (int r = 0; r < 4; ++r)
+      row[r] = Lanes{static_cast<Coord>(m.matrix[r][0]), static_cast<Coord>(m.matrix[r][1]),
+                     static_cast<Coord>(m.matrix[r][2]), static_cast<Coord>(r == 3 ? 1 : 0)};
+  }
+};
+
+// Written out in each loop rather than returned from a helper: a 32-byte vector return would tie the ABI
+// to AVX.
+#define LOOM_AFFINE(Coord, m, x, y, z)                                                                  \
+  (static_cast<Coord>(x) * (m).row[0] + static_cast<Coord>(y) * (m).row[1] + static_cast<Coord>(z) * (m).row[2] + \
+   (m).row[3])
+
+template <typename Item>
+void affinePointsOut(const mesh::Vec3f* in, std::size_t n, const MMatrix& world, Item* out) {
+  using Coord = decltype(out->x);
+  const AffineRows<Coord> m(world);
+  for (std::size_t i = 0; i < n; ++i) {
+    const typename AffineRows<Coord>::Lanes p = LOOM_AFFINE(Coord, m, in[i].x, in[i].y, in[i].z);
+    out[i] = Item(p[0], p[1], p[2], p[3]);
+  }
+}
+
+template <typename Item>
+void affinePointsIn(const Item* in, std::size_t n, const MMatrix& toObject, mesh::Vec3f* out) {
+  using Coord = decltype(in->x);
+  const AffineRows<Coord> m(toObject);
+  for (std::size_t i = 0; i < n; ++i) {
+    const typename AffineRows<Coord>::Lanes p = LOOM_AFFINE(Coord, m, in[i].x, in[i].y, in[i].z);
+    out[i] = mesh::Vec3f{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+  }
+}
+
+#undef LOOM_AFFINE
+
 // Kernel points out to the API's points (w = 1), through the world matrix or as they are: one pass each.
 template <typename Item>
 void pointsOut(const mesh::Vec3f* in, std::size_t n, const MMatrix* world, Item* out) {
@@ -261,10 +309,7 @@ void pointsOut(const mesh::Vec3f* in, std::size_t n, const MMatrix* world, Item*
   }
   const PointTransform m(*world);
   if (m.affine()) {
-    for (std::size_t i = 0; i < n; ++i) {
-      m.affineInto(in[i].x, in[i].y, in[i].z, out[i]);
-      out[i].w = 1;
-    }
+    affinePointsOut(in, n, *world, out);
   } else {
     for (std::size_t i = 0; i < n; ++i) {
       m.projectiveInto(in[i].x, in[i].y, in[i].z, out[i]);
@@ -283,8 +328,7 @@ void pointsIn(const Item* in, std::size_t n, const MMatrix* toObject, mesh::Vec3
   }
   const PointTransform m(*toObject);
   if (m.affine()) {
-    for (std::size_t i = 0; i < n; ++i)
-      m.affineInto(static_cast<double>(in[i].x), static_cast<double>(in[i].y), static_cast<double>(in[i].z), out[i]);
+    affinePointsIn(in, n, *toObject, out);
   } else {
     for (std::size_t i = 0; i < n; ++i)
       m.projectiveInto(static_cast<double>(in[i].x), static_cast<double>(in[i].y), static_cast<double>(in[i].z), out[i]);
