@@ -24,7 +24,7 @@ namespace {
 constexpr int kUnitCircleSegments = 60;  // 61 points: the last closes the circle on the first
 constexpr double kTwoPi = 6.28318530717958647692;
 
-bool isViewport2(const M3dView& view) { return view.getRendererName() == MString("vp2Renderer"); }
+bool isViewport2(const M3dView& view) { return view.getRendererName(nullptr) == M3dView::kViewport2Renderer; }
 
 }  // namespace
 

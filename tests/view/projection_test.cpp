@@ -186,8 +186,8 @@ TEST_F(ViewTest, ViewCommandChecksEverythingBeforeChangingAnything) {
   EXPECT_EQ(std::string(camera.partialPathName().asChar()), "topShape");
   ASSERT_TRUE(run("loomView -e -camera persp -renderer legacy"));
   EXPECT_EQ(runString("loomView -q -camera"), "perspShape");
-  EXPECT_EQ(std::string(M3dView::active3dView().getRendererName().asChar()), "base_OpenGL_Renderer");
+  EXPECT_EQ(M3dView::active3dView().getRendererName(nullptr), M3dView::kDefaultQualityRenderer);
   M3dView first;
   M3dView::get3dView(0, first);
-  EXPECT_EQ(std::string(first.getRendererName().asChar()), "vp2Renderer");
+  EXPECT_EQ(first.getRendererName(nullptr), M3dView::kViewport2Renderer);
 }

@@ -88,8 +88,10 @@ class M3dView {
   MStatus readDepthMap(unsigned short x, unsigned short y, unsigned int width, unsigned int height,
                        unsigned char* bufferPtr, DepthBufferFormat depthMapPrecision);
 
-  // "vp2Renderer" (Viewport 2.0, the default) or "base_OpenGL_Renderer" (legacy).
-  MString getRendererName(MStatus* ReturnStatus = NULL) const;
+  // The renderer drawing this view: Viewport 2.0 by default, the default-quality (legacy) one when a view is
+  // switched to it.
+  enum RendererName { kDefaultQualityRenderer, kHighQualityRenderer, kViewport2Renderer, kExternalRenderer };
+  RendererName getRendererName(MStatus* ReturnStatus) const;
 
   // Bracket legacy OpenGL drawing into the view; they nest, and endGL without beginGL fails.
   MStatus beginGL();

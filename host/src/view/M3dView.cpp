@@ -168,8 +168,8 @@ MStatus M3dView::readDepthMap(unsigned short x, unsigned short y, unsigned int w
   return MS::kSuccess;
 }
 
-MString M3dView::getRendererName(MStatus* status) const {
-  return report(status, MS::kSuccess, MString(viewOf(*this).legacyRenderer ? "base_OpenGL_Renderer" : "vp2Renderer"));
+M3dView::RendererName M3dView::getRendererName(MStatus* status) const {
+  return report(status, MS::kSuccess, viewOf(*this).legacyRenderer ? kDefaultQualityRenderer : kViewport2Renderer);
 }
 
 // GL drawn between beginGL and endGL is recorded like a locator's draw, also outside one (a tool's
