@@ -1,7 +1,9 @@
 // Our side of the unwrap comparison (compare_unwrap.sh), one mesh per call so that each side is timed on
 // exactly the same file:
 //   unwrap_compare write DIR            the test meshes, with their seams as UV splits, as DIR/NAME.obj
-//   unwrap_compare unfold IN.obj OUT.obj  the auto unwrap's first pass over every shell, timed
+//   unwrap_compare unfold IN.obj OUT.obj [angles]  the auto unwrap's first pass over every shell, timed;
+//                                       with "angles", angles alone (-gmb 0 -gb 0), which is what an
+//                                       angle-based or conformal unwrap keeps
 //   unwrap_compare measure IN.obj       the distortion of the file's UVs
 // Figures go to stdout as one line: "name seconds angle_deg area flips triangles".
 #include <chrono>
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (args.size() == 3 && args[0] == "unfold") {
+  if ((args.size() == 3 || (args.size() == 4 && args[3] == "angles")) && args[0] == "unfold") {
     Mesh mesh;
     if (!load(args[1], mesh)) return 1;
     std::vector<int> all(mesh.uvSet(0).u.size());
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     UnfoldOptions options;  // the auto unwrap's first pass: -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5
     options.iterations = 1250, options.stoppingThreshold = 0.001, options.globalBlend = 0.1;
     options.globalMethodBlend = 0.5;
+    if (args.size() == 4) options.globalBlend = 0.0, options.globalMethodBlend = 0.0;
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     if (!unfoldUvs(mesh, all, options, nullptr, "", &error)) {
@@ -101,6 +104,6 @@ int main(int argc, char** argv) {
     print(args[1], 0.0, mesh);
     return 0;
   }
-  std::fprintf(stderr, "usage: unwrap_compare write DIR | unfold IN.obj OUT.obj | measure IN.obj\n");
+  std::fprintf(stderr, "usage: unwrap_compare write DIR | unfold IN.obj OUT.obj [angles] | measure IN.obj\n");
   return 2;
 }

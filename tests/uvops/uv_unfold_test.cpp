@@ -295,6 +295,35 @@ TEST_P(TwoPasses, TangledUvsAroundPinsStartFromTheConformalMap) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TwoPasses, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& shape) { return shape.param ? "Torus" : "Sphere"; });
 
+// Keeping angles alone, a torus cut into a disc shrinks its inner side so far that the conformal start
+// folds there and the iterations cannot unfold it: on the finer torus the fold is mended where it is, on
+// the coarser one the shell is laid out anew. Either way nothing is turned over, the same every time.
+TEST(UvUnfold, AFoldedConformalStartComesOutUntangled) {
+  for (int around : {32, 100}) {
+    Mesh mesh = torusMesh(around, around);
+    UnfoldOptions angles;
+    angles.iterations = 1250, angles.globalMethodBlend = 0.0;
+    unfoldEverything(mesh, angles);
+    EXPECT_EQ(measureUvDistortion(mesh).flipped, 0) << around;
+    const UvSet once = currentUvs(mesh);
+    unfoldEverything(mesh, angles);
+    EXPECT_EQ(currentUvs(mesh).u, once.u) << "deterministic";
+    EXPECT_EQ(currentUvs(mesh).v, once.v);
+  }
+}
+
+TEST(UvUnfold, AFoldedConformalStartKeepsItsOnePinExactly) {
+  Mesh mesh = torusMesh(32, 32);
+  scrambleUvs(mesh);
+  const UvSet before = currentUvs(mesh);
+  UnfoldOptions angles;
+  angles.iterations = 1250, angles.globalMethodBlend = 0.0, angles.pinSelected = true;
+  ASSERT_TRUE(unfoldUvs(mesh, {7}, angles));
+  EXPECT_EQ(currentUvs(mesh).u[7], before.u[7]);
+  EXPECT_EQ(currentUvs(mesh).v[7], before.v[7]);
+  EXPECT_EQ(measureUvDistortion(mesh).flipped, 0);
+}
+
 TEST(UvUnfold, RefusesBadInputAndChangesNothing) {
   Mesh mesh = cubeMesh();
   const UvSet before = currentUvs(mesh);

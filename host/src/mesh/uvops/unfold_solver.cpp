@@ -194,7 +194,32 @@ class ShellSolver {
     std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
 
+    const std::vector<Vec2d> started = uv;
     if (!relax(laplacian, uv, result.iterations)) return result;
+    // A free-bordered conformal map can fold where the shell needs much stretch, and the iterations, which
+    // turn no triangle over once none is, may not unfold it. Then the fold is mended where it is and the
+    // iterations go on from there; failing that, they start again from a layout of the disc that cannot
+    // fold (its border on a circle, every other UV at the mean of its neighbours), at some cost in
+    // distortion, as a map with triangles turned over is of no use.
+    if (!fromCurrent && pins.size() < 2 && !untangled(uv) && !untangled(started)) {
+      std::vector<Vec2d> embedded = uv;
+      if (untangleLocally(embedded, pins)) {
+        int more = 0;
+        if (!relax(laplacian, embedded, more)) return result;
+        result.iterations += more;
+        uv = std::move(embedded);
+      } else if (convexEmbedding(embedded) && untangled(embedded)) {
+        alignRigidly(embedded, p_.start);
+        if (pins.size() == 1) {
+          const Vec2d shift = sub(p_.start[at(pins[0])], embedded[at(pins[0])]);
+          for (Vec2d& q : embedded) q = {q.x + shift.x, q.y + shift.y};
+        }
+        int more = 0;
+        if (!relax(laplacian, embedded, more)) return result;
+        result.iterations += more;
+        uv = std::move(embedded);
+      }
+    }
     if (pins.empty()) alignRigidly(uv, p_.start);
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
     for (const Vec2d& q : uv)
@@ -335,6 +360,133 @@ class ShellSolver {
     for (Index i = 0; i < row.size(); ++i)
       if (row[i] >= 0) uv[i] = {z[row[i]].real(), z[row[i]].imag()};
     return true;
+  }
+
+  // Mends a few folds where they are: the UVs within a few rings of the turned-over triangles move to
+  // the plain mean of their neighbours (along the border, of their border neighbours), the rest and the
+  // pins held, the rings widening until nothing is turned over. Most of the map stays as the iterations
+  // left it. False, with `uv` unchanged, when even wide rings do not untangle it.
+  bool untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const {
+    std::vector<char> pinned(at(p_.numUvs), 0), region(at(p_.numUvs), 0);
+    std::vector<std::vector<int>> along(at(p_.numUvs));
+    const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+    for (const auto& edge : outline()) {
+      const int i = static_cast<int>(edge.first / uvs), j = static_cast<int>(edge.first % uvs);
+      along[at(i)].push_back(j), along[at(j)].push_back(i);
+    }
+    for (int i : pins) pinned[at(i)] = 1;
+    for (Index t = 0; t < p_.triangles.size(); ++t)
+      if (!flat_[t].thin && !(turn(uv, t) > 0))
+        for (int i : p_.triangles[t]) region[at(i)] = 1;
+    const std::vector<Vec2d> before = uv;
+    for (int rings = 1; rings <= 64; ++rings) {
+      // One more ring: every UV of a triangle that touches the region.
+      std::vector<char> grown = region;
+      for (const auto& tri : p_.triangles)
+        if (region[at(tri[0])] || region[at(tri[1])] || region[at(tri[2])])
+          for (int i : tri) grown[at(i)] = 1;
+      region.swap(grown);
+      if ((rings & (rings - 1)) != 0) continue;  // solve at 1, 2, 4, ... rings
+      // The region's own border stays: a UV moves only when every triangle around it is in the region.
+      std::vector<char> held(at(p_.numUvs), 1);
+      for (int i = 0; i < p_.numUvs; ++i) held[at(i)] = !region[at(i)] || pinned[at(i)];
+      for (const auto& tri : p_.triangles)
+        if (!(region[at(tri[0])] && region[at(tri[1])] && region[at(tri[2])]))
+          for (int i : tri) held[at(i)] = 1;
+      uv = before;
+      if (!meanOfNeighbours(held, uv, &along)) return false;
+      if (untangled(uv)) return true;
+    }
+    uv = before;
+    return false;
+  }
+
+  // Every UV not held at the plain mean of its neighbours (the held ones where `uv` has them). With
+  // `along`, a UV on the shell's border takes the mean of its neighbours along the border alone, so that
+  // the border between held UVs goes straight rather than caving in.
+  bool meanOfNeighbours(const std::vector<char>& held, std::vector<Vec2d>& uv,
+                        const std::vector<std::vector<int>>* along = nullptr) const {
+    std::vector<int> row;
+    const int free = numberFree(held, row);
+    if (free == 0) return true;
+    Triplets entries;
+    Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(free, 2);
+    auto pull = [&](int a, int b) {
+      entries.emplace_back(row[at(a)], row[at(a)], 1.0);
+      if (row[at(b)] >= 0)
+        entries.emplace_back(row[at(a)], row[at(b)], -1.0);
+      else
+        rhs.row(row[at(a)]) += Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+    };
+    auto onBorder = [&](int a) { return along && !(*along)[at(a)].empty(); };
+    for (const auto& tri : p_.triangles)
+      for (int k = 0; k < 3; ++k) {
+        const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
+        if (i == j) continue;
+        for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
+          if (row[at(a)] >= 0 && !onBorder(a)) pull(a, b);
+      }
+    for (int a = 0; a < p_.numUvs; ++a)
+      if (row[at(a)] >= 0 && onBorder(a))
+        for (int b : (*along)[at(a)]) pull(a, b);
+    SparseMatrix matrix(free, free);
+    matrix.setFromTriplets(entries.begin(), entries.end());
+    Factor factor(matrix);
+    if (factor.info() != Eigen::Success) return false;
+    const Eigen::MatrixX2d z = factor.solve(rhs);
+    if (factor.info() != Eigen::Success || !z.allFinite()) return false;
+    for (Index i = 0; i < row.size(); ++i)
+      if (row[i] >= 0) uv[i] = {z(row[i], 0), z(row[i], 1)};
+    return true;
+  }
+
+  // The shell laid out so that no triangle can turn over (for a disc): its longest border loop on a
+  // circle, spaced by surface length and running counter-clockwise as the triangles do, and every other
+  // UV at the plain mean of its neighbours (weights that are never negative, unlike the cotangent ones).
+  // The circle has the shell's area at the solver's scale. False when the outline is not simple loops.
+  bool convexEmbedding(std::vector<Vec2d>& uv) const {
+    std::vector<Vec3d> where(at(p_.numUvs));
+    for (Index t = 0; t < p_.triangles.size(); ++t)
+      for (int k = 0; k < 3; ++k) where[at(p_.triangles[t][at(k)])] = p_.surface[t][at(k)];
+    std::vector<int> next(at(p_.numUvs), -1);
+    const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+    for (const auto& [key, count] : outline()) {
+      const int i = static_cast<int>(key / uvs), j = static_cast<int>(key % uvs);
+      if (count != 1 && count != -1) return false;
+      const int from = count > 0 ? i : j, to = count > 0 ? j : i;
+      if (next[at(from)] >= 0) return false;
+      next[at(from)] = to;
+    }
+    std::vector<char> seen(at(p_.numUvs), 0);
+    std::vector<int> loop;
+    double loopLength = 0.0;
+    for (int first = 0; first < p_.numUvs; ++first) {
+      if (next[at(first)] < 0 || seen[at(first)]) continue;
+      std::vector<int> here;
+      double length3d = 0.0;
+      for (int i = first; !seen[at(i)]; i = next[at(i)]) {
+        if (next[at(i)] < 0) return false;
+        seen[at(i)] = 1;
+        here.push_back(i);
+        length3d += length(where[at(next[at(i)])] - where[at(i)]);
+      }
+      if (length3d > loopLength) loop = std::move(here), loopLength = length3d;
+    }
+    if (loop.size() < 3 || !(loopLength > 0.0)) return false;
+    double area = 0.0;
+    for (const FlatTriangle& f : flat_) area += f.area;
+    const double radius = std::sqrt(std::max(area, 1e-300) / M_PI);
+    std::vector<char> held(at(p_.numUvs), 0);
+    uv.assign(at(p_.numUvs), Vec2d{});
+    double along = 0.0;
+    for (Index k = 0; k < loop.size(); ++k) {
+      const int i = loop[k];
+      const double angle = 2.0 * M_PI * along / loopLength;
+      uv[at(i)] = {radius * std::cos(angle), radius * std::sin(angle)};
+      held[at(i)] = 1;
+      along += length(where[at(loop[(k + 1) % loop.size()])] - where[at(i)]);
+    }
+    return meanOfNeighbours(held, uv);
   }
 
   bool factorLaplacian(const std::vector<char>& held, Laplacian& laplacian) const {

@@ -41,7 +41,9 @@ struct ShellSolution {
 // the shell, against the triangles' own shapes. With two or more pins and an untangled map (every triangle
 // turning counter-clockwise) the iterations start from the UVs as they are, so a pass around held UVs
 // refines what is there; otherwise they start from the conformal map. The iterations are Anderson-
-// accelerated, and once the map is untangled no step turns a triangle over.
+// accelerated, and once the map is untangled no step turns a triangle over. When a conformal start was
+// folded and the iterations could not unfold it, the fold is mended locally (or, failing that, the shell
+// is laid out anew as a disc that cannot fold) and the iterations go on: a disc comes out untangled.
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings);
 
 }  // namespace loom::mesh::uvops_detail
