@@ -1,9 +1,11 @@
 // Cameras and the projection of the views: pixel-exact aiming, round trips, and what lies outside.
 
 #include <cmath>
+#include <utility>
 
 #include <maya/MFloatMatrix.h>
 #include <maya/MFnCamera.h>
+#include <maya/MFnTransform.h>
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
@@ -151,6 +153,52 @@ TEST_F(ViewTest, PointsOutsideThePortOrBehindTheCameraAreNotInView) {
   EXPECT_EQ(y, 9);
   EXPECT_EQ(view.portWidth(), 100);
   EXPECT_EQ(view.portHeight(), 50);
+}
+
+// The projection is read from the camera once and reused: every way the camera can change between two
+// projections must show in the second.
+TEST_F(ViewTest, ProjectionFollowsEveryChangeOfTheCameraBetweenTwoCalls) {
+  ASSERT_TRUE(run("loomView -e -size 100 50"));
+  M3dView view = M3dView::active3dView();
+  MFnCamera fn(cameraOf(view));
+  ASSERT_TRUE(fn.set(MPoint(0, 0, 0), MVector(0, 0, -1), MVector(0, 1, 0), M_PI / 2.0, 1.0));
+  const MPoint target(2, 1, -10);
+  auto pixel = [&](M3dView& v) {
+    short x = -1, y = -1;
+    v.worldToView(target, x, y);
+    return std::make_pair(x, y);
+  };
+  const auto start = pixel(view);
+  EXPECT_EQ(start, std::make_pair(short{60}, short{30}));
+
+  MDagPath camera = cameraOf(view);
+  MObject cameraTransform = camera.transform();
+  MFnTransform place(cameraTransform);
+  ASSERT_TRUE(place.setTranslation(MVector(1, 0, 0), MSpace::kTransform));  // the transform moves
+  EXPECT_EQ(pixel(view), std::make_pair(short{55}, short{30}));
+  ASSERT_TRUE(place.setTranslation(MVector(0, 0, 0), MSpace::kTransform));
+  EXPECT_EQ(pixel(view), start);
+
+  MFnTransform rig;
+  rig.create();
+  ASSERT_TRUE(rig.setTranslation(MVector(0, 1, 0), MSpace::kTransform));
+  ASSERT_TRUE(rig.addChild(cameraTransform));  // a moved parent moves it
+  EXPECT_EQ(pixel(view), std::make_pair(short{60}, short{25}));
+  ASSERT_TRUE(rig.setTranslation(MVector(0, 0, 0), MSpace::kTransform));
+  EXPECT_EQ(pixel(view), start);
+
+  MFnCamera lens(camera);
+  ASSERT_TRUE(lens.setHorizontalFieldOfView(M_PI / 3.0));  // the lens changes
+  EXPECT_NE(pixel(view), start);
+  ASSERT_TRUE(lens.setHorizontalFieldOfView(M_PI / 2.0));
+  EXPECT_EQ(pixel(view), start);
+
+  ASSERT_TRUE(run("loomView -e -size 200 100"));  // the port changes
+  EXPECT_EQ(pixel(view), std::make_pair(short{120}, short{60}));
+  ASSERT_TRUE(run("loomView -e -size 100 50"));
+
+  ASSERT_TRUE(run("loomView -e -camera top"));  // another camera
+  EXPECT_NE(pixel(view), start);
 }
 
 TEST_F(ViewTest, ViewMatricesAreOpenGlsInRowVectorForm) {

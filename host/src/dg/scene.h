@@ -34,6 +34,8 @@ class Scene {
   void setName(Node& node, const std::string& name);
 
   std::uint64_t nextEpoch() { return ++epoch_; }
+  // Grows with every change that dirties anything: what a cache of values read from the graph is keyed on.
+  std::uint64_t epoch() const { return epoch_; }
   std::uint64_t nextSerial() { return ++serial_; }
 
   // Empties the scene (node types, callbacks and timers stay).

@@ -6,6 +6,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnTransform.h>
 
+#include "dg/node.h"
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
 #include "view/view_commands.h"
@@ -106,7 +107,26 @@ ViewState& viewOf(const M3dView& view) {
   return i >= 0 && i < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(i)] : activeView();
 }
 
+namespace {
+
+std::uint64_t serialOf(const MObject& object) {
+  const dg::Node* node = dg::nodeOf(object);
+  return node ? node->serial : 0;
+}
+
+}  // namespace
+
+// A tool projects dozens of points per mouse event (a brush ring, a pick's refinements); reading the camera's
+// plugs each time cost microseconds a point, so the projection is read once per change of the scene.
 Projection projectionOf(const ViewState& view) {
+  ViewState::ProjectionCache& cache = view.projectionCache;
+  const bool hasCamera = view.camera.isValid();
+  const std::uint64_t shape = hasCamera ? serialOf(view.camera.node()) : 0;
+  const std::uint64_t transform = hasCamera ? serialOf(view.camera.transform()) : 0;
+  if (cache.valid && cache.epoch == dg::Scene::get().epoch() && cache.cameraShape == shape &&
+      cache.cameraTransform == transform && cache.width == view.width && cache.height == view.height)
+    return cache.projection;
+
   Lens lens;
   MMatrix world;
   MFnCamera fn(view.camera);
@@ -118,7 +138,10 @@ Projection projectionOf(const ViewState& view) {
     lens.nearClip = fn.nearClippingPlane();
     lens.farClip = fn.farClippingPlane();
   }
-  return Projection(world, lens, view.width, view.height);
+  // Keyed after the reads: pulling the camera's matrices may itself move the epoch.
+  cache = {true, dg::Scene::get().epoch(), shape, transform, view.width, view.height,
+           Projection(world, lens, view.width, view.height)};
+  return cache.projection;
 }
 
 void viewToScreen(const ViewState& view, int x, int y, long& sx, long& sy) {

@@ -39,6 +39,17 @@ struct ViewState {
   MMatrix projection;
   std::vector<std::uint8_t> color;
   std::vector<float> depth;
+  // The projection as last read from the camera, reused until the scene changes (see projectionOf).
+  struct ProjectionCache {
+    bool valid = false;
+    std::uint64_t epoch = 0;
+    std::uint64_t cameraShape = 0;  // node serials: a different camera, or the same one reparented
+    std::uint64_t cameraTransform = 0;
+    int width = 0;
+    int height = 0;
+    Projection projection;
+  };
+  mutable ProjectionCache projectionCache;
 };
 
 // The views, with the default cameras made when needed.
