@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side by side, in one run: our unfold (as the auto unwrap's first pass, and keeping angles alone: -gmb 0
-# -gb 0, like for like with the other side) and Blender's unwrap (angle based and conformal) on the same OBJ meshes and seams, every result measured by our one distortion measure.
+# -gb 0, like for like with the other side) and Blender's unwrap (angle based and conformal) on the same
+# OBJ meshes and seams, every result measured by our one distortion measure.
 #   bench/uvops/compare_unwrap.sh BUILD_DIR [WORK_DIR]
 # Needs Blender (scripts/install-deps --bench). Prints a table: mesh, side, seconds, mean angle error
 # (degrees), area error, flipped triangles.
