@@ -91,7 +91,7 @@ std::vector<MPoint> asPoints(const MPointArray& array) {
 }  // namespace
 
 TEST_F(HoverTest, PreselectionWritesTheComponentUnderTheCursor) {
-  const MDagPath box = makeMesh(boxSpec(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
+  const MDagPath box = makeMesh(boxMesh(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
   hilite({box});
   struct Case {
     const char* what;
@@ -126,7 +126,7 @@ TEST_F(HoverTest, PreselectionWritesTheComponentUnderTheCursor) {
 }
 
 TEST_F(HoverTest, PreselectionKeepsTheOldHighlightWhenTheVertexIsTooFar) {
-  const MDagPath quad = makeMesh(quadSpec(-5, -5, 5, 5, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-5, -5, 5, 5, 0), "quad");
   hilite({quad});
   owner.hover.componentFilter = 1;
   tickAt(MPoint(4.9, 4.9, 0));
@@ -139,7 +139,7 @@ TEST_F(HoverTest, PreselectionKeepsTheOldHighlightWhenTheVertexIsTooFar) {
 }
 
 TEST_F(HoverTest, RingFollowsTheCursorOnTheSurfaceFacingTheCamera) {
-  const MDagPath quad = makeMesh(quadSpec(-6, -6, 6, 6, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-6, -6, 6, 6, 0), "quad");
   hilite({quad});
   toolSettings.brushRadius = 1.5;
   // At depth 20 a world unit covers 200 / (2 tan 0.4 x 20) pixels.
@@ -168,7 +168,7 @@ TEST_F(HoverTest, RingFollowsTheCursorOnTheSurfaceFacingTheCamera) {
 }
 
 TEST_F(HoverTest, RingIsHiddenOffTheSurface) {
-  const MDagPath quad = makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-3, -3, 3, 3, 0), "quad");
   hilite({quad});
   for (bool legacy : {false, true}) {
     ASSERT_TRUE(MGlobal::executeCommand(legacy ? "loomView -e -renderer legacy" : "loomView -e -renderer vp2"));
@@ -184,7 +184,7 @@ TEST_F(HoverTest, RingIsHiddenOffTheSurface) {
 // The legacy viewport trusts its depth buffer; Viewport 2.0 skips that test and lets the casts decide.
 TEST_F(HoverTest, Viewport2DecidesByTheCastsAlone) {
   ASSERT_TRUE(view().refresh());  // drawn before the mesh exists: the depth says nothing is there
-  const MDagPath quad = makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-3, -3, 3, 3, 0), "quad");
   hilite({quad});
   tickAt(MPoint(0, 0, 0));
   EXPECT_EQ(ring().length(), 61u);
@@ -217,7 +217,7 @@ TEST_F(HoverTest, WithoutSurfaceModeTheRingCirclesTheCursorOnTheNearPlane) {
 }
 
 TEST_F(HoverTest, ModellingRingHidesWhileAnythingIsSelected) {
-  const MDagPath quad = makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-3, -3, 3, 3, 0), "quad");
   hilite({quad});
   MSelectionList selection;
   selection.add(quad);
@@ -232,8 +232,8 @@ TEST_F(HoverTest, ModellingRingHidesWhileAnythingIsSelected) {
 // Brush hovering picks the object under the cursor from the screen, which goes through the active
 // selection; what the user had selected must be there after every tick, over a mesh or over nothing.
 TEST_F(HoverTest, BrushHoverLeavesTheUsersSelectionAlone) {
-  const MDagPath quad = makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
-  const MDagPath other = makeMesh(quadSpec(4, 4, 5, 5, 0), "other");
+  const MDagPath quad = makeMesh(quadMesh(-3, -3, 3, 3, 0), "quad");
+  const MDagPath other = makeMesh(quadMesh(4, 4, 5, 5, 0), "other");
   owner.kind = HoverOwner::Kind::Brush;
   MFnSingleIndexedComponent fn;
   MObject vertices = fn.create(MFn::kMeshVertComponent);
@@ -271,7 +271,7 @@ TEST_F(HoverTest, BrushHoverLeavesTheUsersSelectionAlone) {
 }
 
 TEST_F(HoverTest, TicksWithTheCursorOutsideTheViewDoNothing) {
-  const MDagPath quad = makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-3, -3, 3, 3, 0), "quad");
   hilite({quad});
   tickAt(MPoint(0, 0, 0));
   const std::vector<MPoint> ringBefore = asPoints(ring());
@@ -285,8 +285,8 @@ TEST_F(HoverTest, TicksWithTheCursorOutsideTheViewDoNothing) {
 // The brush keeps picking on the object it is over; when the cursor leaves it for another, that object's
 // accelerator goes and the next one is picked from the screen.
 TEST_F(HoverTest, BrushMovesFromObjectToObject) {
-  const MDagPath left = makeMesh(quadSpec(-6, -2, -1, 2, 0), "left");
-  const MDagPath right = makeMesh(quadSpec(1, -2, 6, 2, 0), "right");
+  const MDagPath left = makeMesh(quadMesh(-6, -2, -1, 2, 0), "left");
+  const MDagPath right = makeMesh(quadMesh(1, -2, 6, 2, 0), "right");
   owner.kind = HoverOwner::Kind::Brush;
   const auto pickedShape = [&] {
     MDagPath picked = owner.hit.meshPath;
@@ -308,7 +308,7 @@ TEST_F(HoverTest, BrushMovesFromObjectToObject) {
 
 // A record whose owner bound no feedback node: the updates still run, and the writes fail quietly.
 TEST_F(HoverTest, UnboundRecordWritesNowhere) {
-  makeMesh(quadSpec(-3, -3, 3, 3, 0), "quad");
+  makeMesh(quadMesh(-3, -3, 3, 3, 0), "quad");
   circleCallbackData bare;
   rayIntersectionData hit;
   M3dView v = view();

@@ -46,59 +46,59 @@
 #include "view/renderer.h"
 #include "view/views.h"
 
-struct MeshSpec {
+struct FixtureMesh {
   std::vector<MPoint> points;
   std::vector<std::vector<int>> faces;
 };
 
 // An axis-aligned box from lo to hi: vertex i has x of hi when bit 0 is set, y bit 1, z bit 2; the face
 // toward +z (the camera) is face 1, corners 4, 5, 7, 6.
-inline MeshSpec boxSpec(const MPoint& lo, const MPoint& hi) {
-  MeshSpec spec;
-  for (int i = 0; i < 8; ++i) spec.points.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-  spec.faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  return spec;
+inline FixtureMesh boxMesh(const MPoint& lo, const MPoint& hi) {
+  FixtureMesh fixture;
+  for (int i = 0; i < 8; ++i) fixture.points.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+  fixture.faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  return fixture;
 }
 
 // A quad in the plane z from (x0, y0) to (x1, y1), facing +z.
-inline MeshSpec quadSpec(double x0, double y0, double x1, double y1, double z) {
-  MeshSpec spec;
-  spec.points = {MPoint(x0, y0, z), MPoint(x1, y0, z), MPoint(x1, y1, z), MPoint(x0, y1, z)};
-  spec.faces = {{0, 1, 2, 3}};
-  return spec;
+inline FixtureMesh quadMesh(double x0, double y0, double x1, double y1, double z) {
+  FixtureMesh fixture;
+  fixture.points = {MPoint(x0, y0, z), MPoint(x1, y0, z), MPoint(x1, y1, z), MPoint(x0, y1, z)};
+  fixture.faces = {{0, 1, 2, 3}};
+  return fixture;
 }
 
 // A sphere of quads (triangles at the poles): rings of `segments` vertices between the poles, vertex 0
 // the south pole, the last the north pole.
-inline MeshSpec sphereSpec(double radius, int segments, int rings) {
+inline FixtureMesh sphereMesh(double radius, int segments, int rings) {
   const double pi = 3.14159265358979323846;
-  MeshSpec spec;
-  spec.points.emplace_back(0.0, -radius, 0.0);
+  FixtureMesh fixture;
+  fixture.points.emplace_back(0.0, -radius, 0.0);
   for (int r = 1; r < rings; ++r) {
     const double polar = pi * r / rings - pi / 2.0;
     for (int s = 0; s < segments; ++s) {
       const double azimuth = 2.0 * pi * s / segments;
-      spec.points.emplace_back(radius * std::cos(polar) * std::sin(azimuth), radius * std::sin(polar),
+      fixture.points.emplace_back(radius * std::cos(polar) * std::sin(azimuth), radius * std::sin(polar),
                                radius * std::cos(polar) * std::cos(azimuth));
     }
   }
-  spec.points.emplace_back(0.0, radius, 0.0);
-  const int north = static_cast<int>(spec.points.size()) - 1;
+  fixture.points.emplace_back(0.0, radius, 0.0);
+  const int north = static_cast<int>(fixture.points.size()) - 1;
   const auto v = [segments](int ring, int s) { return 1 + (ring - 1) * segments + (s % segments); };
-  for (int s = 0; s < segments; ++s) spec.faces.push_back({0, v(1, s + 1), v(1, s)});
+  for (int s = 0; s < segments; ++s) fixture.faces.push_back({0, v(1, s + 1), v(1, s)});
   for (int r = 1; r + 1 < rings; ++r)
-    for (int s = 0; s < segments; ++s) spec.faces.push_back({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
-  for (int s = 0; s < segments; ++s) spec.faces.push_back({v(rings - 1, s), v(rings - 1, s + 1), north});
-  return spec;
+    for (int s = 0; s < segments; ++s) fixture.faces.push_back({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
+  for (int s = 0; s < segments; ++s) fixture.faces.push_back({v(rings - 1, s), v(rings - 1, s + 1), north});
+  return fixture;
 }
 
 // The mesh's shape path.
-inline MDagPath makeMesh(const MeshSpec& spec, const char* name = nullptr) {
+inline MDagPath makeMesh(const FixtureMesh& fixture, const char* name = nullptr) {
   MFloatPointArray points;
-  for (const MPoint& p : spec.points)
+  for (const MPoint& p : fixture.points)
     points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
   MIntArray counts, connects;
-  for (const auto& face : spec.faces) {
+  for (const auto& face : fixture.faces) {
     counts.append(static_cast<int>(face.size()));
     for (int v : face) connects.append(v);
   }

@@ -35,8 +35,8 @@ rayIntersectionData faceRecord(const MDagPath& mesh, int face) {
 }  // namespace
 
 TEST_F(PickingTest, CursorOverAMeshGivesOneFaceRecordAtTheRayHit) {
-  const MDagPath box = makeMesh(boxSpec(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
-  const MDagPath behind = makeMesh(quadSpec(-6, -6, 6, 6, -8), "behind");
+  const MDagPath box = makeMesh(boxMesh(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
+  const MDagPath behind = makeMesh(quadMesh(-6, -6, 6, 6, -8), "behind");
   M3dView v = view();
   const Pixel cursor = pixelOf(MPoint(0.5, 0.5, 2));
   for (bool grid : {true, false}) {
@@ -62,7 +62,7 @@ TEST_F(PickingTest, CursorOverAMeshGivesOneFaceRecordAtTheRayHit) {
 // The grid spans -20..+40 pixels around the cursor: a mesh whose silhouette begins 30 pixels right of or
 // above the cursor is found, one to the left or below is not.
 TEST_F(PickingTest, GridRaysReachMeshesRightAndAboveTheCursorOnly) {
-  const MDagPath quad = makeMesh(quadSpec(-2, -2, 2, 2, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-2, -2, 2, 2, 0), "quad");
   const Pixel lo = pixelOf(MPoint(-2, -2, 0));
   const Pixel hi = pixelOf(MPoint(1.999, 1.999, 0));
   const Pixel mid = pixelOf(MPoint(0, 0, 0));
@@ -91,10 +91,10 @@ TEST_F(PickingTest, GridRaysReachMeshesRightAndAboveTheCursorOnly) {
 
 TEST_F(PickingTest, GridGivesOneRecordPerFaceReached) {
   // Two faces side by side, both 30 pixels right of the cursor: the column of rays at +40 meets both.
-  MeshSpec spec;
-  spec.points = {MPoint(-2, -2, 0), MPoint(2, -2, 0), MPoint(2, 0, 0), MPoint(-2, 0, 0), MPoint(2, 2, 0), MPoint(-2, 2, 0)};
-  spec.faces = {{0, 1, 2, 3}, {3, 2, 4, 5}};
-  const MDagPath mesh = makeMesh(spec, "pair");
+  FixtureMesh fixture;
+  fixture.points = {MPoint(-2, -2, 0), MPoint(2, -2, 0), MPoint(2, 0, 0), MPoint(-2, 0, 0), MPoint(2, 2, 0), MPoint(-2, 2, 0)};
+  fixture.faces = {{0, 1, 2, 3}, {3, 2, 4, 5}};
+  const MDagPath mesh = makeMesh(fixture, "pair");
   const Pixel lo = pixelOf(MPoint(-2, -2, 0));
   const Pixel mid = pixelOf(MPoint(0, 0, 0));
   std::vector<rayIntersectionData> hits;
@@ -107,7 +107,7 @@ TEST_F(PickingTest, GridGivesOneRecordPerFaceReached) {
 // Hover ticks pick a hundred times a second: both casts keep the accelerator they made for the next one,
 // over the mesh or beside it.
 TEST_F(PickingTest, CastsKeepTheAcceleratorCached) {
-  const MDagPath quad = makeMesh(quadSpec(-2, -2, 2, 2, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-2, -2, 2, 2, 0), "quad");
   const Pixel over = pixelOf(MPoint(0, 0, 0));
   const Pixel beside = pixelOf(MPoint(-2.5, 0, 0));
   M3dView v = view();
@@ -130,7 +130,7 @@ TEST_F(PickingTest, ItemsThatAreNotMeshesDoNotHideTheMeshesAfterThem) {
   MFnDagNode dag;
   const MObject locator = dag.create("locator", "aLocator");
   const MObject feedback = makeFeedbackNode("aFeedbackNode");
-  const MDagPath quad = makeMesh(quadSpec(-2, -2, 2, 2, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-2, -2, 2, 2, 0), "quad");
   MFnDependencyNode dependency;
   const MObject plainNode = dependency.create("polyTweak");
   MSelectionList list;
@@ -158,7 +158,7 @@ TEST_F(PickingTest, ItemsThatAreNotMeshesDoNotHideTheMeshesAfterThem) {
 }
 
 TEST_F(PickingTest, NothingHilitedCastsNothing) {
-  makeMesh(quadSpec(-2, -2, 2, 2, 0), "quad");
+  makeMesh(quadMesh(-2, -2, 2, 2, 0), "quad");
   const Pixel cursor = pixelOf(MPoint(0, 0, 0));
   std::vector<rayIntersectionData> hits;
   M3dView v = view();
@@ -167,8 +167,8 @@ TEST_F(PickingTest, NothingHilitedCastsNothing) {
 }
 
 TEST_F(PickingTest, PickHitTakesTheHitNearestTheCameraWhateverTheRefinement) {
-  const MDagPath farQuad = makeMesh(quadSpec(-5, -5, 5, 5, 0), "farQuad");
-  const MDagPath nearQuad = makeMesh(quadSpec(-1, -1, 1, 1, 5), "nearQuad");
+  const MDagPath farQuad = makeMesh(quadMesh(-5, -5, 5, 5, 0), "farQuad");
+  const MDagPath nearQuad = makeMesh(quadMesh(-1, -1, 1, 1, 5), "nearQuad");
   const Pixel cursor = pixelOf(MPoint(0.9, 0.9, 5));  // by a corner of the near quad
   M3dView v = view();
   for (const auto& order : {std::vector<MDagPath>{farQuad, nearQuad}, std::vector<MDagPath>{nearQuad, farQuad}})
@@ -202,8 +202,8 @@ TEST_F(PickingTest, NearVerdictBelongsToThePickedRecord) {
   };
   for (const Case& c : cases) {
     freshScene();
-    const MDagPath nearQuad = makeMesh(quadSpec(c.nearLo.x, c.nearLo.y, c.nearHi.x, c.nearHi.y, 5), "nearQuad");
-    const MDagPath farQuad = makeMesh(quadSpec(c.farLo.x, c.farLo.y, c.farHi.x, c.farHi.y, 0), "farQuad");
+    const MDagPath nearQuad = makeMesh(quadMesh(c.nearLo.x, c.nearLo.y, c.nearHi.x, c.nearHi.y, 5), "nearQuad");
+    const MDagPath farQuad = makeMesh(quadMesh(c.farLo.x, c.farLo.y, c.farHi.x, c.farHi.y, 0), "farQuad");
     M3dView v = view();
     const Pixel cursor = pixelOf(c.cursorAt);
     for (const auto& order : {std::vector<MDagPath>{nearQuad, farQuad}, std::vector<MDagPath>{farQuad, nearQuad}}) {
@@ -219,7 +219,7 @@ TEST_F(PickingTest, NearVerdictBelongsToThePickedRecord) {
 }
 
 TEST_F(PickingTest, FaceWantedKeepsTheHitAndThePresetVerdict) {
-  const MDagPath quad = makeMesh(quadSpec(-5, -5, 5, 5, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-5, -5, 5, 5, 0), "quad");
   const Pixel cursor = pixelOf(MPoint(1, 2, 0));
   M3dView v = view();
   for (bool preset : {true, false}) {
@@ -236,7 +236,7 @@ TEST_F(PickingTest, FaceWantedKeepsTheHitAndThePresetVerdict) {
 
 // Distances are whole pixels here: the cursor is offset from the corner's own pixel.
 TEST_F(PickingTest, VertexRefinementAnswersWithin20PixelsAndRefinesEitherWay) {
-  const MDagPath quad = makeMesh(quadSpec(-5, -5, 5, 5, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-5, -5, 5, 5, 0), "quad");
   const Pixel corner = pixelOf(MPoint(-5, -5, 0));
   struct Case {
     int dx, dy;
@@ -256,7 +256,7 @@ TEST_F(PickingTest, VertexRefinementAnswersWithin20PixelsAndRefinesEitherWay) {
 
 // The edge whose projected line passes nearest wins, though its segment ends well short of the cursor.
 TEST_F(PickingTest, EdgeRefinementFollowsTheEdgesInfiniteLine) {
-  const MDagPath quad = makeMesh(quadSpec(-5, -5, 5, 5, 0), "quad");
+  const MDagPath quad = makeMesh(quadMesh(-5, -5, 5, 5, 0), "quad");
   const int top = edgeBetween(quad, 2, 3);
   const Pixel topLeft = pixelOf(MPoint(-5, 4.999, 0));
   struct Case {
@@ -278,7 +278,7 @@ TEST_F(PickingTest, EdgeRefinementFollowsTheEdgesInfiniteLine) {
 }
 
 TEST_F(PickingTest, CubeFromKnownPixels) {
-  const MDagPath box = makeMesh(boxSpec(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
+  const MDagPath box = makeMesh(boxMesh(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
   hilite({box});
   const int edge57 = edgeBetween(box, 5, 7);
   struct Case {
@@ -312,7 +312,7 @@ TEST_F(PickingTest, CubeFromKnownPixels) {
 
 TEST_F(PickingTest, DenseSphereFromKnownPixels) {
   const int segments = 64, rings = 48;
-  const MDagPath sphere = makeMesh(sphereSpec(5.0, segments, rings), "sphere");
+  const MDagPath sphere = makeMesh(sphereMesh(5.0, segments, rings), "sphere");
   hilite({sphere});
   MFnMesh fn(sphere);
   ASSERT_EQ(fn.numPolygons(), segments * rings);
@@ -361,7 +361,7 @@ TEST_F(PickingTest, DenseSphereFromKnownPixels) {
 }
 
 TEST_F(PickingTest, SelectHitMakesTheComponentActiveWithTheAdjustment) {
-  const MDagPath box = makeMesh(boxSpec(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
+  const MDagPath box = makeMesh(boxMesh(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
   const auto selected = [] {
     std::vector<std::pair<MFn::Type, std::vector<int>>> items;
     MSelectionList list;

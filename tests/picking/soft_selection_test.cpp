@@ -43,18 +43,18 @@ std::vector<int> asVector(const MIntArray& ids) {
 }
 
 // A strip of 4 x 1 quads in the plane z = 0; vertex (i, j) at (i, j, 0) is j * 5 + i.
-MeshSpec stripSpec() {
-  MeshSpec spec;
+FixtureMesh stripMesh() {
+  FixtureMesh fixture;
   for (int j = 0; j <= 1; ++j)
-    for (int i = 0; i <= 4; ++i) spec.points.emplace_back(i, j, 0);
-  for (int i = 0; i < 4; ++i) spec.faces.push_back({i, i + 1, i + 6, i + 5});
-  return spec;
+    for (int i = 0; i <= 4; ++i) fixture.points.emplace_back(i, j, 0);
+  for (int i = 0; i < 4; ++i) fixture.faces.push_back({i, i + 1, i + 6, i + 5});
+  return fixture;
 }
 
 }  // namespace
 
 TEST_F(PickingTest, SoftSelectionTakesConnectedVerticesInsideTheRadiusDepthFirstWithSmoothFalloff) {
-  const MDagPath strip = makeMesh(stripSpec(), "strip");
+  const MDagPath strip = makeMesh(stripMesh(), "strip");
   // Neighbour lists of our own choosing, so the walk's order is known.
   MPointArray points;
   MFnMesh(strip).getPoints(points, MSpace::kWorld);
@@ -85,7 +85,7 @@ TEST_F(PickingTest, SoftSelectionTakesConnectedVerticesInsideTheRadiusDepthFirst
 }
 
 TEST_F(PickingTest, SoftSelectionSeedsFromTheHitComponent) {
-  const MDagPath strip = makeMesh(stripSpec(), "strip");
+  const MDagPath strip = makeMesh(stripMesh(), "strip");
   const MeshArrays arrays = arraysOf(strip);
   struct Case {
     const char* what;
@@ -116,7 +116,7 @@ TEST_F(PickingTest, SoftSelectionSeedsFromTheHitComponent) {
 }
 
 TEST_F(PickingTest, RadiusZeroGivesTheHitComponentAtFullWeight) {
-  const MDagPath strip = makeMesh(stripSpec(), "strip");
+  const MDagPath strip = makeMesh(stripMesh(), "strip");
   const MeshArrays arrays = arraysOf(strip);
   int edge = -1;
   MFnMesh fn(strip);
@@ -144,11 +144,11 @@ TEST_F(PickingTest, RadiusZeroGivesTheHitComponentAtFullWeight) {
 
 TEST_F(PickingTest, SoftSelectionNeverCrossesAGap) {
   // Two sheets of one mesh, 0.2 apart, not joined by any edge; both lie well inside the radius.
-  MeshSpec spec;
-  spec.points = {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(1, 1, 0), MPoint(0, 1, 0),
+  FixtureMesh fixture;
+  fixture.points = {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(1, 1, 0), MPoint(0, 1, 0),
                  MPoint(1.2, 0, 0), MPoint(2.2, 0, 0), MPoint(2.2, 1, 0), MPoint(1.2, 1, 0)};
-  spec.faces = {{0, 1, 2, 3}, {4, 5, 6, 7}};
-  const MDagPath sheets = makeMesh(spec, "sheets");
+  fixture.faces = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+  const MDagPath sheets = makeMesh(fixture, "sheets");
   const MeshArrays arrays = arraysOf(sheets);
   toolSettings.brushRadius = 5.0;
   MIntArray ids;
