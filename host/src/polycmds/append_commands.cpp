@@ -1,7 +1,6 @@
 // polyAppendVertex, which adds one polygon to a mesh from existing vertices (-v, ids kept) and new points
 // (-p, object space) in the order written, and polyCreateFacet, which makes a new mesh of one polygon under
 // a new transform, left selected and in the default shading group as every new mesh is.
-#include <cctype>
 
 #include <maya/MArgList.h>
 #include <maya/MDistance.h>
@@ -13,8 +12,8 @@
 #include "polycmds/poly_edits.h"
 #include "polycmds/poly_nodes.h"
 #include "polycmds/poly_targets.h"
+#include "scenecmds/new_mesh_object.h"
 #include "scenecmds/selection.h"
-#include "scenecmds/set_membership.h"
 
 namespace loom::polycmds {
 
@@ -72,18 +71,6 @@ MStatus appendVertexCommand(HostCall& call, const PolyOp& op) {
   return MS::kSuccess;
 }
 
-// "polySurface7" -> "polySurfaceShape7": the shape follows its transform's number.
-std::string shapeNameFor(const std::string& transform) {
-  std::size_t digits = transform.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(transform[digits - 1]))) --digits;
-  return transform.substr(0, digits) + "Shape" + transform.substr(digits);
-}
-
-struct Made {
-  std::shared_ptr<dg::Creation> transform, shape, history;
-  dg::ConnectionPtr link, shading;
-};
-
 MStatus createFacetCommand(HostCall& call, const PolyOp& op) {
   std::string name = "polySurface1";
   if (!nodeNameFlag(call, name)) return MS::kFailure;
@@ -94,47 +81,9 @@ MStatus createFacetCommand(HostCall& call, const PolyOp& op) {
   auto facet = std::make_shared<mesh::Mesh>();
   std::string why;
   if (!op.apply(mesh::Mesh(), op, input, *facet, &why)) return call.error(why);
-  const bool history = historyFlag(call);
-  dg::TypeRegistry& types = dg::TypeRegistry::instance();
-  auto made = std::make_shared<Made>();
-  made->transform = std::make_shared<dg::Creation>();
-  made->shape = std::make_shared<dg::Creation>();
-  dg::createNode(*types.find("transform"), nullptr, name, true, *made->transform);
-  dg::Node& transform = *made->transform->node;
-  dg::createNode(*types.find("mesh"), &transform, shapeNameFor(transform.name), true, *made->shape);
-  dg::Node& shape = *made->shape->node;
-  std::vector<std::string> result{transform.name};
-  if (history) {
-    made->history = std::make_shared<dg::Creation>();
-    dg::createNode(*types.find(op.nodeType), nullptr, "", false, *made->history);
-    dg::Node& node = *made->history->node;
-    writeOpInput(node, op, input);
-    dg::connect(node, dg::pathOf(node.findAttribute("output")), shape, dg::pathOf(dg::builtins().inMesh));
-    made->link = shape.inputs.back();
-    result.push_back(node.name);
-  } else {
-    dg::setShapeGeometry(shape, facet);
-  }
-  made->shading = scenecmds::addToDefaultShadingGroup(shape);
-  const std::vector<std::string> before = scenecmds::activeSelectionNames();
-  const std::string selected = transform.name;
-  scenecmds::replaceActiveSelection({selected});
-  call.setResult(mel::Value(result));
-  call.setUndo(
-      [made, before] {
-        if (made->history) dg::removeCreation(*made->history);
-        dg::removeCreation(*made->shape);
-        dg::removeCreation(*made->transform);
-        scenecmds::replaceActiveSelection(before);
-      },
-      [made, selected] {
-        dg::insertCreation(*made->transform);
-        dg::insertCreation(*made->shape);
-        if (made->history) dg::insertCreation(*made->history);
-        if (made->link) dg::restoreConnection(made->link);
-        if (made->shading) dg::restoreConnection(made->shading);
-        scenecmds::replaceActiveSelection({selected});
-      });
+  dg::NodeType* historyType = historyFlag(call) ? dg::TypeRegistry::instance().find(op.nodeType) : nullptr;
+  scenecmds::makeMeshObject(
+      call, name, historyType, [&](dg::Node& node) { writeOpInput(node, op, input); }, std::move(facet));
   return MS::kSuccess;
 }
 

@@ -1,7 +1,6 @@
 // Primitive commands: polyCube, polyPlane, polySphere, polyCylinder, polyTorus. Each makes a transform and
 // a mesh shape (pCube1 / pCubeShape1) and, with construction history on, a node of the primitive's type
 // (polyCube1) whose output feeds the shape's inMesh and which rebuilds the mesh when its attributes change.
-#include <cctype>
 #include <cmath>
 
 #include <maya/MDistance.h>
@@ -15,10 +14,9 @@
 #include "dg/mesh_shape.h"
 #include "dg/scene.h"
 #include "mesh/primitives.h"
+#include "scenecmds/new_mesh_object.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
-#include "scenecmds/selection.h"
-#include "scenecmds/set_membership.h"
 
 namespace loom::scenecmds {
 
@@ -220,19 +218,6 @@ void registerPrimitiveTypes() {
   registerPrimitiveType<4>(registry);
 }
 
-// "pCube7" -> "pCubeShape7": the shape follows its transform's number.
-std::string shapeNameFor(const std::string& transform) {
-  std::size_t digits = transform.size();
-  while (digits > 0 && std::isdigit(static_cast<unsigned char>(transform[digits - 1]))) --digits;
-  return transform.substr(0, digits) + "Shape" + transform.substr(digits);
-}
-
-struct Made {
-  std::shared_ptr<dg::Creation> transform, shape, history;
-  dg::ConnectionPtr shading;
-  dg::ConnectionPtr link;
-};
-
 MStatus primitiveCommand(HostCall& call, const Primitive& p) {
   const MArgDatabase& args = call.args();
   const double cm = MDistance(1.0, MDistance::uiUnit()).as(MDistance::kCentimeters);
@@ -257,51 +242,18 @@ MStatus primitiveCommand(HostCall& call, const Primitive& p) {
     name = args.flagArgumentString("n", 0).asChar();
     if (!dg::isValidNodeName(name)) return call.error("Invalid name: " + name);
   }
-  dg::TypeRegistry& types = dg::TypeRegistry::instance();
-  auto made = std::make_shared<Made>();
-  made->transform = std::make_shared<dg::Creation>();
-  made->shape = std::make_shared<dg::Creation>();
-  dg::createNode(*types.find("transform"), nullptr, name, true, *made->transform);
-  dg::Node& transform = *made->transform->node;
-  dg::createNode(*types.find("mesh"), &transform, shapeNameFor(transform.name), true, *made->shape);
-  dg::Node& shape = *made->shape->node;
-  std::vector<std::string> result{transform.name};
-  if (history) {
-    made->history = std::make_shared<dg::Creation>();
-    dg::createNode(*types.find(p.nodeType), nullptr, "", false, *made->history);
-    dg::Node& node = *made->history->node;
-    for (std::size_t i = 0; i < p.params.size(); ++i) {
-      dg::Value v;
-      v.set = true;
-      v.number = values[i];
-      dg::writeValue(node, dg::pathOf(node.findAttribute(p.params[i].longName)), v);
-    }
-    dg::connect(node, dg::pathOf(node.findAttribute("output")), shape, dg::pathOf(dg::builtins().inMesh));
-    made->link = shape.inputs.back();
-    result.push_back(node.name);
-  } else {
-    dg::setShapeGeometry(shape, std::make_shared<mesh::Mesh>(std::move(check)));
-  }
-  made->shading = addToDefaultShadingGroup(shape);
-  const std::vector<std::string> selectedBefore = activeSelectionNames();
-  const std::string selected = transform.name;
-  replaceActiveSelection({selected});
-  call.setResult(mel::Value(result));
-  call.setUndo(
-      [made, selectedBefore] {
-        if (made->history) dg::removeCreation(*made->history);
-        dg::removeCreation(*made->shape);
-        dg::removeCreation(*made->transform);
-        replaceActiveSelection(selectedBefore);
+  dg::NodeType* historyType = history ? dg::TypeRegistry::instance().find(p.nodeType) : nullptr;
+  makeMeshObject(
+      call, name, historyType,
+      [&](dg::Node& node) {
+        for (std::size_t i = 0; i < p.params.size(); ++i) {
+          dg::Value v;
+          v.set = true;
+          v.number = values[i];
+          dg::writeValue(node, dg::pathOf(node.findAttribute(p.params[i].longName)), v);
+        }
       },
-      [made, selected] {
-        dg::insertCreation(*made->transform);
-        dg::insertCreation(*made->shape);
-        if (made->history) dg::insertCreation(*made->history);
-        if (made->link) dg::restoreConnection(made->link);
-        if (made->shading) dg::restoreConnection(made->shading);
-        replaceActiveSelection({selected});
-      });
+      std::make_shared<mesh::Mesh>(std::move(check)));
   return MS::kSuccess;
 }
 
