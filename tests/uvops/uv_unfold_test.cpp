@@ -295,10 +295,9 @@ TEST_P(TwoPasses, TangledUvsAroundPinsStartFromTheConformalMap) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TwoPasses, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& shape) { return shape.param ? "Torus" : "Sphere"; });
 
-// Keeping angles alone, a torus cut into a disc shrinks its inner side so far that the conformal start
-// folds there and the iterations cannot unfold it: on the finer torus the fold is mended where it is, on
-// the coarser one the shell is laid out anew. Either way nothing is turned over, the same every time.
-TEST(UvUnfold, AFoldedConformalStartComesOutUntangled) {
+// Keeping angles alone, a torus cut into a disc, whose free-bordered least-squares conformal map shrinks
+// its inner side so far that it folds there, comes out with nothing turned over, the same every time.
+TEST(UvUnfold, KeepingAnglesATorusCutIntoADiscComesOutUntangled) {
   for (int around : {32, 100}) {
     Mesh mesh = torusMesh(around, around);
     UnfoldOptions angles;
@@ -312,7 +311,7 @@ TEST(UvUnfold, AFoldedConformalStartComesOutUntangled) {
   }
 }
 
-TEST(UvUnfold, AFoldedConformalStartKeepsItsOnePinExactly) {
+TEST(UvUnfold, KeepingAnglesATorusKeepsItsOnePinExactly) {
   Mesh mesh = torusMesh(32, 32);
   scrambleUvs(mesh);
   const UvSet before = currentUvs(mesh);

@@ -9,6 +9,8 @@
 #include <future>
 #include <thread>
 
+#include "mesh/uvops/conformal_least_area.h"
+
 namespace loom::mesh::uvops_detail {
 namespace {
 
@@ -161,6 +163,18 @@ class ShellSolver {
       if (p_.pinned[at(i)]) pins.push_back(i);
     if (static_cast<int>(pins.size()) == p_.numUvs) return result;
 
+    // Keeping angles alone, a shell held by fewer than two pins is free to choose its border, and the
+    // energy does not say how: it takes the conformal map that stretches its area least, when it is a disc
+    // and that map is untangled. (The iterations would only trade that map's even scale for the border
+    // the least-squares conformal map happens to have, which can shrink one side of a shell many times.)
+    if (pins.size() < 2 && settings_.rigidity <= 1e-9) {
+      std::vector<Vec2d> flattened;
+      if (conformalLeastArea(p_.numUvs, p_.triangles, p_.surface, scale_, flattened) && untangled(flattened)) {
+        placeLikeStart(flattened, pins);
+        return finish(std::move(flattened), pins, result);
+      }
+    }
+
     // What the iterations hold, and what holds the conformal map: the pins, or with fewer than two of
     // them two far-apart UVs (and without pins one of those, as the energy does not fix the shell's place
     // nor, when angles alone count, its size).
@@ -184,13 +198,7 @@ class ShellSolver {
                                             [&] { return factorLaplacian(held, laplacian); });
     const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
     if (!factored.get() || !mapped) return result;
-    if (pins.size() < 2) {
-      alignRigidly(conformal_, p_.start);
-      if (pins.size() == 1) {
-        const Vec2d shift = sub(p_.start[at(pins[0])], conformal_[at(pins[0])]);
-        for (Vec2d& q : conformal_) q = {q.x + shift.x, q.y + shift.y};
-      }
-    }
+    if (pins.size() < 2) placeLikeStart(conformal_, pins);
     std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
 
@@ -209,17 +217,28 @@ class ShellSolver {
         result.iterations += more;
         uv = std::move(embedded);
       } else if (convexEmbedding(embedded) && untangled(embedded)) {
-        alignRigidly(embedded, p_.start);
-        if (pins.size() == 1) {
-          const Vec2d shift = sub(p_.start[at(pins[0])], embedded[at(pins[0])]);
-          for (Vec2d& q : embedded) q = {q.x + shift.x, q.y + shift.y};
-        }
+        placeLikeStart(embedded, pins);
         int more = 0;
         if (!relax(laplacian, embedded, more)) return result;
         result.iterations += more;
         uv = std::move(embedded);
       }
     }
+    return finish(std::move(uv), pins, result);
+  }
+
+ private:
+  // A map of a shell with at most one pin moved to where the shell was: the best rigid fit to its start,
+  // then shifted onto its pin.
+  void placeLikeStart(std::vector<Vec2d>& uv, const std::vector<int>& pins) const {
+    alignRigidly(uv, p_.start);
+    if (pins.size() != 1) return;
+    const Vec2d shift = sub(p_.start[at(pins[0])], uv[at(pins[0])]);
+    for (Vec2d& q : uv) q = {q.x + shift.x, q.y + shift.y};
+  }
+
+  // A shell without pins keeps its place and turn; pins keep theirs exactly.
+  ShellSolution finish(std::vector<Vec2d> uv, const std::vector<int>& pins, ShellSolution& result) const {
     if (pins.empty()) alignRigidly(uv, p_.start);
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
     for (const Vec2d& q : uv)
@@ -229,7 +248,6 @@ class ShellSolver {
     return result;
   }
 
- private:
   // Scale from the shell's UV area, and each triangle flattened at that scale. False when the shell has
   // no area on the surface.
   bool prepare() {

@@ -44,6 +44,8 @@ struct ShellSolution {
 // accelerated, and once the map is untangled no step turns a triangle over. When a conformal start was
 // folded and the iterations could not unfold it, the fold is mended locally (or, failing that, the shell
 // is laid out anew as a disc that cannot fold) and the iterations go on: a disc comes out untangled.
+// Keeping angles alone (rigidity 0), a disc-like shell with fewer than two pins gets the conformal map that
+// stretches its area least (conformal_least_area.h) without iterations, whatever the global blend.
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings);
 
 }  // namespace loom::mesh::uvops_detail

@@ -1,0 +1,28 @@
+#pragma once
+
+// Internal to the UV operations: the conformal flattening of a disc-like shell that stretches its area
+// least.
+
+#include <array>
+#include <vector>
+
+#include "mesh/uvops/uv_arrays.h"
+
+namespace loom::mesh::uvops_detail {
+
+// Among the maps of a shell that keep its angles, the one whose change of scale is least: each border edge
+// keeps its surface length (times `scale`) and the scale inside grows or shrinks only as far as the
+// surface's curvature makes it. The border is laid out first, turning at each border UV by what the
+// flattened surface needs there, and closed with the least change of its lengths; the inside follows as
+// the harmonic extension of the border. A free-bordered least-squares conformal map, by contrast, lets
+// the scale run wherever the discretisation takes it, which on a shell that must open up a lot (a torus
+// cut into a disc) shrinks one side of it several times over.
+//
+// Only for shells that are topological discs: every UV used by a triangle, one border loop, and
+// V - E + F = 1. False, with `uv` untouched, for anything else or when the border cannot be closed with
+// positive lengths; the caller then falls back to another map. The result may still have triangles
+// turned over (a border that crosses itself, or cotangent weights of obtuse triangles); the caller checks.
+bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
+                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv);
+
+}  // namespace loom::mesh::uvops_detail
