@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "mesh/primitives.h"
 #include "mesh/uvops/conformal_least_area.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_unfold.h"
@@ -21,22 +20,6 @@ UnfoldOptions anglesAlone() {
   UnfoldOptions options;
   options.iterations = 1250, options.globalMethodBlend = 0.0;
   return options;
-}
-
-Mesh torusMesh(int around, int up) {
-  Mesh mesh;
-  TorusShape shape;
-  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
-  EXPECT_TRUE(makeTorus(shape, mesh));
-  return mesh;
-}
-
-Mesh sphereMesh(int around, int up) {
-  Mesh mesh;
-  SphereShape shape;
-  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
-  EXPECT_TRUE(makeSphere(shape, mesh));
-  return mesh;
 }
 
 // The length of each border edge in UV space over its length on the surface.

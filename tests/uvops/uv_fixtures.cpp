@@ -38,6 +38,22 @@ Mesh openCylinder(int around, int up) {
   return mesh;
 }
 
+Mesh sphereMesh(int around, int up) {
+  Mesh mesh;
+  SphereShape shape;
+  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
+  EXPECT_TRUE(makeSphere(shape, mesh));
+  return mesh;
+}
+
+Mesh torusMesh(int around, int up) {
+  Mesh mesh;
+  TorusShape shape;
+  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
+  EXPECT_TRUE(makeTorus(shape, mesh));
+  return mesh;
+}
+
 std::vector<int> allIds(int count) {
   std::vector<int> ids(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) ids[static_cast<std::size_t>(i)] = i;

@@ -11,6 +11,10 @@ namespace loom::mesh::testing {
 Mesh cubeMesh();
 Mesh planeMesh(int columns, int rows);
 Mesh openCylinder(int around, int up);
+// Each keeps its primitive map: the sphere's one shell cut along a meridian and open at the poles, the
+// torus cut around its tube and around its axis into one disc.
+Mesh sphereMesh(int around, int up);
+Mesh torusMesh(int around, int up);
 
 std::vector<int> allIds(int count);
 const UvSet& currentUvs(const Mesh& mesh);

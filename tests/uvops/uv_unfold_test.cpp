@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "mesh/primitives.h"
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_edit.h"
@@ -180,16 +179,6 @@ TEST(UvUnfold, DegenerateInputGivesNoNan) {
   expectFinite(point);
 }
 
-// A UV sphere keeps its primitive map: one shell cut along a meridian and open at the poles, which no
-// flat map can keep both angles and areas of.
-Mesh sphereMesh(int around, int up) {
-  Mesh mesh;
-  SphereShape shape;
-  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
-  EXPECT_TRUE(makeSphere(shape, mesh));
-  return mesh;
-}
-
 double largestMove(const UvSet& a, const UvSet& b) {
   double most = 0;
   for (std::size_t i = 0; i < a.u.size(); ++i)
@@ -234,14 +223,6 @@ TEST(UvUnfold, IterationsAreAnUpperBound) {
   EXPECT_LT(report.iterations, 200) << "stops once an iteration gains less than the stopping threshold";
   options.iterations = 3;
   EXPECT_EQ(unfoldEverything(mesh, options).iterations, 3);
-}
-
-Mesh torusMesh(int around, int up) {
-  Mesh mesh;
-  TorusShape shape;
-  shape.subdivisionsAxis = around, shape.subdivisionsHeight = up;
-  EXPECT_TRUE(makeTorus(shape, mesh));
-  return mesh;
 }
 
 // The auto unwrap's two passes: every UV, then around held anchors. On a torus cut into a disc (which
