@@ -144,39 +144,45 @@ TEST(UvUnfold, OnlyTheShellsOfTheGivenUvsMove) {
 }
 
 TEST(UvUnfold, DegenerateInputGivesNoNan) {
-  // A quad strip whose middle quad has collapsed to a line, and a shell with every point in one place.
-  Mesh mesh;
-  std::string error;
-  ASSERT_TRUE(Mesh::build({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}},
-                          {4, 4, 4}, {0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6}, mesh, error))
-      << error;
-  ASSERT_TRUE(mesh.setUvs("", std::vector<float>(8, 0.0f), std::vector<float>(8, 0.0f)));
-  ASSERT_TRUE(mesh.assignUvs("", mesh.connects()));
-  UnfoldReport report;
-  ASSERT_TRUE(unfoldUvs(mesh, allIds(8), UnfoldOptions{}, &report));
-  expectFinite(mesh);
-  EXPECT_EQ(report.shells, 1);
-  // The same strip held by one UV on the collapsed quad, and by two in one place.
-  UnfoldOptions pinned;
-  pinned.pinSelected = true;
-  for (const std::vector<int>& pins : {std::vector<int>{6}, std::vector<int>{2, 6}}) {
-    ASSERT_TRUE(unfoldUvs(mesh, allIds(8), UnfoldOptions{}));
-    const UvSet start = currentUvs(mesh);
-    ASSERT_TRUE(unfoldUvs(mesh, pins, pinned, &report));
+  // A quad strip with a collapsed edge in its middle quad, and a shell with every point in one place; with
+  // lengths kept as well as angles, and with angles alone (another map: the one of least area stretch).
+  for (double methodBlend : {0.5, 0.0}) {
+    SCOPED_TRACE(methodBlend);
+    UnfoldOptions free;
+    free.globalMethodBlend = methodBlend;
+    Mesh mesh;
+    std::string error;
+    ASSERT_TRUE(Mesh::build({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}},
+                            {4, 4, 4}, {0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6}, mesh, error))
+        << error;
+    ASSERT_TRUE(mesh.setUvs("", std::vector<float>(8, 0.0f), std::vector<float>(8, 0.0f)));
+    ASSERT_TRUE(mesh.assignUvs("", mesh.connects()));
+    UnfoldReport report;
+    ASSERT_TRUE(unfoldUvs(mesh, allIds(8), free, &report));
     expectFinite(mesh);
-    for (int id : pins) {
-      EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(id)], start.u[static_cast<std::size_t>(id)]);
-      EXPECT_EQ(currentUvs(mesh).v[static_cast<std::size_t>(id)], start.v[static_cast<std::size_t>(id)]);
+    EXPECT_EQ(report.shells, 1);
+    // The same strip held by one UV on the collapsed quad, and by two in one place.
+    UnfoldOptions pinned = free;
+    pinned.pinSelected = true;
+    for (const std::vector<int>& pins : {std::vector<int>{6}, std::vector<int>{2, 6}}) {
+      ASSERT_TRUE(unfoldUvs(mesh, allIds(8), free));
+      const UvSet start = currentUvs(mesh);
+      ASSERT_TRUE(unfoldUvs(mesh, pins, pinned, &report));
+      expectFinite(mesh);
+      for (int id : pins) {
+        EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(id)], start.u[static_cast<std::size_t>(id)]);
+        EXPECT_EQ(currentUvs(mesh).v[static_cast<std::size_t>(id)], start.v[static_cast<std::size_t>(id)]);
+      }
     }
-  }
 
-  Mesh point;
-  ASSERT_TRUE(Mesh::build({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {3}, {0, 1, 2}, point, error));
-  ASSERT_TRUE(point.setUvs("", {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}));
-  ASSERT_TRUE(point.assignUvs("", {0, 1, 2}));
-  ASSERT_TRUE(unfoldUvs(point, allIds(3), UnfoldOptions{}, &report));
-  EXPECT_EQ(report.skipped, 1) << "no area on the surface: left as it was";
-  expectFinite(point);
+    Mesh point;
+    ASSERT_TRUE(Mesh::build({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {3}, {0, 1, 2}, point, error));
+    ASSERT_TRUE(point.setUvs("", {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}));
+    ASSERT_TRUE(point.assignUvs("", {0, 1, 2}));
+    ASSERT_TRUE(unfoldUvs(point, allIds(3), free, &report));
+    EXPECT_EQ(report.skipped, 1) << "no area on the surface: left as it was";
+    expectFinite(point);
+  }
 }
 
 double largestMove(const UvSet& a, const UvSet& b) {
