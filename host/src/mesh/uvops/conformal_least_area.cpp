@@ -143,13 +143,14 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     if (factor.info() != Eigen::Success) return false;
   }
 
-  // The log of the scale: nothing on the border, and inside what flattens the surface there.
+  // The log of the scale: nothing on the border, and inside what flattens the surface there, as a change
+  // of scale u changes the missing angles by L u: L_II u_I = -(2 pi - angle sum).
   Eigen::VectorXd logScale = Eigen::VectorXd::Zero(numUvs);
   if (inside > 0) {
-    Eigen::VectorXd defect(inside);
+    Eigen::VectorXd missing(inside);
     for (int i = 0; i < numUvs; ++i)
-      if (row[at(i)] >= 0) defect[row[at(i)]] = -(2.0 * M_PI - angleSum[at(i)]);
-    const Eigen::VectorXd solved = factor.solve(defect);
+      if (row[at(i)] >= 0) missing[row[at(i)]] = 2.0 * M_PI - angleSum[at(i)];
+    const Eigen::VectorXd solved = factor.solve(-missing);
     if (factor.info() != Eigen::Success || !solved.allFinite()) return false;
     for (int i = 0; i < numUvs; ++i)
       if (row[at(i)] >= 0) logScale[i] = solved[row[at(i)]];
