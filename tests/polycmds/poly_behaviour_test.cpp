@@ -118,6 +118,34 @@ TEST_F(PolyTest, ConstructionHistoryOffStillMakesANodeOnAMeshWithHistory) {
   EXPECT_EQ(runStrings("polyExtrudeFacet -ch 0 -ltz 1 pCube1.f[0]"), std::vector<std::string>{"polyExtrudeFace1"});
 }
 
+TEST_F(PolyTest, TheHistorySwitchDecidesWhereNoFlagDoes) {
+  // With the host's switch off, a command given no -ch makes no history on a mesh without it; -ch 1 still
+  // does, and a mesh with history gets its node whatever either says. The switch on again: history.
+  struct Case {
+    const char* make;
+    const char* command;
+    bool node;
+  };
+  const Case cases[] = {
+      {"polyCube -ch 0", "polyExtrudeFacet -ltz 1 pCube1.f[0]", false},
+      {"polyCube -ch 0", "polyExtrudeFacet -ch 1 -ltz 1 pCube1.f[0]", true},
+      {"polyCube -ch 1", "polyExtrudeFacet -ch 0 -ltz 1 pCube1.f[0]", true},
+      {"polyCube", "polyMergeVertex -d 0.0001 -am 1 pCube1.vtx[0:1]", false},
+      {"polyCube -ch 0", "polySmooth -dv 1 pCube1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(run("file -f -new; constructionHistory -tgl off")) << lastError();
+    ASSERT_TRUE(run(c.make)) << lastError();
+    const std::vector<std::string> made = runStrings(c.command);
+    EXPECT_EQ(made.empty(), !c.node);
+    EXPECT_EQ(runStrings("listHistory -pdo 1 pCubeShape1").empty(), !c.node && std::string(c.make) != "polyCube -ch 1");
+  }
+  ASSERT_TRUE(run("file -f -new; constructionHistory -tgl on; polyCube")) << lastError();
+  EXPECT_EQ(runStrings("listHistory -pdo 1 pCubeShape1"), std::vector<std::string>{"polyCube1"});
+  EXPECT_EQ(runStrings("polyExtrudeFacet -ltz 1 pCube1.f[0]"), std::vector<std::string>{"polyExtrudeFace1"});
+}
+
 TEST_F(PolyTest, EveryMeshGivenGetsItsOwnNodeAndOneUndoTakesThemAll) {
   ASSERT_TRUE(run("polyCube; polyCube; select pCube1.f[0] pCube2.f[1]")) << lastError();
   EXPECT_EQ(runStrings("polyExtrudeFacet -ltz 1 -n lift"), (std::vector<std::string>{"lift", "polyExtrudeFace1"}));

@@ -108,7 +108,7 @@ TEST_F(UvCmdTest, WithTheSwitchOffAMeshWithoutHistoryIsEditedInPlace) {
   ASSERT_TRUE(run("constructionHistory -tgl off")) << lastError();
   EXPECT_EQ(number("constructionHistory -q -tgl"), 0.0);
   ASSERT_TRUE(run("polyCube -ch 0")) << lastError();
-  ASSERT_TRUE(run("polyCube -n withHistory")) << lastError();
+  ASSERT_TRUE(run("polyCube -ch 1 -n withHistory")) << lastError();
   const Floats before = us("pCubeShape1");
   ASSERT_TRUE(run("polyEditUV -r 0 -u 0.75 pCube1.map[0] withHistory.map[0]")) << lastError();
   EXPECT_EQ(strings("ls -type polyTweakUV"), std::vector<std::string>{"polyTweakUV1"});  // the one with history

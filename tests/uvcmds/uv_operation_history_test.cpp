@@ -55,6 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Operation{"polyLayoutUV -l 1 -sc 2 -rbf 1 %", "polyLayoutUV"}),
     [](const ::testing::TestParamInfo<Operation>& param) { return std::string(param.param.nodeType); });
 
+TEST_F(UvCmdTest, AProjectionsOwnHistoryFlagOutweighsTheSwitch) {
+  ASSERT_TRUE(run("polyCube -ch 0 -n plain")) << lastError();
+  ASSERT_TRUE(run("polyAutoProjection -ch 0 -p 6 plain.f[0:5]")) << lastError();
+  EXPECT_FALSE(exists("polyAutoProj1")) << "-ch 0 on a mesh without history: in place, though the switch is on";
+  ASSERT_TRUE(run("constructionHistory -tgl off; polyAutoProjection -ch 1 -p 6 plain.f[0:5]")) << lastError();
+  EXPECT_EQ(strings("listHistory -pdo 1 plainShape").front(), "polyAutoProj1");
+}
+
 void expectNear(const std::vector<float>& actual, const std::vector<float>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << i;

@@ -10,6 +10,7 @@
 #include "polycmds/poly_commands.h"
 #include "polycmds/poly_edits.h"
 #include "polycmds/poly_targets.h"
+#include "scenecmds/construction_history.h"
 #include "scenecmds/selection.h"
 
 namespace loom::polycmds {
@@ -61,9 +62,7 @@ MSyntax opSyntax(const PolyOp& op) {
   return syntax;
 }
 
-bool historyFlag(const HostCall& call) {
-  return !call.args().isFlagSet("ch") || call.args().flagArgumentBool("ch", 0);
-}
+bool historyFlag(const HostCall& call) { return scenecmds::historyWanted(call.args()); }
 
 MStatus nodeNameFlag(HostCall& call, std::string& name) {
   if (!call.args().isFlagSet("n")) return MS::kSuccess;

@@ -29,7 +29,7 @@ void installSelectCommands(cmd::CommandRegistry& registry);    // polySelect
 MSyntax opSyntax(const PolyOp& op);
 // The parameters' values from the flags (or their defaults), as the node keeps them.
 std::vector<double> flagValues(const cmd::HostCall& call, const PolyOp& op);
-// -constructionHistory, on unless given off.
+// -constructionHistory as given, or else the host's construction-history switch.
 bool historyFlag(const cmd::HostCall& call);
 // -name, checked; left as it is when the flag is not given.
 MStatus nodeNameFlag(cmd::HostCall& call, std::string& name);

@@ -14,6 +14,7 @@
 #include "dg/mesh_shape.h"
 #include "dg/scene.h"
 #include "mesh/primitives.h"
+#include "scenecmds/construction_history.h"
 #include "scenecmds/new_mesh_object.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
@@ -236,7 +237,7 @@ MStatus primitiveCommand(HostCall& call, const Primitive& p) {
   mesh::Mesh check;
   std::string why;
   if (!p.make(values, check, &why)) return call.error(why);
-  const bool history = !args.isFlagSet("ch") || args.flagArgumentBool("ch", 0);
+  const bool history = historyWanted(args);
   std::string name = std::string(p.objectName) + "1";
   if (args.isFlagSet("n")) {
     name = args.flagArgumentString("n", 0).asChar();

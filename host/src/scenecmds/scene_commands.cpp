@@ -7,6 +7,7 @@
 #include "cmd/host_state.h"
 #include "dg/builtins.h"
 #include "dg/scene.h"
+#include "scenecmds/construction_history.h"
 #include "scenecmds/scene_names.h"
 
 namespace loom::scenecmds {
@@ -89,6 +90,7 @@ void installSceneCommands(cmd::CommandRegistry& registry) {
   installUnitCommands(registry);
   installPrimitiveCommands(registry);
   installFileCommands(registry);
+  installHistoryCommands(registry);
 }
 
 bool ensureSceneCommands() {

@@ -27,6 +27,7 @@ void installDisplayCommands(cmd::CommandRegistry& registry);    // polyOptions, 
 void installUnitCommands(cmd::CommandRegistry& registry);       // currentUnit, about
 void installPrimitiveCommands(cmd::CommandRegistry& registry);  // polyCube, polyPlane...
 void installFileCommands(cmd::CommandRegistry& registry);       // file
+// installHistoryCommands (constructionHistory): construction_history.h
 
 // A new scene: empties the scene and the undo queue, then makes the default nodes (the shading group and
 // whatever the steps added with addNewSceneStep make, e.g. the cameras).

@@ -9,8 +9,10 @@
 #include "api/mesh_target.h"
 #include "cmd/host_command.h"
 #include "cmd/host_state.h"
+#include "dg/mesh_shape.h"
 #include "dg/scene.h"
 #include "mesh/uvops/uv_edit.h"
+#include "scenecmds/construction_history.h"
 #include "uvcmds/uv_history.h"
 #include "uvcmds/uv_operations.h"
 #include "uvcmds/uv_targets.h"
@@ -118,18 +120,18 @@ MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::M
   return ids.empty() ? MStatus(MS::kSuccess) : moveUvs(shape, "", ids, u, v, graph, why);
 }
 
-// Makes the operation's edit of one item: as a node of its type above a mesh whose edits go into history
-// (the node makes its edit when it is first pulled, here, so that a refusal is known now), else worked
-// out on a copy and given to the mesh as its geometry or, for an operation without a node type, as moved
-// UVs.
-MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues& values, GraphEdit& graph,
-                 std::string& why) {
+// Makes the operation's edit of one item: as a node of its type above a mesh with history, or above any
+// mesh while history is wanted (-ch as given, else the host's switch); the node makes its edit when it is
+// first pulled, here, so that a refusal is known now. Otherwise worked out on a copy and given to the mesh
+// as its geometry or, for an operation without a node type, as moved UVs.
+MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues& values, bool historyWanted,
+                 GraphEdit& graph, std::string& why) {
   api::MeshTarget target;
   const auto current = target.attach(item.path) ? target.mesh() : nullptr;
   if (!current) return MS::kSuccess;
   const MMatrix world = item.path.inclusiveMatrix();
   dg::Node& shape = *target.shape();
-  if (op.nodeType && editsGoToHistory(shape)) {
+  if (op.nodeType && (historyWanted || dg::shapeHasHistory(shape))) {
     dg::Node* node = nullptr;
     const MStatus status = insertAboveShape(shape, op.nodeType, node, graph, why);
     if (!status) return status;
@@ -153,10 +155,11 @@ MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
   const MStatus gathered = selectionOnly ? gatherItems(call, {}, items) : gatherItems(call, items);
   if (!gathered) return gathered;
   if (items.empty()) return call.error("nothing selected or named to work on");
+  const bool historyWanted = scenecmds::historyWanted(call.args());
   auto graph = std::make_shared<GraphEdit>();
   for (const MeshItem& item : items) {
     std::string why;
-    if (!editItem(op, item, values, *graph, why)) {
+    if (!editItem(op, item, values, historyWanted, *graph, why)) {
       graph->undo();
       return call.error(why.empty() ? std::string("the mesh could not be changed") : why);
     }
@@ -188,17 +191,6 @@ MStatus polyPerformAction(HostCall& call) {
 // "performPolyMapSewMove 0": the menu item's sew-move on the selected edges.
 MStatus performPolyMapSewMove(HostCall& call) { return runOperation(call, UvOp::mapSewMove, true); }
 
-// "constructionHistory -toggle on|off", "constructionHistory -q -toggle": whether edits of meshes without
-// history give them history.
-MStatus constructionHistory(HostCall& call) {
-  if (call.isQuery()) {
-    call.setResult(mel::Value(constructionHistoryOn() ? 1 : 0));
-    return MS::kSuccess;
-  }
-  if (call.args().isFlagSet("tgl")) setConstructionHistoryOn(call.args().flagArgumentBool("tgl", 0));
-  return MS::kSuccess;
-}
-
 // The component syntax with a flag per parameter of the operation.
 MSyntax operationSyntax(UvOp which) {
   const UvOperation& op = uvOperation(which);
@@ -220,13 +212,6 @@ void add(cmd::CommandRegistry& registry, const char* name, MSyntax syntax, cmd::
 
 void installUvCommands(cmd::CommandRegistry& registry) {
   registerUvNodeTypes();
-  // A fresh host state starts with history on, as the host does.
-  setConstructionHistoryOn(true);
-  MSyntax history;
-  history.addFlag("tgl", "toggle", MSyntax::kBoolean);
-  history.enableQuery(true);
-  add(registry, "constructionHistory", history, constructionHistory);
-
   MSyntax edit = componentSyntax();
   edit.addFlag("u", "uValue", MSyntax::kDouble);
   edit.addFlag("v", "vValue", MSyntax::kDouble);

@@ -1,7 +1,6 @@
 #pragma once
 // The UV command family: polyEditUV, polyForceUV, polyAutoProjection, polyMapCut, polyMapSewMove,
-// polyLayoutUV, unfold, their menu forms, and constructionHistory (the switch that gives meshes without
-// history a history when they are edited; on in a fresh host state). Each works on the components named
+// polyLayoutUV, unfold and their menu forms. Each works on the components named
 // after its flags, or else on the active selection (a mesh named whole means all of its faces, edges or
 // UVs), puts its edit into the mesh's history or into its geometry (see uv_history.h) and is undoable.
 // Installed into every host state as a command family, as the scene commands are.

@@ -5,12 +5,12 @@
 #include "dg/node_type.h"
 #include "dg/poly_history.h"
 #include "dg/scene.h"
+#include "scenecmds/construction_history.h"
 #include "scenecmds/scene_edits.h"
 
 namespace loom::uvcmds {
 namespace {
 
-bool gHistoryOn = true;
 
 std::shared_ptr<const mesh::Mesh> meshAt(dg::Node& node, const dg::Attribute* attr) {
   auto* data = dynamic_cast<const dg::MeshData*>(dg::valueOrDefault(dg::evaluate(node, dg::pathOf(attr)), *attr).data.get());
@@ -131,10 +131,9 @@ Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const 
 
 }  // namespace
 
-bool constructionHistoryOn() { return gHistoryOn; }
-void setConstructionHistoryOn(bool on) { gHistoryOn = on; }
-
-bool editsGoToHistory(const dg::Node& shape) { return gHistoryOn || dg::shapeHasHistory(shape); }
+bool editsGoToHistory(const dg::Node& shape) {
+  return scenecmds::constructionHistoryOn() || dg::shapeHasHistory(shape);
+}
 
 void GraphEdit::add(std::function<void()> undo, std::function<void()> redo) {
   steps_.push_back({std::move(undo), std::move(redo)});

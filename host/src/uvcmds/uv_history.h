@@ -17,11 +17,8 @@
 
 namespace loom::uvcmds {
 
-// The global construction-history switch (`constructionHistory -toggle`); on in a fresh host state.
-bool constructionHistoryOn();
-void setConstructionHistoryOn(bool on);
-
-// Whether an edit of `shape` goes into its history.
+// Whether an edit of `shape` goes into its history: when it has history, or while the host's
+// construction-history switch is on (scenecmds/construction_history.h).
 bool editsGoToHistory(const dg::Node& shape);
 
 // A command's changes to the graph as do/undo pairs: undone newest first, redone oldest first.
