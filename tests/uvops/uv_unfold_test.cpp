@@ -298,6 +298,16 @@ TEST(UvUnfold, KeepingAnglesATorusCutIntoADiscComesOutUntangled) {
   }
 }
 
+// Keeping lengths only a hair (a method blend of 1e-7), this torus comes out of the iterations with a
+// sliver upright in double precision that turns over once its UVs are stored as floats: it is mended.
+TEST(UvUnfold, NoSliverTurnsOverWhenTheUvsAreStoredAsFloats) {
+  Mesh mesh = torusMesh(48, 48);
+  UnfoldOptions options;
+  options.iterations = 1250, options.globalMethodBlend = 1e-7;
+  unfoldEverything(mesh, options);
+  EXPECT_EQ(measureUvDistortion(mesh).flipped, 0);
+}
+
 TEST(UvUnfold, KeepingAnglesATorusKeepsItsOnePinExactly) {
   Mesh mesh = torusMesh(32, 32);
   scrambleUvs(mesh);

@@ -243,9 +243,25 @@ class ShellSolver {
     for (int i : pins) uv[at(i)] = p_.start[at(i)];
     for (const Vec2d& q : uv)
       if (!std::isfinite(q.x) || !std::isfinite(q.y)) return result;
+    // The mesh keeps UVs as floats, and a sliver upright here can turn over once rounded: such slivers are
+    // mended where they are, in the rounded map.
+    if (untangled(uv)) {
+      std::vector<Vec2d> stored = roundedToFloat(uv);
+      if (!untangled(stored) && untangleLocally(stored, pins)) uv = std::move(stored);
+    }
     result.uv = std::move(uv);
     result.solved = true;
     return result;
+  }
+
+  // The UVs as the mesh will keep them. (Through float arrays: a cast to float and straight back to double
+  // is one the compiler may leave out.)
+  static std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv) {
+    std::vector<float> u(uv.size()), v(uv.size());
+    for (Index i = 0; i < uv.size(); ++i) u[i] = static_cast<float>(uv[i].x), v[i] = static_cast<float>(uv[i].y);
+    std::vector<Vec2d> out(uv.size());
+    for (Index i = 0; i < uv.size(); ++i) out[i] = {u[i], v[i]};
+    return out;
   }
 
   // Scale from the shell's UV area, and each triangle flattened at that scale. False when the shell has
