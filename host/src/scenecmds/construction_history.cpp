@@ -19,7 +19,6 @@ MStatus constructionHistory(cmd::HostCall& call) {
 }  // namespace
 
 bool constructionHistoryOn() { return gHistoryOn; }
-void setConstructionHistoryOn(bool on) { gHistoryOn = on; }
 
 bool historyWanted(const MArgDatabase& args) {
   return args.isFlagSet("ch") ? args.flagArgumentBool("ch", 0) : gHistoryOn;

@@ -10,7 +10,6 @@
 namespace loom::scenecmds {
 
 bool constructionHistoryOn();
-void setConstructionHistoryOn(bool on);
 
 // -constructionHistory (-ch) as given, or else the switch.
 bool historyWanted(const MArgDatabase& args);
