@@ -21,6 +21,13 @@ constexpr DWORD kHeaderBufferSize = 32;
 // Only the first characters of the page count, so no more than this is ever read, whatever size the
 // response claims: the header comes over plain HTTP and must not size an allocation.
 constexpr DWORD kBodyReadLimit = 64;
+// The check blocks the host while it runs, at load too: a server that does not answer must not hold it
+// for long.
+constexpr DWORD kConnectTimeoutMs = 3000;
+constexpr DWORD kReceiveTimeoutMs = 3000;
+// Whether a newer version exists is only known to the maker's server: no cached page, here or on the way.
+constexpr DWORD kFreshRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+constexpr const char* kFreshRequestHeaders = "Cache-Control: no-cache\r\nPragma: no-cache\r\n";
 
 enum class Outcome { noConnection, noAnswer, newerVersion, upToDate };
 
@@ -53,9 +60,17 @@ bool queryNumber(HINTERNET request, DWORD level, long long& value) {
   return *end == '\0';
 }
 
+void setTimeout(HINTERNET session, DWORD option, DWORD milliseconds) {
+  InternetSetOptionA(session, option, &milliseconds, sizeof(milliseconds));
+}
+
 Outcome fetchUpdatePage(const std::string& address) {
   InternetHandle session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  InternetHandle request(session.get() ? InternetOpenUrlA(session.get(), address.c_str(), nullptr, 0, 0, 0) : nullptr);
+  if (!session.get()) return Outcome::noConnection;
+  setTimeout(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
+  setTimeout(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+  InternetHandle request(InternetOpenUrlA(session.get(), address.c_str(), kFreshRequestHeaders,
+                                          static_cast<DWORD>(-1), kFreshRequestFlags, 0));
   if (!request.get()) return Outcome::noConnection;
 
   // An error page (not found, a server error, a portal's login page) is no answer about versions.

@@ -22,12 +22,15 @@ MPlug nodePlug(const MFnDependencyNode& node, const char* name, const char* fail
   return plug;
 }
 
-void gather(const MObject& node, DrawLocatorData& data) {
-  // Emptied first: the data comes back from the last draw, and an array without a value draws nothing.
+// Emptied first: the data comes back from the last draw, and an array without a value draws nothing.
+void clearArrays(DrawLocatorData& data) {
   data.points.clear();
   data.weights.clear();
   data.ring.clear();
   data.component.clear();
+}
+
+void gather(const MObject& node, DrawLocatorData& data) {
   const MFnDependencyNode fn(node);
   readPointArrayPlug(nodePlug(fn, "parr", "cannot find parr attribute"), data.points);
   readDoubleArrayPlug(nodePlug(fn, "ssrparr", nullptr), data.weights);
@@ -112,9 +115,17 @@ MUserData* DrawLocatorDrawOverride::prepareForDraw(const MDagPath& objPath, cons
   data->drawPoints = true;
   data->drawRing = true;
   data->drawComponent = true;
+  clearArrays(*data);
   MStatus status;
   const MObject node = objPath.node(&status);
-  if (status) gather(node, *data);
+  if (status) {
+    gather(node, *data);
+  } else {
+    // Nothing gathered: what an earlier draw left is not drawn in its place.
+    data->drawPoints = false;
+    data->drawRing = false;
+    data->drawComponent = false;
+  }
   data->drawOverrideInfo = objPath.getDrawOverrideInfo();
   return data;
 }
@@ -125,7 +136,8 @@ void DrawLocatorDrawOverride::addUIDrawables(const MDagPath& /*objPath*/, MHWRen
   const auto* data = dynamic_cast<const DrawLocatorData*>(userData);
   if (!data || (!data->drawPoints && !data->drawRing && !data->drawComponent)) return;
   drawManager.beginDrawable();
-  if (data->drawPoints) {
+  // Points are drawn only with a weight each, whatever state the data was handed back in.
+  if (data->drawPoints && data->points.length() == data->weights.length()) {
     drawManager.setPointSize(8.0f);
     for (unsigned int i = 0; i < data->points.length(); ++i) {
       const float w = static_cast<float>(data->weights[i]);  // weight 1 cyan, 0 red

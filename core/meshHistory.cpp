@@ -28,15 +28,18 @@ MString shapePathName(const MDagPath& mesh) {
 // Names go into MEL text quoted, so that no name can end the command and start another.
 MString quoted(const MString& text) { return MString("\"") + text + "\""; }
 
-MString elementCommand(const MString& arrayPlugName, unsigned int index, float x, float y, float z) {
-  return MString("setAttr ") + quoted(arrayPlugName + "[" + static_cast<double>(index) + "]") + " " +
-         static_cast<double>(x) + " " + static_cast<double>(y) + " " + static_cast<double>(z);
-}
-
 void readTriple(const MPlug& element, float& x, float& y, float& z) {
   x = element.child(0).asFloat();
   y = element.child(1).asFloat();
   z = element.child(2).asFloat();
+}
+
+// Offsets move as plug values in centimetres, the plugs' own unit: no scene unit stands between the two
+// ends, so an offset comes back bit for bit in every unit, and the modifier can take the writes back.
+void queueTripleWrite(const MPlug& element, float x, float y, float z, MDGModifier& modifier) {
+  modifier.newPlugValueFloat(element.child(0), x);
+  modifier.newPlugValueFloat(element.child(1), y);
+  modifier.newPlugValueFloat(element.child(2), z);
 }
 
 // Moves the connections of one array element to another: the element's own when it has any, else those of
@@ -150,7 +153,9 @@ MPlug meshHistory::createOrigShape(const MDagPath& mesh, MFnDagNode& meshNode) {
   modifier.reparentNode(copiedShape, mesh.transform());
   modifier.commandToExecute(MString("delete ") + quoted(transformFn.fullPathName()));
   if (!modifier.doIt()) {
-    deleteNode(duplicateTransform);
+    // The copy goes back under its own transform, and both go.
+    modifier.undoIt();
+    deleteNode(nodeInScene(duplicateTransform) ? duplicateTransform : copiedShape);
     return MPlug();
   }
   return outMesh;
@@ -160,21 +165,16 @@ MStatus meshHistory::moveTweaksToTweakNode(const MDagPath& mesh, const MObject& 
   const MPlug pnts = shapePlug(mesh, "pnts");
   const MPlug tweak = findPlug(tweakNode, "tweak");
   if (pnts.isNull() || tweak.isNull()) return MS::kInvalidParameter;
-  const MString tweakName = MFnDependencyNode(tweakNode).name() + ".tweak";
-  const MString pntsName = shapePathName(mesh) + ".pnts";
-  // setAttr reads lengths in the scene's unit while the plugs hold centimetres: the values are converted
-  // on the way in as on the way back, or a scene in another unit would get its tweaks scaled.
-  const float toUi = cmToUIUnitFactor();
   for (unsigned int p = 0; p < pnts.numElements(); ++p) {
     MStatus status;
     const MPlug element = pnts.elementByPhysicalIndex(p, &status);
     if (!status || element.isNull()) continue;
-    const unsigned int i = element.logicalIndex();
+    const MPlug target = tweak.elementByLogicalIndex(element.logicalIndex());
     float x, y, z;
     readTriple(element, x, y, z);
-    modifier.commandToExecute(elementCommand(tweakName, i, x * toUi, y * toUi, z * toUi));
-    queueConnectionMove(element, tweak.elementByLogicalIndex(i), modifier);
-    modifier.commandToExecute(elementCommand(pntsName, i, 0.0f, 0.0f, 0.0f));
+    queueTripleWrite(target, x, y, z, modifier);
+    queueConnectionMove(element, target, modifier);
+    queueTripleWrite(element, 0.0f, 0.0f, 0.0f, modifier);
   }
   return MS::kSuccess;
 }
@@ -183,18 +183,16 @@ MStatus meshHistory::moveTweaksToMesh(const MDagPath& mesh, const MObject& tweak
   const MPlug pnts = shapePlug(mesh, "pnts");
   const MPlug tweak = findPlug(tweakNode, "tweak");
   if (pnts.isNull() || tweak.isNull()) return MS::kInvalidParameter;
-  const MString pntsName = shapePathName(mesh) + ".pnts";
-  const float toUi = cmToUIUnitFactor();
   MDGModifier modifier;
   for (unsigned int p = 0; p < tweak.numElements(); ++p) {
     MStatus status;
     const MPlug element = tweak.elementByPhysicalIndex(p, &status);
     if (!status || element.isNull()) continue;
-    const unsigned int i = element.logicalIndex();
+    const MPlug target = pnts.elementByLogicalIndex(element.logicalIndex());
     float x, y, z;
     readTriple(element, x, y, z);
-    modifier.commandToExecute(elementCommand(pntsName, i, x * toUi, y * toUi, z * toUi));
-    queueConnectionMove(element, pnts.elementByLogicalIndex(i), modifier);
+    queueTripleWrite(target, x, y, z, modifier);
+    queueConnectionMove(element, target, modifier);
   }
   return modifier.doIt();
 }
@@ -212,31 +210,32 @@ MStatus meshHistory::insertModifierNode(const MDagPath& mesh, MObject& modifierN
     return MS::kInvalidParameter;
   }
 
+  // Each step runs on a modifier of its own. A refused step takes back every step before it, last first,
+  // so that the mesh keeps its input, its points and its tweaks, and no node made on the way stays behind.
   MDGModifier unhook;
+  MDGModifier tweaks;
+  MDGModifier link;
+  MObject origShape;
+  const auto refuse = [&](const char* message, const MStatus& status) {
+    link.undoIt();
+    if (!origShape.isNull()) deleteNode(origShape);
+    tweaks.undoIt();
+    unhook.undoIt();
+    MGlobal::displayError(message);
+    return status;
+  };
+
   MPlug upstream = queueDisconnectSource(meshInput, unhook);
-  if (!upstream.isNull()) {
-    const MStatus status = unhook.doIt();
-    if (!status) return status;
-  }
-  // Put back what was done so far, so that a refused step leaves the mesh on its former input.
-  const auto rehook = [&unhook]() { unhook.undoIt(); };
+  MStatus status = unhook.doIt();
+  if (!status) return refuse("cannot insert the node into the mesh's history: its input cannot be taken off", status);
 
   MPlug chainInput = modifierInput;
   if (hadTweaks) {
-    MDGModifier tweaks;
-    if (!moveTweaksToTweakNode(mesh, tweakNode, tweaks)) {
-      MGlobal::displayError("error setting tweaks on node");
-      rehook();
-      return MS::kFailure;
-    }
+    if (!moveTweaksToTweakNode(mesh, tweakNode, tweaks)) return refuse("error setting tweaks on node", MS::kFailure);
     chainInput = tweakInput;
     tweaks.connect(tweakOutput, modifierInput);
-    const MStatus status = tweaks.doIt();
-    if (!status) {
-      MGlobal::displayError("error setting tweaks on node");
-      rehook();
-      return status;
-    }
+    status = tweaks.doIt();
+    if (!status) return refuse("error setting tweaks on node", status);
   }
 
   if (!hadHistory) {
@@ -244,22 +243,14 @@ MStatus meshHistory::insertModifierNode(const MDagPath& mesh, MObject& modifierN
     shape.extendToShape();
     MFnDagNode shapeFn(shape);
     upstream = createOrigShape(shape, shapeFn);
-    if (upstream.isNull()) {
-      MGlobal::displayError("cannot create the intermediate shape of the mesh");
-      return MS::kFailure;
-    }
+    if (upstream.isNull()) return refuse("cannot create the intermediate shape of the mesh", MS::kFailure);
+    origShape = upstream.node();
   }
 
-  MDGModifier link;
   if (!upstream.isNull()) link.connect(upstream, chainInput);
   link.connect(modifierOutput, meshInput);
-  const MStatus status = link.doIt();
-  if (!status) {
-    link.undoIt();
-    MGlobal::displayError("cannot connect the node into the mesh's history");
-    if (hadHistory) rehook();
-    return status;
-  }
+  status = link.doIt();
+  if (!status) return refuse("cannot connect the node into the mesh's history", status);
   return MS::kSuccess;
 }
 

@@ -20,8 +20,9 @@ class meshHistory {
   static bool hasHistory(const MDagPath& mesh);
   static bool hasTweaks(const MDagPath& mesh);
 
-  // Builds: upstream (or a new intermediate "Orig" shape) -> [tweak node] -> modifier -> mesh. A failure
-  // is reported and the mesh is put back on its former input.
+  // Builds: upstream (or a new intermediate "Orig" shape) -> [tweak node] -> modifier -> mesh. A refused
+  // step is reported and every step before it taken back: the mesh keeps its input, points and tweaks, and
+  // no node made on the way remains.
   static MStatus insertModifierNode(const MDagPath& mesh, MObject& modifierNode, MObject& tweakNode,
                                     bool& hadHistory, bool& hadTweaks);
   // Undoes the chain, deletes the modifier node and the tweak node, and nulls both handles.

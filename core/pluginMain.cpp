@@ -192,6 +192,34 @@ MStatus deregisterRow(MFnPlugin& plugin, const RegistrationRow& row) {
   return MS::kFailure;
 }
 
+// Deregisters every row still registered, last first, printing each failure. stopAtFailure: the unload's
+// rule (the first failure ends it, the rows before it stay); otherwise every row is tried.
+MStatus deregisterRows(MFnPlugin& plugin, bool stopAtFailure) {
+  MStatus result;
+  for (std::size_t i = kRowCount; i-- > 0;) {
+    if (!rowRegistered[i]) continue;
+    const RegistrationRow& row = kRegistrationTable[i];
+    const MStatus status = deregisterRow(plugin, row);
+    if (!status) {
+      status.perror(row.deregisterFailure);
+      result = status;
+      if (stopAtFailure) return result;
+      continue;
+    }
+    rowRegistered[i] = false;
+  }
+  return result;
+}
+
+// A load that fails takes back what it registered and the tablet contexts it opened, so that the plug-in
+// is not left half there: such leftovers make every later load fail at its first row while the host says
+// the plug-in is not loaded. The failure is returned as it was.
+MStatus abandonLoad(MFnPlugin& plugin, const MStatus& failure) {
+  deregisterRows(plugin, false);
+  tabletManager::instance().closeAllContexts();
+  return failure;
+}
+
 }  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
@@ -217,7 +245,6 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
   MFnPlugin plugin(obj, "Korvane", "2008", "Any");
   pluginLoadPath = plugin.loadPath();
 
-  // A failure undoes nothing: the rows before it stay registered, as the host expects.
   for (bool& registered : rowRegistered) registered = false;
   MStatus status;
   for (std::size_t i = 0; i < kRowCount; ++i) {
@@ -225,14 +252,17 @@ PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
     status = registerRow(plugin, row);
     if (!status) {
       status.perror(row.registerFailure);
-      if (row.kind != RowKind::ToolContext) return status;
+      if (row.kind != RowKind::ToolContext) return abandonLoad(plugin, status);
       continue;
     }
     rowRegistered[i] = true;
   }
 
   status = plugin.registerUI("kt_loom_work_ui", "kt_loom_work_delete_UI", "", "");
-  if (!status) status.perror("registerUIScripts");
+  if (!status) {
+    status.perror("registerUIScripts");
+    return abandonLoad(plugin, status);
+  }
   return status;
 }
 
@@ -240,16 +270,9 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   MFnPlugin plugin(obj, "Unknown", "Unknown", "Any");
   // The first failure stops the unload; the rows before it stay registered, and a later unload goes on
   // from there.
-  MStatus status;
-  for (std::size_t i = kRowCount; i-- > 0;) {
-    if (!rowRegistered[i]) continue;
-    const RegistrationRow& row = kRegistrationTable[i];
-    status = deregisterRow(plugin, row);
-    if (!status) {
-      status.perror(row.deregisterFailure);
-      return status;
-    }
-    rowRegistered[i] = false;
-  }
+  const MStatus status = deregisterRows(plugin, true);
+  if (!status) return status;
+  // The tablet's contexts belong to the loaded plug-in: a reload opens its own.
+  tabletManager::instance().closeAllContexts();
   return status;
 }

@@ -16,6 +16,8 @@
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
 
+#include "core/polygonSelect.h"
+
 namespace {
 
 bool firstItem(const MSelectionList& list, MDagPath& path, MObject& component) {
@@ -221,7 +223,10 @@ void polyHelper::resolveHitComponent(rayIntersectionData& hit) {
   const MPoint incoming = hit.hitPoint;
   MPoint closest;
   int polygon = -1;
-  if (!mesh.getClosestPoint(incoming, closest, MSpace::kWorld, &polygon) || polygon < 0) return;
+  // Through the accelerator the picks keep on the mesh: a stroke's mirrored hit is resolved on every step,
+  // and a search of every face would cost more than the step itself on a dense mesh.
+  if (!mesh.getClosestPoint(incoming, closest, MSpace::kWorld, &polygon, &intersectAccelParams) || polygon < 0)
+    return;
 
   if (hit.componentType == 2) {
     hit.componentIndex = polygon;

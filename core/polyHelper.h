@@ -3,7 +3,6 @@
 // topology walkers (rings, loops, face fills, islands, borders) and the UV object services.
 #pragma once
 
-#include <vector>
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
@@ -87,8 +86,8 @@ class polyHelper {
   // False for an edge with three or more faces. Otherwise the edge opposite in face 0 and in face 1, each
   // written only when that face exists and is a quad.
   static bool getOppositeEdges(const MDagPath& mesh, int edgeId, int& first, int& second);
-  static void collectIsland(int vertexId, const std::vector<MIntArray>& neighbours, std::vector<unsigned char>& marked,
-                            MIntArray& island);
+  // The depth-first step of getVertexIsland: appends the vertex and every vertex connected to it.
+  static void collectIsland(int vertexId, const MDagPath& mesh, MIntArray& island);
 
   // --- UV object services ---------------------------------------------------------------------------------
   static bool isDrivenByUVEditNode(const MDagPath& mesh);

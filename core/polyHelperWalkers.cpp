@@ -1,5 +1,7 @@
-// The topology walkers: each walk keeps its ids on a last-in-first-out stack and its marks in tables sized
-// by the whole mesh, made and freed inside the call.
+// The topology walkers: each walk keeps its ids on a last-in-first-out stack and its marks in sets made and
+// freed inside the call, which cost what the walk visits rather than the size of the mesh.
+#include <unordered_set>
+
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MItMeshEdge.h>
 #include <maya/MItMeshPolygon.h>
@@ -8,6 +10,35 @@
 #include "core/polyHelper.h"
 
 namespace {
+
+// Marks over the ids of one kind of element (ids from 0 to size - 1). A walk on a dense mesh often visits a
+// handful of them, and is called per drag event or per UV shell: the marks are a hash set while few are
+// set, and become a byte table over every id only once the set would cost more than the table.
+class Marks {
+ public:
+  explicit Marks(int size) : size_(static_cast<std::size_t>(size > 0 ? size : 0)) {}
+
+  bool has(int id) const {
+    return table_.empty() ? few_.count(id) != 0 : table_[static_cast<std::size_t>(id)] != 0;
+  }
+  void set(int id) {
+    if (!table_.empty()) {
+      table_[static_cast<std::size_t>(id)] = 1;
+      return;
+    }
+    few_.insert(id);
+    if (few_.size() > size_ / 16 + 64) {
+      table_.assign(size_, 0);
+      for (int marked : few_) table_[static_cast<std::size_t>(marked)] = 1;
+      few_.clear();
+    }
+  }
+
+ private:
+  std::size_t size_;
+  std::unordered_set<int> few_;
+  std::vector<unsigned char> table_;
+};
 
 // The mesh's adjacency read through the host's iterators, one element at a time.
 class MeshWalk {
@@ -65,11 +96,11 @@ class MeshWalk {
   }
   // Marks over the edges named by a list's first item; ids outside the mesh are dropped (stored seam ids
   // come from scene files).
-  std::vector<unsigned char> edgeMarks(const MSelectionList& list) {
-    std::vector<unsigned char> marks(static_cast<std::size_t>(numEdges()), 0);
+  Marks edgeMarks(const MSelectionList& list) {
+    Marks marks(numEdges());
     const MIntArray ids = list.length() > 0 ? polyHelper::getSelectedEdges(list) : MIntArray();
     for (unsigned int k = 0; k < ids.length(); ++k)
-      if (validEdge(ids[k])) marks[static_cast<std::size_t>(ids[k])] = 1;
+      if (validEdge(ids[k])) marks.set(ids[k]);
     return marks;
   }
 
@@ -90,10 +121,8 @@ class MeshWalk {
   MItMeshPolygon faces_;
 };
 
-using Marks = std::vector<unsigned char>;
-
-bool marked(const Marks& marks, int id) { return marks[static_cast<std::size_t>(id)] != 0; }
-void mark(Marks& marks, int id) { marks[static_cast<std::size_t>(id)] = 1; }
+bool marked(const Marks& marks, int id) { return marks.has(id); }
+void mark(Marks& marks, int id) { marks.set(id); }
 
 int pop(std::vector<int>& stack) {
   const int top = stack.back();
@@ -119,8 +148,8 @@ MSelectionList walkLoop(const rayIntersectionData& hit, const Marks* stops, Mesh
   const int h = hit.componentIndex;
   MIntArray loop;
   if (!walk.validEdge(h)) return MSelectionList();
-  Marks inLoop(static_cast<std::size_t>(walk.numEdges()), 0);
-  Marks visited(static_cast<std::size_t>(walk.numVertices()), 0);
+  Marks inLoop(walk.numEdges());
+  Marks visited(walk.numVertices());
   loop.append(h);
   mark(inLoop, h);
   int end0, end1;
@@ -178,8 +207,8 @@ MSelectionList polyHelper::getEdgeRing(const rayIntersectionData& hit) {
   MeshWalk walk(hit.meshPath);
   const int h = hit.componentIndex;
   if (!walk.validEdge(h)) return MSelectionList();
-  Marks visited(static_cast<std::size_t>(walk.numEdges()), 0);
-  Marks inRing(static_cast<std::size_t>(walk.numEdges()), 0);
+  Marks visited(walk.numEdges());
+  Marks inRing(walk.numEdges());
   MIntArray ring;
   ring.append(h);
   mark(inRing, h);
@@ -221,8 +250,8 @@ MSelectionList polyHelper::getEdgeLoopBetween(const MSelectionList& list, int fi
   single.append(firstEdge);
   if (firstEdge == secondEdge) return walk.result(MFn::kMeshEdgeComponent, single);
 
-  Marks taken(static_cast<std::size_t>(walk.numEdges()), 0);
-  Marks visited(static_cast<std::size_t>(walk.numVertices()), 0);
+  Marks taken(walk.numEdges());
+  Marks visited(walk.numVertices());
   mark(taken, firstEdge);
   int ends[2];
   walk.ends(firstEdge, ends[0], ends[1]);
@@ -264,7 +293,7 @@ MSelectionList polyHelper::getEdgeRingBetween(const MSelectionList& list, int fi
   int starts[2] = {-1, -1};
   if (!getOppositeEdges(mesh, firstEdge, starts[0], starts[1])) return MSelectionList();
 
-  Marks visited(static_cast<std::size_t>(walk.numEdges()), 0);
+  Marks visited(walk.numEdges());
   mark(visited, firstEdge);
   MIntArray paths[2];
   for (int side = 0; side < 2; ++side) {
@@ -307,8 +336,8 @@ MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const 
   MeshWalk walk(mesh);
   if (startFace < 0 || startFace >= walk.numFaces()) return MSelectionList();
   const Marks borderMarks = walk.edgeMarks(border);
-  Marks visited(static_cast<std::size_t>(walk.numEdges()), 0);
-  Marks inRegion(static_cast<std::size_t>(walk.numFaces()), 0);
+  Marks visited(walk.numEdges());
+  Marks inRegion(walk.numFaces());
   MIntArray region;
   region.append(startFace);
   mark(inRegion, startFace);
@@ -347,45 +376,45 @@ MIntArray polyHelper::getBoundaryVertices(const MIntArray& vertexIds, const MDag
   return boundary;
 }
 
-void polyHelper::collectIsland(int vertexId, const std::vector<MIntArray>& neighbours, std::vector<unsigned char>& marked,
-                               MIntArray& island) {
-  // Depth-first pre-order with an explicit stack of (vertex, next neighbour to look at), so that an island
-  // of any size fits.
-  std::vector<std::pair<int, unsigned int>> stack;
-  marked[static_cast<std::size_t>(vertexId)] = 1;
-  island.append(vertexId);
-  stack.emplace_back(vertexId, 0u);
+void polyHelper::collectIsland(int vertexId, const MDagPath& mesh, MIntArray& island) {
+  // Depth-first pre-order with an explicit stack of (vertex, its neighbours, the next one to look at), so
+  // that an island of any size fits; a vertex's neighbours are read when the walk reaches it.
+  MeshWalk walk(mesh);
+  struct Frame {
+    MIntArray around;
+    unsigned int next;
+  };
+  Marks marks(walk.numVertices());
+  std::vector<Frame> stack;
+  const auto visit = [&](int v) {
+    marks.set(v);
+    island.append(v);
+    stack.push_back(Frame{walk.vertexNeighbours(v), 0u});
+  };
+  visit(vertexId);
   while (!stack.empty()) {
-    auto& [v, next] = stack.back();
-    const MIntArray& around = neighbours[static_cast<std::size_t>(v)];
-    if (next >= around.length()) {
+    Frame& top = stack.back();
+    if (top.next >= top.around.length()) {
       stack.pop_back();
       continue;
     }
-    const int n = around[next++];
-    if (n < 0 || static_cast<std::size_t>(n) >= marked.size() || marked[static_cast<std::size_t>(n)]) continue;
-    marked[static_cast<std::size_t>(n)] = 1;
-    island.append(n);
-    stack.emplace_back(n, 0u);
+    const int n = top.around[top.next++];
+    if (n < 0 || n >= walk.numVertices() || marks.has(n)) continue;
+    visit(n);
   }
 }
 
 MIntArray polyHelper::getVertexIsland(int vertexId, const MDagPath& mesh) {
-  MeshWalk walk(mesh);
-  const int count = walk.numVertices();
   MIntArray island;
-  if (vertexId < 0 || vertexId >= count) return island;
-  std::vector<MIntArray> neighbours(static_cast<std::size_t>(count));
-  for (int v = 0; v < count; ++v) neighbours[static_cast<std::size_t>(v)] = walk.vertexNeighbours(v);
-  std::vector<unsigned char> marks(static_cast<std::size_t>(count), 0);
-  collectIsland(vertexId, neighbours, marks, island);
+  if (vertexId < 0 || vertexId >= MFnMesh(mesh).numVertices()) return island;
+  collectIsland(vertexId, mesh, island);
   return island;
 }
 
 MIntArray polyHelper::getBorderEdges(const MIntArray& faceIds, const MDagPath& mesh) {
   MeshWalk walk(mesh);
   const int faceCount = walk.numFaces();
-  Marks member(static_cast<std::size_t>(faceCount), 0);
+  Marks member(faceCount);
   MFnSingleIndexedComponent fn;
   MObject component = fn.create(MFn::kMeshPolygonComponent);
   for (unsigned int k = 0; k < faceIds.length(); ++k)
@@ -395,7 +424,7 @@ MIntArray polyHelper::getBorderEdges(const MIntArray& faceIds, const MDagPath& m
     }
   MIntArray border;
   if (fn.elementCount() == 0) return border;
-  Marks taken(static_cast<std::size_t>(walk.numEdges()), 0);
+  Marks taken(walk.numEdges());
   for (MItMeshPolygon it(mesh, component); !it.isDone(); it.next()) {
     MIntArray edges;
     it.getEdges(edges);

@@ -42,6 +42,12 @@ MString queryString(const char* query, const char* name) {
 }
 
 bool windowExists(const char* window) { return queryInt("window -ex", window) == 1; }
+
+// Sliding off in the settings and in the panel's check box alike.
+void turnSlidingOff() {
+  toolSettings.enableSlideSoftSelect = false;
+  MGlobal::executeCommand("checkBox -e -v 0 " + melQuoted("enable_slide_soft_select_ZENK_CB"), false, false);
+}
 bool checkBoxOn(const char* checkBox) { return queryInt("checkBox -q -v", checkBox) != 0; }
 int intFieldValue(const char* intField) { return queryInt("intField -q -v", intField); }
 bool menuItemChecked(const char* menuItem) { return queryInt("menuItem -q -cb", menuItem) != 0; }
@@ -115,6 +121,12 @@ MStatus setCommands::parseArgs(const MArgList& args) {
 MStatus setCommands::doIt(const MArgList& args) {
   const MStatus parsed = parseArgs(args);
   if (!parsed) return parsed;
+  // The panel's update request has no action in this build yet: it fails rather than report a check that
+  // never ran.
+  if (action_ == MString("checkForUpdates")) {
+    displayError("ktSetCommands: checkForUpdates is not available in this build");
+    return MS::kNotImplemented;
+  }
 
   // The actions by the flag's value; at most one matches, and any other value does nothing.
   struct Action {
@@ -148,7 +160,8 @@ void setCommands::setSlideDag() {
     MSelectionList named;
     if (!named.add(text)) {
       MGlobal::displayError("error finding object " + text + " !");
-      toolSettings.enableSlideSoftSelect = false;
+      // The check box follows, or the panel's next store would turn sliding on again, onto the old surface.
+      turnSlidingOff();
       return;
     }
     freeSlideAccelerator();
@@ -161,8 +174,7 @@ void setCommands::setSlideDag() {
   // No surface named: forget the loaded one and turn sliding off, in the window too.
   freeSlideAccelerator();
   slideSurfacePath = MDagPath();
-  toolSettings.enableSlideSoftSelect = false;
-  MGlobal::executeCommand("checkBox -e -v 0 " + melQuoted("enable_slide_soft_select_ZENK_CB"), false, false);
+  turnSlidingOff();
   toolSettings.slideOnItself = false;
 }
 

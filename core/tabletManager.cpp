@@ -158,6 +158,8 @@ bool tabletManager::openContext(int device) {
   const UINT deviceIndex = static_cast<UINT>(device);
   LOGCONTEXTA record{};
   bool haveTemplate = false;
+  // A reading from before is in the old context's scale.
+  if (lastPacket_.device == device) pressing_ = false;
   if (slot.context) {
     // Reopening keeps the context's current settings.
     haveTemplate = wintab.get(slot.context, &record) != FALSE;
@@ -205,12 +207,22 @@ bool tabletManager::setSystemCursor(bool systemCursorOff, int device) {
   return done;
 }
 
-bool tabletManager::takePacket(int device, tabletPacket& packet) const {
+bool tabletManager::takeQueuedPackets(int device) {
   HCTX context = slots_[device].context;
   // A device whose context never opened has nothing to poll.
-  if (!context || !packet.buffer) return false;
+  if (!context || !lastPacket_.buffer) return false;
   wintab.overlap(context, TRUE);
-  return wintab.packetsGet(context, 1, packet.buffer) > 0;
+  // Oldest first, so that the newest changed packet is the one that stays: a press read after a run of
+  // hover packets is the press, not the first of them.
+  bool taken = false;
+  while (wintab.packetsGet(context, 1, lastPacket_.buffer) > 0) {
+    taken = true;
+    if (fillFromBuffer(device, lastPacket_)) {
+      ++readings_;
+      pressing_ = lastPacket_.normalPressure > 0.0f;
+    }
+  }
+  return taken;
 }
 
 bool tabletManager::fillFromBuffer(int device, tabletPacket& packet) const {
@@ -238,22 +250,34 @@ bool tabletManager::readPacket(tabletPacket& packet, int device) {
   if (count == 0) return false;
   const int first = device == -1 ? nextDevice_ : device % count;
   const int tries = device == -1 ? count : 1;
+  const unsigned long readingsBefore = readings_;
   int tried = first;
   bool taken = false;
   for (int i = 0; i < tries && !taken; ++i) {
     tried = (first + i) % count;
-    taken = takePacket(tried, packet);
+    taken = takeQueuedPackets(tried);
   }
   nextDevice_ = (tried + 1) % count;
-  return taken && fillFromBuffer(tried, packet);
+  const bool fresh = readings_ != readingsBefore;
+  // Nothing new: the pen presses as it last did, unless it had let go (or the reading is another device's).
+  if (!fresh && (!pressing_ || (device >= 0 && lastPacket_.device != tried))) return false;
+  packet = lastPacket_;
+  return true;
+}
+
+void tabletManager::closeAllContexts() {
+  for (DeviceSlot& slot : slots_) {
+    if (slot.context && isAvailable()) wintab.close(slot.context);
+    slot = DeviceSlot{};
+  }
+  pressing_ = false;
 }
 
 void tabletManager::drainPackets(HCTX context) {
   if (!context || !isAvailable()) return;
   for (int device = 0; device < kMaxDevices; ++device) {
     if (slots_[device].context != context) continue;
-    // An unchanged packet or one of a device without pressure leaves the last packet's values as they were.
-    while (lastPacket_.buffer && wintab.packetsGet(context, 1, lastPacket_.buffer) > 0) fillFromBuffer(device, lastPacket_);
+    takeQueuedPackets(device);
     return;
   }
 }

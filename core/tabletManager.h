@@ -27,10 +27,15 @@ class tabletManager {
   // mainWindow and sets each one's system-cursor option. False when the layer is off or a step failed;
   // devices opened before a failure are still polled.
   bool initialize(HWND mainWindow, bool systemCursorOff);
-  // Reads the oldest queued packet of one device (device >= 0) or of the first device that has one,
-  // round robin (device -1). True only when a changed packet of a device with a pressure axis was read;
-  // otherwise packet keeps its values.
+  // The pen as it is now, from one device (device >= 0) or the first device that has packets queued,
+  // round robin (device -1): every queued packet is taken, and the newest changed one of a device with a
+  // pressure axis is answered. With nothing new queued, the last reading is answered again while the pen
+  // was still pressing in it, so that a stroke step between two packets keeps the pen's pressure; a pen
+  // that last reported no pressure (lifted, or never used) answers false, and packet keeps its values.
   bool readPacket(tabletPacket& packet, int device);
+  // Closes every device's context and forgets the last reading, as the plug-in's unload does: the tablet
+  // then queues nothing more for it. initialize() opens them again.
+  void closeAllContexts();
 
   // Opens (or closes and reopens from its current settings) the context of each device in turn; stops at
   // the first that fails.
@@ -38,7 +43,7 @@ class tabletManager {
   bool openContext(int device);
   // Clears (systemCursorOff) or sets the context's CXO_SYSTEM option, changing the context only when needed.
   bool setSystemCursor(bool systemCursorOff, int device);
-  // Reads the queued changed packets of the context, if it is one of ours, into the last packet.
+  // Reads the queued packets of the context, if it is one of ours, into the last packet.
   void drainPackets(HCTX context);
 
   // What the layer found and holds, for the load sequence's messages and for tests.
@@ -63,8 +68,9 @@ class tabletManager {
   };
 
   void loadTabletLibrary();
-  // Takes the oldest packet of the device's context into packet's buffer; false when none was queued.
-  bool takePacket(int device, tabletPacket& packet) const;
+  // Takes every packet queued in the device's context, oldest first, into the last packet; false when none
+  // was queued. Each changed packet of a device with pressure is a new reading.
+  bool takeQueuedPackets(int device);
   // Fills packet's values from its buffer; false, changing nothing, for an unchanged packet or a device
   // without pressure.
   bool fillFromBuffer(int device, tabletPacket& packet) const;
@@ -72,7 +78,9 @@ class tabletManager {
   HWND mainWindow_ = nullptr;
   DeviceSlot slots_[kMaxDevices];
   int nextDevice_ = 0;
-  tabletPacket lastPacket_;
+  tabletPacket lastPacket_;       // the newest reading, from whichever device
+  unsigned long readings_ = 0;    // readings taken so far: tells a poll whether one of its own is new
+  bool pressing_ = false;         // the newest reading holds pressure, and no context was closed since
 };
 
 // The WH_GETMESSAGE hook on the main thread: reads packets on WT_PACKET, reopens the contexts on

@@ -97,7 +97,11 @@ MStatus mergeVertsCmd::doIt(const MArgList& args) {
 
   MSelectionList list;
   MGlobal::getActiveSelectionList(list);
-  if (list.length() != 1) {
+  if (list.length() == 0) {
+    displayError("mergeVert command failed: nothing is selected");
+    return MS::kFailure;
+  }
+  if (list.length() > 1) {
     displayError("mergeVert command does not work with multiple objects selected.");
     return MS::kFailure;
   }

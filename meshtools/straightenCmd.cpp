@@ -18,20 +18,26 @@ const char* const kAxisFlag = "ax";
 const char* const kMirrorAxisFlag = "axm";
 const char* const kAverageFlag = "av";
 
-// The value a word gives, or the current one for a word that names none.
-int keptAxesOf(const MString& word, int current) {
+// The value an axis word gives, or -1 for a word that names none.
+int keptAxesOf(const MString& word) {
   const char* const names[] = {"x", "y", "z", "xy", "xz", "yz", "all"};
   for (int i = 0; i < 7; ++i)
     if (word == names[i]) return i;
-  return current;
+  return -1;
 }
 
-int mirrorAxisOf(const MString& word, int current) {
+int mirrorAxisOf(const MString& word) {
   if (word == "x") return 0;
   if (word == "y") return 1;
   if (word == "z") return 2;
   if (word == "all") return mirrorPlane::kAllAxes;
-  return current;
+  return -1;
+}
+
+// A mistyped axis must not straighten along another: the command is refused, naming the word.
+MStatus refuseAxisWord(const char* flag, const MString& word, const char* words) {
+  MPxCommand::displayError(MString("ktStraightenCmd: -") + flag + " \"" + word + "\" is not an axis; use " + words);
+  return MS::kInvalidParameter;
 }
 
 // Which world coordinates each kept-axes value hands back to the vertex.
@@ -83,7 +89,9 @@ MStatus straightenCmd::parseArgs(const MArgList& args) {
       status.perror("could not parse straighten axis command message set");
       return status;
     }
-    keptAxes_ = keptAxesOf(word, keptAxes_);
+    const int keptAxes = keptAxesOf(word);
+    if (keptAxes < 0) return refuseAxisWord(kAxisFlag, word, "x, y, z, xy, xz, yz or all");
+    keptAxes_ = keptAxes;
   }
   if (db.isFlagSet(kMirrorAxisFlag)) {
     status = db.getFlagArgument(kMirrorAxisFlag, 0, word);
@@ -91,7 +99,9 @@ MStatus straightenCmd::parseArgs(const MArgList& args) {
       status.perror("could not parse straighten mirror axis command message set");
       return status;
     }
-    mirrorAxis_ = mirrorAxisOf(word, mirrorAxis_);
+    const int mirrorAxis = mirrorAxisOf(word);
+    if (mirrorAxis < 0) return refuseAxisWord(kMirrorAxisFlag, word, "x, y, z or all");
+    mirrorAxis_ = mirrorAxis;
   }
   if (db.isFlagSet(kAverageFlag)) {
     status = db.getFlagArgument(kAverageFlag, 0, average_);

@@ -7,6 +7,7 @@
 
 #include "mesh/primitives.h"
 #include "mesh/triangulation.h"
+#include "test_shapes.h"
 
 namespace loom::mesh {
 namespace {
@@ -307,6 +308,27 @@ TEST(RayCast, AcceleratedAgreesWithBruteForce) {
   }
   EXPECT_GT(hits, 50) << "the rays should mostly hit";
   EXPECT_EQ(accelerator.buildCount(), 1) << "built once, then reused";
+}
+
+// Points exactly as near to several triangles (on shared edges and corners, and above them) get the same
+// answer with the accelerator as without it: the lowest triangle.
+TEST(RayCast, ClosestPointTiesGoToTheLowestTriangleOnBothPaths) {
+  const Mesh plane = testing::grid(6, 5);
+  Accelerator accelerator;
+  const AccelParams params = AccelParams::autoUniformGrid();
+  int ties = 0;
+  for (int j = 0; j <= 10; ++j)
+    for (int i = 0; i <= 12; ++i)
+      for (float height : {0.0f, 0.25f}) {
+        const Vec3f query{0.5f * static_cast<float>(i), 0.5f * static_cast<float>(j), height};
+        RayHit slow, fast;
+        ASSERT_TRUE(closestPoint(plane, query, nullptr, nullptr, slow));
+        ASSERT_TRUE(closestPoint(plane, query, &params, &accelerator, fast));
+        EXPECT_EQ(fast.face, slow.face) << i << " " << j << " " << height;
+        EXPECT_EQ(fast.triangle, slow.triangle) << i << " " << j << " " << height;
+        if (i % 2 == 0 || j % 2 == 0) ++ties;
+      }
+  EXPECT_GT(ties, 100);
 }
 
 // A concave face is cut by ear clipping; hits report the triangle of the face that they are in.

@@ -277,6 +277,34 @@ TEST_F(PickingTest, OverrideDataIsKeptAndForeignDataIgnored) {
   delete own;
 }
 
+// Data handed back from a draw whose points and weights differ in count, then a draw whose node cannot be
+// read: nothing of the earlier arrays is drawn, and no weight is read past the end.
+TEST_F(PickingTest, OverrideDrawsNothingLeftFromAnEarlierDraw) {
+  const MObject node = makeFeedbackNode();
+  const MDagPath path = MDagPath::getAPathTo(node);
+  std::unique_ptr<MHWRender::MPxDrawOverride> drawOverride(DrawLocatorDrawOverride::creator(node));
+  setPoints(node, drawLocator::pointArray, pointRow(5, 0));
+  setWeights(node, MDoubleArray(std::vector<double>{1.0, 1.0, 1.0, 1.0}.data(), 4));
+  setPoints(node, drawLocator::radiusPointArray, pointRow(4, 1));
+  MHWRender::MFrameContext frame;
+  auto* data = dynamic_cast<DrawLocatorData*>(drawOverride->prepareForDraw(path, camera(), frame, nullptr));
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->drawPoints);
+
+  EXPECT_EQ(drawOverride->prepareForDraw(MDagPath(), camera(), frame, data), data);
+  MHWRender::MUIDrawManager manager;
+  drawOverride->addUIDrawables(MDagPath(), manager, frame, data);
+  EXPECT_TRUE(manager.loomDrawList().calls.empty()) << "drew: " << manager.loomDrawList().describe().size();
+
+  // Data in that state, however it came about, draws no unweighted point.
+  data->drawPoints = true;
+  data->points = pointRow(5, 0);
+  data->weights = MDoubleArray(std::vector<double>{1.0, 1.0, 1.0, 1.0}.data(), 4);
+  drawOverride->addUIDrawables(path, manager, frame, data);
+  EXPECT_TRUE(only(manager.loomDrawList().describe(), "point").empty());
+  delete data;
+}
+
 // The feedback is written in world space wherever the tools work; the bounds a culling viewport sees must
 // hold it, not just the small box at the node's origin.
 TEST_F(PickingTest, OverrideBoundsHoldEveryPointTheNodeDraws) {

@@ -103,6 +103,17 @@ TEST_F(LoomhostTest, ScriptsRunInOrderAndAFailingOneStopsTheRun) {
   EXPECT_EQ(run.output.find("first ran"), std::string::npos) << run.output;
 }
 
+TEST_F(LoomhostTest, APluginCommandThatFailsSilentlyIsNamedWithItsPlaceInTheScript) {
+  const std::string script = write("circle.mel", "loadPlugin Loom_works;\npolyPlane -sx 2 -sy 1;\nselect -cl;\n"
+                                                 "ktCircleVertsCmd;\nprint \"went on\\n\";\n");
+  const HostRun run = runHost("'" + script + "'", "LOOM_INTERNET=offline");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("// Error: file: " + script + " line 4: ktCircleVertsCmd: the command failed"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("went on"), std::string::npos) << run.output;
+}
+
 TEST_F(LoomhostTest, AMalformedObjFileStopsTheRunBeforeAnyCommand) {
   const std::string bad = write("bad.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
   const HostRun run = runHost("'" + bad + "' -c 'print \"commands ran\\n\"'");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "loom/platform/internet.h"
+#include "loom/platform/tablet.h"
 #include "pluginentry_fixture.h"
 
 namespace {
@@ -110,30 +111,43 @@ TEST_F(RegistrationTest, LoadRegistersTheTableInOrderAndUnloadReversesIt) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(RegistrationTest, FailedRowStopsTheLoadWithItsTextAndKeepsTheRowsBefore) {
+// A failed command, node, draw-override or interface row stops the load, and the load takes back the rows
+// it registered, last first, so that the plug-in can be loaded again as soon as the cause is gone.
+TEST_F(RegistrationTest, FailedRowStopsTheLoadAndTakesBackTheRowsBefore) {
   const std::vector<TableRow> rows = registeredRows();
+  std::set<TableRow::Kind> kindsTried;
   for (std::size_t failed = 0; failed < rows.size(); ++failed) {
     const TableRow& row = rows[failed];
     if (!row.stopsLoadOnFailure()) continue;
     SCOPED_TRACE(row.registerCall() + " " + row.name);
+    kindsTried.insert(row.kind);
     failRegistration(row);
 
     EXPECT_FALSE(load()) << "the failed status reaches the host";
     EXPECT_FALSE(loaded());
     EXPECT_TRUE(hasPerror(row.registerFailure)) << "its perror text";
-    // Rows before it stay registered (nothing is rolled back); nothing after it is tried.
-    std::vector<TableRow> tried(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed) + 1);
-    const auto events = pluginEvents("register");
-    EXPECT_EQ(keys(events), registerKeys(tried));
-    for (std::size_t i = 0; i + 1 < events.size(); ++i) EXPECT_TRUE(events[i].ok()) << events[i].name;
-    EXPECT_TRUE(pluginEvents("deregister").empty());
+    // Nothing after it is tried; the rows before it are deregistered in reverse.
+    const std::vector<TableRow> tried(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed) + 1);
+    EXPECT_EQ(keys(pluginEvents("register")), registerKeys(tried));
+    const std::vector<TableRow> before(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed));
+    EXPECT_EQ(keys(pluginEvents("deregister")), deregisterKeys(before));
+    for (const auto& event : pluginEvents("deregister")) EXPECT_TRUE(event.ok()) << event.name;
+    EXPECT_EQ(runInt("exists ktSetCommands"), 0);
+    EXPECT_EQ(loom::platform::tablet::counters().openContexts, 0u) << "the tablet contexts it opened are closed";
 
-    // A fresh start for the next row: the host clears what the failed load left.
+    // Once the cause is gone the plug-in loads cleanly, and unloads.
     loom::plugin::clearRegistrationFaults();
-    loom::plugin::unloadAllPlugins();
+    loom::plugin::clearRegistrationLog();
+    loom::clearMessages();
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    EXPECT_EQ(keys(pluginEvents("register")), registerKeys(rows));
+    ASSERT_TRUE(unload());
     loom::plugin::clearRegistrationLog();
     loom::clearMessages();
   }
+  EXPECT_TRUE(kindsTried.count(TableRow::Command) && kindsTried.count(TableRow::Node) &&
+              kindsTried.count(TableRow::Ui));
 }
 
 TEST_F(RegistrationTest, FailedToolContextIsSkippedAndTheLoadAndUnloadGoOn) {
@@ -158,16 +172,6 @@ TEST_F(RegistrationTest, FailedToolContextIsSkippedAndTheLoadAndUnloadGoOn) {
   EXPECT_FALSE(loaded());
   EXPECT_EQ(keys(pluginEvents("deregister")), deregisterKeys(others));
   EXPECT_TRUE(errors().empty());
-}
-
-TEST_F(RegistrationTest, FailedUiRegistrationIsReturnedAfterEveryRow) {
-  const std::vector<TableRow> rows = registeredRows();
-  failRegistration(rows.back());
-  EXPECT_FALSE(load());
-  EXPECT_TRUE(hasPerror("registerUIScripts"));
-  const auto events = pluginEvents("register");
-  EXPECT_EQ(keys(events), registerKeys(rows));
-  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return !e.ok(); }), 1);
 }
 
 TEST_F(RegistrationTest, FailedDeregistrationStopsTheUnloadAndALaterUnloadFinishesIt) {
@@ -203,6 +207,15 @@ TEST_F(RegistrationTest, FailedDeregistrationStopsTheUnloadAndALaterUnloadFinish
     EXPECT_TRUE(errors().empty());
     loom::plugin::clearRegistrationLog();
   }
+}
+
+TEST_F(RegistrationTest, UnloadClosesTheTabletContextsTheLoadOpened) {
+  ASSERT_TRUE(load());
+  EXPECT_EQ(loom::platform::tablet::counters().openContexts, 1u);
+  ASSERT_TRUE(unload());
+  EXPECT_EQ(loom::platform::tablet::counters().openContexts, 0u);
+  ASSERT_TRUE(load());
+  EXPECT_EQ(loom::platform::tablet::counters().openContexts, 1u);
 }
 
 TEST_F(RegistrationTest, ReloadStartsFromTheDefaultsAgainButKeepsTheSlideSurface) {

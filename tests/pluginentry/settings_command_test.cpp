@@ -8,6 +8,7 @@
 #include <maya/MSelectionList.h>
 
 #include "cmd/command_log.h"
+#include "loom/platform/internet.h"
 #include "pluginentry_fixture.h"
 
 namespace {
@@ -257,6 +258,15 @@ TEST_F(SettingsCommandTest, WithoutAnActionOrWithAnUnknownOneNothingHappens) {
   EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(SettingsCommandTest, TheUpdateRequestDoesNotClaimACheckThatNeverRan) {
+  const std::size_t requests = loom::platform::internet::requestCount();
+  loom::cmd::clearDialogLog();
+  EXPECT_FALSE(run("ktSetCommands -ms checkForUpdates"));
+  EXPECT_EQ(errors(), std::vector<std::string>{"ktSetCommands: checkForUpdates is not available in this build"});
+  EXPECT_EQ(loom::platform::internet::requestCount(), requests);
+  EXPECT_TRUE(loom::cmd::dialogLog().empty());
+}
+
 TEST_F(SettingsCommandTest, ABadFlagFailsClearlyAndChangesNothing) {
   toolSettings = sentinels();
   for (const char* text : {"ktSetCommands -ms", "ktSetCommands -noSuchFlag 1"}) {
@@ -305,21 +315,24 @@ TEST_F(SettingsCommandTest, SlideDagWithAnUnknownNameKeepsTheSurfaceAndTurnsSlid
   ASSERT_TRUE(run("polyCube -n slideCube"));
   setSlideText("slideCube");
   ASSERT_TRUE(setSlideDag());
-  toolSettings.enableSlideSoftSelect = true;
-  toolSettings.slideOnItself = true;
-  edit("checkBox -e -v 1 enable_slide_soft_select_ZENK_CB");
 
   for (const char* text : {"noSuchObject", "slideCube; polySphere -n injected"}) {
     SCOPED_TRACE(text);
+    toolSettings.enableSlideSoftSelect = true;
+    toolSettings.slideOnItself = true;
+    edit("checkBox -e -v 1 enable_slide_soft_select_ZENK_CB");
     loom::clearMessages();
     setSlideText(text);
     ASSERT_TRUE(setSlideDag()) << "the command itself succeeds";
     EXPECT_EQ(errors(), std::vector<std::string>{std::string("error finding object ") + text + " !"});
     EXPECT_EQ(slideName(), "slideCube");
     EXPECT_FALSE(toolSettings.enableSlideSoftSelect);
+    EXPECT_TRUE(toolSettings.slideOnItself) << "only a loaded surface or the placeholder clears it";
+    // The box follows the error, so that the panel's next store does not slide onto the old surface.
+    EXPECT_EQ(runInt("checkBox -q -v enable_slide_soft_select_ZENK_CB"), 0);
+    ASSERT_TRUE(run("ktSetCommands -ms storeValues"));
+    EXPECT_FALSE(toolSettings.enableSlideSoftSelect);
   }
-  EXPECT_TRUE(toolSettings.slideOnItself) << "only a loaded surface or the placeholder clears it";
-  EXPECT_EQ(runInt("checkBox -q -v enable_slide_soft_select_ZENK_CB"), 1) << "the box is left to the panel";
   EXPECT_EQ(runInt("objExists injected"), 0) << "the text never runs as MEL";
 }
 

@@ -2,6 +2,7 @@
 // not, tweaks or not), in a scene in centimetres and one in metres; and the unit factors.
 #include <cmath>
 
+#include <maya/MDGModifier.h>
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MFnDagNode.h>
@@ -11,6 +12,7 @@
 #include <maya/MPlugArray.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxNode.h>
+#include <maya/MStringArray.h>
 #include <maya/MTypeId.h>
 
 #include "core/meshHistory.h"
@@ -82,6 +84,14 @@ MString sourceNodeName(const MPlug& destination) {
   destination.connectedTo(sources, true, false);
   if (sources.length() == 0) return "";
   return MFnDependencyNode(sources[0].node()).name();
+}
+
+std::vector<std::string> sceneNodes() {
+  MStringArray names;
+  MGlobal::executeCommand("ls", names);
+  std::vector<std::string> list;
+  for (unsigned int i = 0; i < names.length(); ++i) list.push_back(names[i].asChar());
+  return list;
 }
 
 struct HistoryCase {
@@ -210,6 +220,96 @@ TEST_F(ServicesTest, RefusedInsertionLeavesTheMeshOnItsInput) {
   EXPECT_FALSE(errors().empty());
   EXPECT_EQ(sourceNodeName(plugOf("boxShape", "inMesh")), MString("polyCube1"));
   expectPointsNear(objectPoints(mesh), before, 0.0);
+}
+
+// An insertion refused at its tweak step or its last connection (here: the plug it must feed is fed
+// already) leaves the mesh as it was: its input, its points and tweaks bit for bit, and no new node.
+TEST_F(ServicesTest, RefusedInsertionLeavesPointsTweaksAndNodesAsTheyWere) {
+  RaiseModifier::registerOnce();
+  struct Case {
+    const char* name;
+    bool history;
+    bool tweaks;
+    const char* fedPlug;  // node.attribute given an input before the insertion
+  };
+  const Case cases[] = {
+      {"history, refused at the tweak step", true, true, "raiseModifier1.inMesh"},
+      {"history, refused at the last connection", true, true, "polyTweak1.inputPolymesh"},
+      {"history without tweaks, refused at the last connection", true, false, "raiseModifier1.inMesh"},
+      {"no history, refused at the tweak step", false, true, "raiseModifier1.inMesh"},
+      {"no history, refused at the last connection", false, true, "polyTweak1.inputPolymesh"},
+      {"no history or tweaks, refused at the last connection", false, false, "raiseModifier1.inMesh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    run(c.history ? "polyCube -n box" : "polyCube -ch 0 -n box");
+    run("polyCube -n feeder");
+    const MDagPath mesh = pathOf("boxShape");
+    const MPlug pnts = plugOf("boxShape", "pnts");
+    if (c.tweaks)
+      for (const auto& t : kTweaks) {
+        const MPlug element = pnts.elementByLogicalIndex(t.index);
+        element.child(0).setValue(t.x);
+        element.child(1).setValue(t.y);
+        element.child(2).setValue(t.z);
+      }
+    MObject modifier = MFnDependencyNode().create("raiseModifier");
+    MObject tweak = MFnDependencyNode().create("polyTweak");
+    const std::string fed = c.fedPlug;
+    const std::size_t dot = fed.find('.');
+    MDGModifier feed;
+    feed.connect(plugOf("feederShape", "outMesh"), plugOf(fed.substr(0, dot), fed.substr(dot + 1)));
+    ASSERT_TRUE(feed.doIt());
+
+    const MPointArray points = objectPoints(mesh);
+    const MString source = sourceNodeName(plugOf("boxShape", "inMesh"));
+    std::vector<float> offsets;
+    for (const auto& t : kTweaks)
+      for (unsigned int k = 0; k < 3; ++k) offsets.push_back(elementValue(pnts, t.index, k));
+    const std::vector<std::string> nodes = sceneNodes();
+
+    bool hadHistory = meshHistory::hasHistory(mesh);
+    bool hadTweaks = meshHistory::hasTweaks(mesh);
+    loom::clearMessages();
+    EXPECT_FALSE(meshHistory::insertModifierNode(mesh, modifier, tweak, hadHistory, hadTweaks));
+    EXPECT_EQ(errors().size(), 1u);
+
+    EXPECT_EQ(sourceNodeName(plugOf("boxShape", "inMesh")), source);
+    expectPointsNear(objectPoints(mesh), points, 0.0);
+    std::vector<float> offsetsAfter;
+    for (const auto& t : kTweaks)
+      for (unsigned int k = 0; k < 3; ++k) offsetsAfter.push_back(elementValue(pnts, t.index, k));
+    EXPECT_EQ(offsetsAfter, offsets) << "the tweaks are where they were, bit for bit";
+    EXPECT_EQ(sceneNodes(), nodes) << "no intermediate shape or other node stays behind";
+    EXPECT_FALSE(plugOf("raiseModifier1", "outMesh").isConnected());
+  }
+}
+
+// Tweaks go into the tweak node and back as they are, in every unit a scene can use, however often.
+TEST_F(ServicesTest, TweaksComeBackExactlyInEveryUnit) {
+  RaiseModifier::registerOnce();
+  for (const char* unit : {"mi", "in", "ft", "yd", "mm", "m", "km", "cm"}) {
+    SCOPED_TRACE(unit);
+    SetUp();
+    run(std::string("currentUnit -l ") + unit);
+    run("polyCube -n box");
+    const MDagPath mesh = pathOf("boxShape");
+    const MPlug pnts = plugOf("boxShape", "pnts");
+    const float offsets[] = {10.0f, -0.1f, 2.54f, 160934.4f, 1e-3f, 91.44f};
+    for (unsigned int k = 0; k < 6; ++k) pnts.elementByLogicalIndex(k / 3 + 1).child(k % 3).setValue(offsets[k]);
+    bool hadHistory = meshHistory::hasHistory(mesh);
+    bool hadTweaks = meshHistory::hasTweaks(mesh);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      MObject modifier = MFnDependencyNode().create("raiseModifier");
+      MObject tweak = MFnDependencyNode().create("polyTweak");
+      ASSERT_TRUE(meshHistory::insertModifierNode(mesh, modifier, tweak, hadHistory, hadTweaks)) << lastError();
+      const MPlug stored = MFnDependencyNode(tweak).findPlug("tweak", true);
+      for (unsigned int k = 0; k < 6; ++k) EXPECT_EQ(elementValue(stored, k / 3 + 1, k % 3), offsets[k]) << k;
+      ASSERT_TRUE(meshHistory::removeModifierNode(mesh, modifier, tweak, hadHistory, hadTweaks)) << lastError();
+    }
+    for (unsigned int k = 0; k < 6; ++k) EXPECT_EQ(elementValue(pnts, k / 3 + 1, k % 3), offsets[k]) << k;
+  }
 }
 
 TEST_F(ServicesTest, UnitFactorsFollowTheSceneUnit) {

@@ -56,6 +56,31 @@ TEST_F(ServicesTest, ResolveHitMovesOntoTheComponentKeepingTheDepth) {
   }
 }
 
+// A stroke resolves its mirrored hit on every step: through the accelerator the picks keep on the mesh,
+// with the answers a search of every face gives, also for points exactly between faces (the mirror of a
+// hit on the centre line lands there).
+TEST_F(ServicesTest, ResolveHitGoesThroughTheAcceleratorWithTheSameAnswers) {
+  const MDagPath grid = makeMesh(gridSpec(4, 4, -2.0));  // x from -2 to 2, z from 0 to 4
+  MFnMesh mesh(grid);
+  mesh.freeCachedIntersectionAccelerator();
+  ASSERT_EQ(mesh.cachedIntersectionAcceleratorInfo().length(), 0u);
+  for (int j = 0; j <= 8; ++j)
+    for (int i = 0; i <= 8; ++i) {
+      const MPoint point(-2.0 + 0.5 * i, 0.0, 0.5 * j);
+      MPoint closest;
+      int face = -1;
+      ASSERT_TRUE(mesh.getClosestPoint(point, closest, MSpace::kWorld, &face));  // every face tried
+      rayIntersectionData hit;
+      hit.meshPath = grid;
+      hit.componentType = 2;
+      hit.hitPoint = point;
+      polyHelper::resolveHitComponent(hit);
+      EXPECT_EQ(hit.componentIndex, face) << i << " " << j;
+      expectPoint(hit.hitPoint, closest);
+    }
+  EXPECT_NE(mesh.cachedIntersectionAcceleratorInfo().length(), 0u) << "resolved through the accelerator";
+}
+
 TEST_F(ServicesTest, MirrorInObjectSpaceFollowsTheMeshsOwnPlane) {
   const MDagPath grid = makeMesh(gridSpec(2, 2, -1.0));  // x from -1 to 1
   run("setAttr " + std::string(MFnDependencyNode(grid.transform()).name().asChar()) + ".ry 90");

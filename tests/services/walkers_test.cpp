@@ -1,6 +1,7 @@
 // The topology walkers on grids, tubes, a strip ending in a triangle, a subdivided cube with a seam and a
 // mesh of two pieces; results compared as sets of edges named by their end vertices.
 #include <cmath>
+#include <functional>
 
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MItMeshVertex.h>
@@ -241,6 +242,47 @@ TEST_F(WalkersTest, IslandsAndFillsStayOnTheirPiece) {
 TEST_F(WalkersTest, IslandOfALargeMeshFitsWithoutRecursion) {
   const MDagPath grid = makeMesh(gridSpec(300, 300));
   EXPECT_EQ(polyHelper::getVertexIsland(0, grid).length(), 301u * 301u);
+}
+
+// Walks that visit more than a few elements, in order: the island in depth-first pre-order over each
+// vertex's neighbours as the host lists them, and a fill held inside a closed seam.
+TEST_F(WalkersTest, LargeWalksKeepTheirOrderAndBounds) {
+  const int n = 40;
+  const MDagPath grid = makeMesh(gridSpec(n, n));  // face (i, j) is j * n + i
+  std::vector<MIntArray> neighbours;
+  for (MItMeshVertex it(grid); !it.isDone(); it.next()) {
+    MIntArray around;
+    it.getConnectedVertices(around);
+    neighbours.push_back(around);
+  }
+  std::vector<int> expected;
+  std::vector<bool> seen(neighbours.size(), false);
+  const std::function<void(int)> visit = [&](int v) {
+    seen[static_cast<std::size_t>(v)] = true;
+    expected.push_back(v);
+    const MIntArray& around = neighbours[static_cast<std::size_t>(v)];
+    for (unsigned int k = 0; k < around.length(); ++k)
+      if (!seen[static_cast<std::size_t>(around[k])]) visit(around[k]);
+  };
+  visit(n * (n + 1) / 2);
+  EXPECT_EQ(asVector(polyHelper::getVertexIsland(n * (n + 1) / 2, grid)), expected);
+
+  // A seam around the block of faces from (10, 10) to (29, 29).
+  const auto g = [n](int i, int j) { return j * (n + 1) + i; };
+  std::vector<int> seam;
+  for (int k = 10; k < 30; ++k) {
+    seam.push_back(edgeBetween(grid, g(k, 10), g(k + 1, 10)));
+    seam.push_back(edgeBetween(grid, g(k, 30), g(k + 1, 30)));
+    seam.push_back(edgeBetween(grid, g(10, k), g(10, k + 1)));
+    seam.push_back(edgeBetween(grid, g(30, k), g(30, k + 1)));
+  }
+  std::set<int> inside;
+  for (int j = 10; j < 30; ++j)
+    for (int i = 10; i < 30; ++i) inside.insert(j * n + i);
+  EXPECT_EQ(idsOf(polyHelper::fillFaces(15 * n + 15, grid, edgeList(grid, seam))), inside);
+  const std::set<int> outside = idsOf(polyHelper::fillFaces(0, grid, edgeList(grid, seam)));
+  EXPECT_EQ(outside.size(), static_cast<std::size_t>(n * n) - inside.size());
+  EXPECT_EQ(outside.count(15 * n + 15), 0u);
 }
 
 TEST_F(WalkersTest, BorderEdgesAndBoundaryVertices) {

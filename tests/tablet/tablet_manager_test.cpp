@@ -77,8 +77,48 @@ TEST_F(TabletManagerTest, PressureIsNormalisedByTheAxisMaximum) {
     EXPECT_GE(packet.x, 0.0f);
     EXPECT_LE(packet.x, 1.0f);
   }
-  tabletPacket empty;
-  EXPECT_FALSE(manager.readPacket(empty, -1)) << "nothing queued";
+}
+
+// A stroke step reads the pen as it is now: the newest of the packets queued since the last step (a press
+// after a run of hover packets is the press), and, when none came, the pressure the pen last pressed with.
+// A pen that let go no longer scales the strokes.
+TEST_F(TabletManagerTest, APollReadsTheNewestPacketAndKeepsTheLastPressure) {
+  tabletManager& manager = tabletManager::instance();
+  ASSERT_TRUE(manager.initialize(window, false));
+  tabletPacket packet;
+  EXPECT_FALSE(manager.readPacket(packet, -1)) << "the pen has never pressed";
+
+  for (int hover = 0; hover < 20; ++hover) push(0);
+  push(800);
+  ASSERT_TRUE(manager.readPacket(packet, -1));
+  EXPECT_FLOAT_EQ(packet.normalPressure, 800.0f / 1023.0f);
+  EXPECT_EQ(tablet::queuedPacketCount(manager.context(0)), 0u) << "the older packets are spent";
+
+  for (int step = 0; step < 3; ++step) {
+    tabletPacket between;
+    ASSERT_TRUE(manager.readPacket(between, -1)) << "nothing new: the pen still presses";
+    EXPECT_FLOAT_EQ(between.normalPressure, 800.0f / 1023.0f);
+  }
+  push(300);
+  push(600);
+  ASSERT_TRUE(manager.readPacket(packet, 0));
+  EXPECT_FLOAT_EQ(packet.normalPressure, 600.0f / 1023.0f);
+
+  push(0);  // the pen lifts
+  ASSERT_TRUE(manager.readPacket(packet, -1));
+  EXPECT_EQ(packet.normalPressure, 0.0f);
+  tabletPacket afterwards;
+  afterwards.normalPressure = 0.5f;
+  EXPECT_FALSE(manager.readPacket(afterwards, -1)) << "a mouse stroke after the pen runs unscaled";
+  EXPECT_EQ(afterwards.normalPressure, 0.5f);
+
+  // Closing the contexts (the plug-in's unload) forgets the pen too.
+  push(900);
+  ASSERT_TRUE(manager.readPacket(packet, -1));
+  manager.closeAllContexts();
+  EXPECT_EQ(tablet::counters().openContexts, 0u);
+  EXPECT_EQ(manager.context(0), nullptr);
+  EXPECT_FALSE(manager.readPacket(packet, -1));
 }
 
 TEST_F(TabletManagerTest, PacketMessagesThroughTheHookFillTheLastPacket) {
@@ -238,7 +278,7 @@ TEST_F(TabletManagerTest, PollsGoRoundRobinOverTheDevices) {
   const auto polled = tablet::counters().packetsGetCalls;
   ASSERT_TRUE(manager.readPacket(packet, -1));  // device 0 is empty, device 1 has one
   EXPECT_EQ(packet.device, 1);
-  EXPECT_EQ(tablet::counters().packetsGetCalls, polled + 2);
+  EXPECT_EQ(tablet::counters().packetsGetCalls, polled + 3) << "device 0's empty queue, device 1's packet and its end";
   EXPECT_EQ(manager.nextDevice(), 0);
 
   // From device 1 the next poll tries device 1 first, then 0.

@@ -23,8 +23,8 @@ const std::string kNewVersion = "New Version!";
 const std::string kUpToDate = "Up To Date!";
 const std::string kNone;
 
-// A fresh host for each case, WinINet with short timeouts and no redirection of its own, and the update
-// page pointed at whatever server the case starts.
+// A fresh host for each case, WinINet with short default timeouts (the check sets its own, which win) and no
+// redirection of its own, and the update page pointed at whatever server the case starts.
 class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +82,8 @@ TEST_F(UpdateCheckTest, ThePageDecidesTheDialog) {
       {"no Content-Length", {"HTTP/1.1 200 OK", "1.12"}, kNone, kNone},
       {"negative Content-Length", {"HTTP/1.1 200 OK\r\nContent-Length: -4", "1.12"}, kNone, kNone},
       {"Content-Length that is no number", {"HTTP/1.1 200 OK\r\nContent-Length: many", "1.12"}, kNone, kNone},
-      {"body that breaks off", {"HTTP/1.1 200 OK\r\nContent-Length: 10", "1.12", 0, 0ms, 2000ms}, kNone, kNone},
+      // Silent past the check's own receive timeout.
+      {"body that breaks off", {"HTTP/1.1 200 OK\r\nContent-Length: 10", "1.12", 0, 0ms, 4000ms}, kNone, kNone},
       {"huge Content-Length", {"HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807", "1.11"}, kUpToDate, kNone},
       {"Content-Length past any integer",
        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999", "1.12"}, kNewVersion, kNewVersion},
@@ -104,6 +105,34 @@ TEST_F(UpdateCheckTest, TheRequestNamesTheAgentAndThePage) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].rfind("GET /loomworks/version.txt HTTP/1.1", 0), 0u) << requests[0];
   EXPECT_NE(requests[0].find("User-Agent: KorvaneTools\r\n"), std::string::npos) << requests[0];
+}
+
+TEST_F(UpdateCheckTest, TheRequestAsksForAFreshPage) {
+  LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 4", "1.11"});
+  pointAt(server.url("/loomworks/version.txt"));
+  EXPECT_EQ(check(true), kUpToDate);
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].find("\r\nCache-Control: no-cache"), std::string::npos) << requests[0];
+  EXPECT_NE(requests[0].find("\r\nPragma: no-cache"), std::string::npos) << requests[0];
+}
+
+// The check holds the host while it waits: a server that takes the connection and never answers is given
+// up on after the check's own timeout, however long WinINet would wait by default.
+TEST_F(UpdateCheckTest, ASilentServerIsGivenUpOnSoon) {
+  internet::Settings patient;
+  patient.connectTimeout = 60s;
+  patient.totalTimeout = 60s;
+  patient.offline = false;
+  patient.origin = "";
+  internet::setSettings(patient);
+  ScriptedReply silent{"HTTP/1.1 200 OK\r\nContent-Length: 4", "1.11"};
+  silent.stallBeforeHead = 30s;
+  LoopbackServer server(silent);
+  pointAt(server.url());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(check(true), kSorry);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
 }
 
 TEST_F(UpdateCheckTest, DialogsRunWithTheirTextsEchoAndUndoOff) {

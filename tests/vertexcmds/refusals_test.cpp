@@ -1,5 +1,5 @@
-// Bad input to the five commands: each fails with its message (or, where the command has always been
-// silent, none), leaves every mesh exactly as it was and puts nothing on the undo queue.
+// Bad input to the five commands: each fails with its message (or, where the command itself stays silent,
+// the host's line naming it), leaves every mesh exactly as it was and puts nothing on the undo queue.
 
 #include "vertexcmds_fixture.h"
 
@@ -13,7 +13,7 @@ struct RefusalCase {
   const char* scene;
   std::string selection;  // with M standing for the first mesh and N for the second
   std::string command;
-  std::string error;  // a part of the error shown; empty for a silent failure
+  std::string error;  // a part of the error shown; empty where the command says nothing itself
   bool mirrorWindow = false;
   int mirrorAxisSetting = 0;
 };
@@ -73,10 +73,13 @@ TEST_P(RefusalTest, FailsWithItsMessageAndChangesNothing) {
   loom::clearMessages();
 
   EXPECT_FALSE(run(c.command));
-  if (c.error.empty())
-    EXPECT_TRUE(errors().empty()) << "unexpected error: " << lastError();
-  else
+  if (c.error.empty()) {
+    // Silent by design; the host still says which command failed.
+    const std::string name = c.command.substr(0, c.command.find(' '));
+    EXPECT_EQ(errors(), std::vector<std::string>{"line 1: " + name + ": the command failed"});
+  } else {
     EXPECT_TRUE(errorContains(c.error)) << "errors shown: " << (errors().empty() ? "none" : lastError());
+  }
   for (std::size_t i = 0; i < meshes.size(); ++i) expectPointsSame(worldPoints(meshes[i]), before[i]);
   EXPECT_EQ(undoQueueLength(), queued);
 }
@@ -84,9 +87,8 @@ TEST_P(RefusalTest, FailsWithItsMessageAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     BadInput, RefusalTest,
     ::testing::Values(
-        // Nothing selected: merge says so, the others fail without a word.
-        RefusalCase{"MergeNothingSelected", "strip", "", "ktMergeVerts -id 0",
-                    "mergeVert command does not work with multiple objects selected."},
+        // Nothing selected: merge says so, the others fail without a word of their own.
+        RefusalCase{"MergeNothingSelected", "strip", "", "ktMergeVerts -id 0", "mergeVert command failed: nothing is selected"},
         RefusalCase{"SnapNothingSelected", "strip", "", "ktSnapVertsToAxis", ""},
         RefusalCase{"StraightenNothingSelected", "strip", "", "ktStraightenCmd", ""},
         RefusalCase{"CircleNothingSelected", "strip", "", "ktCircleVertsCmd", ""},
@@ -103,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MergeUnknownFlag", "strip", "M.vtx[0:2]", "ktMergeVerts -id 0 -bogus 1", "Invalid flag -bogus"},
         RefusalCase{"MergeIdNotANumber", "strip", "M.vtx[0:2]", "ktMergeVerts -id one", "Invalid argument"},
         RefusalCase{"StraightenMissingArgument", "strip", "M.vtx[0:2]", "ktStraightenCmd -ax", "ktStraightenCmd"},
+        RefusalCase{"StraightenUnknownAxis", "strip", "M.vtx[0:2]", "ktStraightenCmd -ax q",
+                    "ktStraightenCmd: -ax \"q\" is not an axis; use x, y, z, xy, xz, yz or all"},
+        RefusalCase{"StraightenUnknownMirrorAxis", "strip", "M.vtx[0:2]", "ktStraightenCmd -axm bogus",
+                    "ktStraightenCmd: -axm \"bogus\" is not an axis; use x, y, z or all"},
         RefusalCase{"CircleTakesNoFlags", "strip", "M.vtx[0:2]", "ktCircleVertsCmd -ax x", "Invalid flag -ax"},
         // Merge targets and axis: given, and a vertex of the mesh.
         RefusalCase{"MergeWithoutTarget", "strip", "M.vtx[0:2]", "ktMergeVerts", "no target vertex given (-id)"},
@@ -130,3 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlanarizeSideWithoutFaceCentre", "halfOnPlane", "M.f[0]", "ktMakePlanarCmd", "no selected face centre",
                     true}),
     caseName<RefusalCase>);
+
+// Where a script stops at a command that failed without a word, the host names the command and the line.
+TEST_F(VertexCmdsTest, ASilentFailureIsPlacedInItsScript) {
+  makeMesh(gridDesc(2, 1, -1.0));
+  loom::clearMessages();
+  EXPECT_FALSE(run("select -cl;\nprint \"before\\n\";\nktCircleVertsCmd;\nprint \"after\\n\";"));
+  EXPECT_EQ(errors(), std::vector<std::string>{"line 3: ktCircleVertsCmd: the command failed"});
+}

@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"XY", "-ax xy", {{1, 1.5, 0}, {2, 2, 0}, {3, 2.5, 0}}},
                       KeepCase{"XZ", "-ax xz", {{1, 1.25, 0}, {2, 2, 0.5}, {3, 2.75, 0}}},
                       KeepCase{"YZ", "-ax yz", {{1.25, 1.5, 0}, {2, 2, 0.5}, {2.75, 2.5, 0}}},
-                      // A word that names no axes keeps none; the average flag changes nothing.
-                      KeepCase{"UnknownWord", "-ax w -av 1", {{1.25, 1.25, 0}, {2, 2, 0}, {2.75, 2.75, 0}}}),
+                      // The average flag changes nothing.
+                      KeepCase{"Average", "-ax all -av 1", {{1.25, 1.25, 0}, {2, 2, 0}, {2.75, 2.75, 0}}}),
     caseName<KeepCase>);
 
 TEST_F(VertexCmdsTest, StraightenTakesTheEndsOfSelectedEdges) {

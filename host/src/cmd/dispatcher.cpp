@@ -90,7 +90,13 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
       }
     }
     CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args));
-    if (!command->doIt(argList)) return mel::CommandOutcome::failure();
+    const std::size_t errorsBefore = errorsPosted();
+    if (!command->doIt(argList)) {
+      // Some commands fail without a word (a plug-in's, by design): the user still learns which command
+      // stopped the script, and where.
+      if (errorsPosted() == errorsBefore) reportError(name + ": the command failed");
+      return mel::CommandOutcome::failure();
+    }
     mel::Value result = resultScope.take();
     if (command->isUndoable() && state_.undoQueue().isRecording()) {
       state_.undoQueue().record(commandEntry(std::move(command)));

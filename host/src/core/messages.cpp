@@ -10,6 +10,7 @@ namespace {
 struct MessageLog {
   std::mutex mutex;
   std::deque<Message> entries;
+  std::size_t errorsPosted = 0;
   bool printed = true;
 };
 
@@ -60,6 +61,7 @@ void postMessage(MessageKind kind, const std::string& text) {
   MessageLog& log = theLog();
   std::lock_guard<std::mutex> lock(log.mutex);
   log.entries.push_back(Message{kind, text});
+  if (kind == MessageKind::Error) ++log.errorsPosted;
   if (log.entries.size() > kMessageLogLimit) log.entries.pop_front();
   if (log.printed) {
     const Message& message = log.entries.back();
@@ -94,6 +96,12 @@ void clearMessages() {
   MessageLog& log = theLog();
   std::lock_guard<std::mutex> lock(log.mutex);
   log.entries.clear();
+}
+
+std::size_t errorsPosted() {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  return log.errorsPosted;
 }
 
 void setMessagesPrinted(bool printed) {

@@ -40,6 +40,9 @@ std::vector<Message> messages();
 std::vector<std::string> messageTexts(MessageKind kind);
 std::size_t messageCount();
 void clearMessages();
+// Errors posted since start-up, never lowered (by clearMessages or the log's limit): two readings tell
+// whether anything in between reported an error.
+std::size_t errorsPosted();
 
 // Whether posted messages are also printed to standard error (on by default). Tests turn it off.
 void setMessagesPrinted(bool printed);

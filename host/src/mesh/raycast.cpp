@@ -356,7 +356,10 @@ bool consider(const Mesh& mesh, const Triangulation& tri, const Vec3d& query, in
                     point, w0, w1);
   const Vec3d d = point - query;
   const double distanceSquared = dot(d, d);
-  if (distanceSquared >= best.distanceSquared) return false;
+  // On a tie the lower triangle wins, in whatever order the triangles come: the accelerator's answer is
+  // then the same as the plain search's.
+  if (distanceSquared > best.distanceSquared || (distanceSquared == best.distanceSquared && t > best.triangle))
+    return false;
   best = {point, distanceSquared, t, w0, w1};
   return true;
 }
@@ -371,7 +374,10 @@ struct PointQueryData {
 bool pointQueryVisit(RTCPointQueryFunctionArguments* args) {
   auto* data = static_cast<PointQueryData*>(args->userPtr);
   if (!consider(*data->mesh, *data->tri, data->query, static_cast<int>(args->primID), data->best)) return false;
-  args->query->radius = static_cast<float>(std::sqrt(data->best.distanceSquared));
+  // A little wider than the best distance, so that a triangle exactly as near is still visited (the
+  // bounds' distances are rounded in single precision) and the tie rule sees it.
+  const float radius = static_cast<float>(std::sqrt(data->best.distanceSquared) * (1.0 + 1e-5));
+  args->query->radius = std::nextafter(radius, std::numeric_limits<float>::infinity());
   return true;
 }
 
