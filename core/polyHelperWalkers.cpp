@@ -13,13 +13,15 @@ namespace {
 
 // Marks over the ids of one kind of element (ids from 0 to size - 1). A walk on a dense mesh often visits a
 // handful of them, and is called per drag event or per UV shell: the marks are a hash set while few are
-// set, and become a byte table over every id only once the set would cost more than the table.
+// set, and become a byte table over every id once filling the set costs about what clearing the table
+// does (a set entry some hundred times a table byte).
 class Marks {
  public:
   explicit Marks(int size) : size_(static_cast<std::size_t>(size > 0 ? size : 0)) {}
 
   bool has(int id) const {
-    return table_.empty() ? few_.count(id) != 0 : table_[static_cast<std::size_t>(id)] != 0;
+    if (!table_.empty()) return table_[static_cast<std::size_t>(id)] != 0;
+    return !few_.empty() && few_.count(id) != 0;  // most sets asked are empty (a fill without seams)
   }
   void set(int id) {
     if (!table_.empty()) {
@@ -27,7 +29,7 @@ class Marks {
       return;
     }
     few_.insert(id);
-    if (few_.size() > size_ / 16 + 64) {
+    if (few_.size() > size_ / 256 + 64) {
       table_.assign(size_, 0);
       for (int marked : few_) table_[static_cast<std::size_t>(marked)] = 1;
       few_.clear();
@@ -377,29 +379,31 @@ MIntArray polyHelper::getBoundaryVertices(const MIntArray& vertexIds, const MDag
 }
 
 void polyHelper::collectIsland(int vertexId, const MDagPath& mesh, MIntArray& island) {
-  // Depth-first pre-order with an explicit stack of (vertex, its neighbours, the next one to look at), so
-  // that an island of any size fits; a vertex's neighbours are read when the walk reaches it.
+  // Depth-first pre-order with an explicit stack, so that an island of any size fits. A vertex's
+  // neighbours are read when the walk reaches it and kept, in the order the host lists them, in one pool
+  // that grows with the walk; a stack entry is the range of its vertex's neighbours still to look at.
   MeshWalk walk(mesh);
-  struct Frame {
-    MIntArray around;
-    unsigned int next;
-  };
-  Marks marks(walk.numVertices());
-  std::vector<Frame> stack;
+  const int count = walk.numVertices();
+  Marks marks(count);
+  std::vector<int> pool;
+  std::vector<std::pair<std::size_t, std::size_t>> stack;  // (next, end) in pool
   const auto visit = [&](int v) {
     marks.set(v);
     island.append(v);
-    stack.push_back(Frame{walk.vertexNeighbours(v), 0u});
+    const MIntArray around = walk.vertexNeighbours(v);
+    const std::size_t begin = pool.size();
+    for (unsigned int k = 0; k < around.length(); ++k) pool.push_back(around[k]);
+    stack.emplace_back(begin, pool.size());
   };
   visit(vertexId);
   while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next >= top.around.length()) {
+    auto& [next, end] = stack.back();
+    if (next == end) {
       stack.pop_back();
       continue;
     }
-    const int n = top.around[top.next++];
-    if (n < 0 || n >= walk.numVertices() || marks.has(n)) continue;
+    const int n = pool[next++];
+    if (n < 0 || n >= count || marks.has(n)) continue;
     visit(n);
   }
 }
