@@ -109,6 +109,23 @@ const struct {
   float x, y, z;
 } kTweaks[] = {{2, 0.5f, -0.25f, 1.5f}, {5, -1.0f, 0.125f, 0.0f}};
 
+void setTweaks(const MPlug& pnts) {
+  for (const auto& t : kTweaks) {
+    const MPlug element = pnts.elementByLogicalIndex(t.index);
+    element.child(0).setValue(t.x);
+    element.child(1).setValue(t.y);
+    element.child(2).setValue(t.z);
+  }
+}
+
+// The offsets held at the tweaks' indices, in order.
+std::vector<float> tweakValues(const MPlug& pnts) {
+  std::vector<float> values;
+  for (const auto& t : kTweaks)
+    for (unsigned int k = 0; k < 3; ++k) values.push_back(elementValue(pnts, t.index, k));
+  return values;
+}
+
 }  // namespace
 
 TEST_P(MeshHistoryTest, InsertAndRemoveKeepThePoints) {
@@ -118,13 +135,7 @@ TEST_P(MeshHistoryTest, InsertAndRemoveKeepThePoints) {
   run(c.history ? "polyCube -n box" : "polyCube -ch 0 -n box");
   const MDagPath mesh = pathOf("boxShape");
   const MPlug pnts = plugOf("boxShape", "pnts");
-  if (c.tweaks)
-    for (const auto& t : kTweaks) {
-      const MPlug element = pnts.elementByLogicalIndex(t.index);
-      element.child(0).setValue(t.x);
-      element.child(1).setValue(t.y);
-      element.child(2).setValue(t.z);
-    }
+  if (c.tweaks) setTweaks(pnts);
   const MPointArray before = objectPoints(mesh);
 
   bool hadHistory = meshHistory::hasHistory(mesh);
@@ -247,13 +258,7 @@ TEST_F(ServicesTest, RefusedInsertionLeavesPointsTweaksAndNodesAsTheyWere) {
     run("polyCube -n feeder");
     const MDagPath mesh = pathOf("boxShape");
     const MPlug pnts = plugOf("boxShape", "pnts");
-    if (c.tweaks)
-      for (const auto& t : kTweaks) {
-        const MPlug element = pnts.elementByLogicalIndex(t.index);
-        element.child(0).setValue(t.x);
-        element.child(1).setValue(t.y);
-        element.child(2).setValue(t.z);
-      }
+    if (c.tweaks) setTweaks(pnts);
     MObject modifier = MFnDependencyNode().create("raiseModifier");
     MObject tweak = MFnDependencyNode().create("polyTweak");
     const std::string fed = c.fedPlug;
@@ -264,9 +269,7 @@ TEST_F(ServicesTest, RefusedInsertionLeavesPointsTweaksAndNodesAsTheyWere) {
 
     const MPointArray points = objectPoints(mesh);
     const MString source = sourceNodeName(plugOf("boxShape", "inMesh"));
-    std::vector<float> offsets;
-    for (const auto& t : kTweaks)
-      for (unsigned int k = 0; k < 3; ++k) offsets.push_back(elementValue(pnts, t.index, k));
+    const std::vector<float> offsets = tweakValues(pnts);
     const std::vector<std::string> nodes = sceneNodes();
 
     bool hadHistory = meshHistory::hasHistory(mesh);
@@ -277,10 +280,7 @@ TEST_F(ServicesTest, RefusedInsertionLeavesPointsTweaksAndNodesAsTheyWere) {
 
     EXPECT_EQ(sourceNodeName(plugOf("boxShape", "inMesh")), source);
     expectPointsNear(objectPoints(mesh), points, 0.0);
-    std::vector<float> offsetsAfter;
-    for (const auto& t : kTweaks)
-      for (unsigned int k = 0; k < 3; ++k) offsetsAfter.push_back(elementValue(pnts, t.index, k));
-    EXPECT_EQ(offsetsAfter, offsets) << "the tweaks are where they were, bit for bit";
+    EXPECT_EQ(tweakValues(pnts), offsets) << "the tweaks are where they were, bit for bit";
     EXPECT_EQ(sceneNodes(), nodes) << "no intermediate shape or other node stays behind";
     EXPECT_FALSE(plugOf("raiseModifier1", "outMesh").isConnected());
   }

@@ -97,6 +97,7 @@ TEST_F(UpdateCheckTest, ThePageDecidesTheDialog) {
   }
 }
 
+// The request asks for a fresh page too: whether a newer version exists only the maker's server knows.
 TEST_F(UpdateCheckTest, TheRequestNamesTheAgentAndThePage) {
   LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 4", "1.11"});
   pointAt(server.url("/loomworks/version.txt"));
@@ -105,14 +106,6 @@ TEST_F(UpdateCheckTest, TheRequestNamesTheAgentAndThePage) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].rfind("GET /loomworks/version.txt HTTP/1.1", 0), 0u) << requests[0];
   EXPECT_NE(requests[0].find("User-Agent: KorvaneTools\r\n"), std::string::npos) << requests[0];
-}
-
-TEST_F(UpdateCheckTest, TheRequestAsksForAFreshPage) {
-  LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 4", "1.11"});
-  pointAt(server.url("/loomworks/version.txt"));
-  EXPECT_EQ(check(true), kUpToDate);
-  const std::vector<std::string> requests = server.requests();
-  ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].find("\r\nCache-Control: no-cache"), std::string::npos) << requests[0];
   EXPECT_NE(requests[0].find("\r\nPragma: no-cache"), std::string::npos) << requests[0];
 }
@@ -120,11 +113,8 @@ TEST_F(UpdateCheckTest, TheRequestAsksForAFreshPage) {
 // The check holds the host while it waits: a server that takes the connection and never answers is given
 // up on after the check's own timeout, however long WinINet would wait by default.
 TEST_F(UpdateCheckTest, ASilentServerIsGivenUpOnSoon) {
-  internet::Settings patient;
-  patient.connectTimeout = 60s;
-  patient.totalTimeout = 60s;
-  patient.offline = false;
-  patient.origin = "";
+  internet::Settings patient = internet::settings();
+  patient.connectTimeout = patient.totalTimeout = 60s;
   internet::setSettings(patient);
   ScriptedReply silent{"HTTP/1.1 200 OK\r\nContent-Length: 4", "1.11"};
   silent.stallBeforeHead = 30s;
