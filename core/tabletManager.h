@@ -78,9 +78,9 @@ class tabletManager {
   HWND mainWindow_ = nullptr;
   DeviceSlot slots_[kMaxDevices];
   int nextDevice_ = 0;
-  tabletPacket lastPacket_;       // the newest reading, from whichever device
-  unsigned long readings_ = 0;    // readings taken so far: tells a poll whether one of its own is new
-  bool pressing_ = false;         // the newest reading holds pressure, and no context was closed since
+  tabletPacket lastPacket_;  // the newest reading, from whichever device
+  unsigned long readings_ = 0;  // readings taken so far: tells a poll whether one of its own is new
+  bool pressing_ = false;  // the newest reading holds pressure, and its context was not closed since
 };
 
 // The WH_GETMESSAGE hook on the main thread: reads packets on WT_PACKET, reopens the contexts on
