@@ -39,7 +39,7 @@ MObject createArrayAttribute(const char* longName, const char* shortName, MFnDat
     MGlobal::displayError("error creating generic attribute!");
     return attribute;
   }
-  fn.addDataAccept(accepts);
+  fn.addAccept(accepts);
   fn.setKeyable(false);
   fn.setCached(false);
   return attribute;

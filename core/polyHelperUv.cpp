@@ -43,19 +43,19 @@ MPlug shapePlug(MDagPath path, const char* name) {
 
 // One integer-array attribute of a shape set to ids; a missing attribute shows `missing` when not empty.
 void storeIds(MDagPath path, const char* attribute, const MIntArray& ids, const char* missing) {
-  const MPlug plug = shapePlug(path, attribute);
+  MPlug plug = shapePlug(path, attribute);
   if (plug.isNull()) {
     if (missing) MGlobal::displayError(missing);
     return;
   }
   MStatus status;
   MFnIntArrayData dataFn;
-  const MObject data = dataFn.create(ids, &status);
+  MObject data = dataFn.create(ids, &status);
   if (!status) {
     status.perror("error creating a new MObject from a intArray");
     return;
   }
-  MPlug(plug).setValue(data);
+  plug.setValue(data);
 }
 
 // Copies each loaded mesh's selected components of one kind into its stored-selection attribute.
@@ -85,7 +85,8 @@ void storeSelection(MFn::Type kind, const char* attribute, const char* missing) 
 std::vector<double> objectAreas(const MObject& mesh) {
   std::vector<double> areas;
   MStatus status;
-  for (MItMeshPolygon it(mesh, &status); status && !it.isDone(); it.next()) {
+  MObject meshObject(mesh);  // the iterator takes a non-const object
+  for (MItMeshPolygon it(meshObject, &status); status && !it.isDone(); it.next()) {
     double area = 0.0;
     it.getArea(area, MSpace::kObject);
     areas.push_back(area);
@@ -96,7 +97,8 @@ std::vector<double> objectAreas(const MObject& mesh) {
 std::vector<double> uvAreas(const MObject& proxy) {
   std::vector<double> areas;
   MStatus status;
-  for (MItMeshPolygon it(proxy, &status); status && !it.isDone(); it.next()) {
+  MObject proxyObject(proxy);  // the iterator takes a non-const object
+  for (MItMeshPolygon it(proxyObject, &status); status && !it.isDone(); it.next()) {
     MPointArray corners;
     it.getPoints(corners, MSpace::kObject);
     areas.push_back(polyHelper::uvPolygonArea(corners));
@@ -194,7 +196,7 @@ void polyHelper::clearStoredSelection(const MSelectionList& list) {
     if (edges.isNull()) continue;
     MStatus status;
     MFnIntArrayData dataFn;
-    const MObject empty = dataFn.create(MIntArray(), &status);
+    MObject empty = dataFn.create(MIntArray(), &status);
     if (!status) {
       status.perror("error creating a new MObject from a intArray");
       continue;

@@ -109,7 +109,8 @@ class MeshWalk {
   MSelectionList result(MFn::Type kind, const MIntArray& ids) const {
     MFnSingleIndexedComponent component;
     MObject object = component.create(kind);
-    component.addElements(ids);
+    MIntArray elements(ids);  // addElements takes a non-const array
+    component.addElements(elements);
     MSelectionList list;
     list.add(path_, object, false);
     return list;

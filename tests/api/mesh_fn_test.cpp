@@ -262,7 +262,8 @@ TEST_F(MeshFnTest, OtherEditsOnAMeshWithHistoryHoldUntilTheHistoryEvaluatesAgain
   ASSERT_TRUE(modifier.doIt());
 
   MFnMesh fn(shape);
-  ASSERT_TRUE(fn.setFaceColor(MColor(0, 1, 0), 2));
+  MColor green(0, 1, 0);
+  ASSERT_TRUE(fn.setFaceColor(green, 2));
   MColorArray colors;
   fn.getColors(colors);
   EXPECT_EQ(colors[2], MColor(0, 1, 0));

@@ -34,13 +34,13 @@ TEST_F(MeshIteratorTest, NullComponentVisitsAllEmptyVisitsNonePartialKeepsItsOrd
     MObject component;
     std::vector<int> expected;
   };
-  const Case cases[] = {
+  Case cases[] = {
       {"null", MObject::kNullObj, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"empty", component(MFn::kMeshVertComponent, {}), {}},
       {"partial", component(MFn::kMeshVertComponent, {6, 2, 4}), {6, 2, 4}},
       {"out of range ids skipped", component(MFn::kMeshVertComponent, {3, 99}), {3}},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     MStatus status;
     MItMeshVertex it(pathOf(cube), c.component, &status);  // a transform's path: its shape
@@ -55,7 +55,8 @@ TEST_F(MeshIteratorTest, NullComponentVisitsAllEmptyVisitsNonePartialKeepsItsOrd
 TEST_F(MeshIteratorTest, WrongComponentsAndNonMeshesFail) {
   MObject cube = makeCube();
   MStatus status;
-  MItMeshVertex onEdges(pathOf(cube), component(MFn::kMeshEdgeComponent, {1}), &status);
+  MObject edgeComponent = component(MFn::kMeshEdgeComponent, {1});
+  MItMeshVertex onEdges(pathOf(cube), edgeComponent, &status);
   EXPECT_EQ(status, MS::kInvalidParameter);
   EXPECT_TRUE(onEdges.isDone());
   EXPECT_FALSE(onEdges.position(MSpace::kObject, &status) == MPoint(1, 1, 1));
@@ -115,7 +116,8 @@ TEST_F(MeshIteratorTest, ConnectedEdgesAndFacesComeInRotationalOrder) {
       EXPECT_GT(((pa - centre) ^ (pb - centre)).y, 0.0);
     }
     if (border) {
-      MItMeshEdge first(pathOf(grid), component(MFn::kMeshEdgeComponent, {edges[0]}));
+      MObject firstEdge = component(MFn::kMeshEdgeComponent, {edges[0]});
+      MItMeshEdge first(pathOf(grid), firstEdge);
       EXPECT_TRUE(first.onBoundary());
     }
   }
@@ -125,7 +127,8 @@ TEST_F(MeshIteratorTest, ConnectedEdgesAndFacesComeInRotationalOrder) {
 TEST_F(MeshIteratorTest, VertexPositionsNormalsAndEditsInWorldSpace) {
   MObject cube = makeCube();
   MFnTransform(cube).setTranslation(MVector(0, 5, 0), MSpace::kTransform);
-  MItMeshVertex it(pathOf(cube), component(MFn::kMeshVertComponent, {3}));
+  MObject vertex = component(MFn::kMeshVertComponent, {3});
+  MItMeshVertex it(pathOf(cube), vertex);
   MPoint p = it.position(MSpace::kWorld);
   EXPECT_DOUBLE_EQ(p.y, 5.5);
   MVector n;
@@ -163,7 +166,8 @@ TEST_F(MeshIteratorTest, EdgeEndsFacesBoundaryAndSmoothing) {
   EXPECT_EQ(boundary, 6);
 
   // Edge 1 of the first quad is the inner edge.
-  MItMeshEdge inner(pathOf(grid), component(MFn::kMeshEdgeComponent, {1}));
+  MObject innerEdge = component(MFn::kMeshEdgeComponent, {1});
+  MItMeshEdge inner(pathOf(grid), innerEdge);
   EXPECT_FALSE(inner.onBoundary());
   int2 ends;
   MFnMesh(grid).getEdgeVertices(1, ends);
@@ -183,7 +187,8 @@ TEST_F(MeshIteratorTest, PolygonCornersTrianglesAreaAndUvs) {
   MObject cube = makeCube();
   const double scale[3] = {2, 2, 2};
   MFnTransform(cube).setScale(scale);
-  MItMeshPolygon it(pathOf(cube), component(MFn::kMeshPolygonComponent, {1}));  // top: 2 3 5 4
+  MObject top = component(MFn::kMeshPolygonComponent, {1});  // 2 3 5 4
+  MItMeshPolygon it(pathOf(cube), top);
   ASSERT_FALSE(it.isDone());
   MIntArray vertices, edges;
   it.getVertices(vertices);
@@ -229,7 +234,8 @@ TEST_F(MeshIteratorTest, PolygonCornersTrianglesAreaAndUvs) {
 
 TEST_F(MeshIteratorTest, FaceVerticesFollowPolygonsCorners) {
   MObject cube = makeCube();
-  MItMeshFaceVertex it(pathOf(cube), component(MFn::kMeshPolygonComponent, {4, 0}));
+  MObject faces = component(MFn::kMeshPolygonComponent, {4, 0});
+  MItMeshFaceVertex it(pathOf(cube), faces);
   std::vector<std::pair<int, int>> seen;
   for (; !it.isDone(); it.next()) {
     seen.emplace_back(it.faceId(), it.vertId());

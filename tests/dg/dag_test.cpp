@@ -84,8 +84,10 @@ TEST_F(DagTest, PathsDieWithDeletionAndReparentingAndComeBackWithUndo) {
 
 TEST_F(DagTest, HierarchyEditsRefuseCyclesAndShapesAtTheWorld) {
   EXPECT_FALSE(MFnDagNode(quad).addChild(group));
-  EXPECT_FALSE(MFnDagNode(group).removeChild(MObject()));
-  EXPECT_FALSE(MFnDagNode(quad).removeChild(shapeOf(quad)));  // a shape cannot stand at the world
+  MObject none;
+  EXPECT_FALSE(MFnDagNode(group).removeChild(none));
+  MObject shape = shapeOf(quad);
+  EXPECT_FALSE(MFnDagNode(quad).removeChild(shape));  // a shape cannot stand at the world
   EXPECT_EQ(MFnDagNode(group).childCount(), 1u);
   EXPECT_EQ(MFnDagNode(quad).parentCount(), 1u);
   EXPECT_TRUE(MFnDagNode(quad).parent(0) == group);

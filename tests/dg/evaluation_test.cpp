@@ -43,7 +43,8 @@ TEST_F(EvaluationTest, ReadingAMeshVisibilityRunsTheLocatorDrivingIt) {
   MIntArray ids;
   ids.append(3);
   ids.append(1);
-  ASSERT_TRUE(plug(locator, "parr").setValue(MFnIntArrayData().create(ids)));
+  MObject idData = MFnIntArrayData().create(ids);
+  ASSERT_TRUE(plug(locator, "parr").setValue(idData));
   plug(shape, "visibility").asBool();
   EXPECT_EQ(PinLikeLocator::computes, 2);
   EXPECT_EQ(PinLikeLocator::lastIdCount, 2);
@@ -62,7 +63,8 @@ TEST_F(EvaluationTest, UnknownParameterKeepsTheStoredValue) {
   ASSERT_TRUE(plug(locator, "mOpos").setValue(0));
   PinLikeLocator::answer = MS::kUnknownParameter;
   MIntArray ids(1, 0);
-  plug(locator, "parr").setValue(MFnIntArrayData().create(ids));
+  MObject idData = MFnIntArrayData().create(ids);
+  plug(locator, "parr").setValue(idData);
   EXPECT_EQ(plug(locator, "mOpos").asInt(), 0);
   EXPECT_EQ(PinLikeLocator::computes, 1);
 }

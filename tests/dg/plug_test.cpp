@@ -85,7 +85,8 @@ TEST_F(PlugTest, ValuesOfEveryKindRoundTrip) {
   MIntArray values;
   values.append(4);
   values.append(9);
-  EXPECT_TRUE(fn.findPlug("ids").setValue(MFnIntArrayData().create(values)));
+  MObject data = MFnIntArrayData().create(values);
+  EXPECT_TRUE(fn.findPlug("ids").setValue(data));
 
   EXPECT_FALSE(fn.findPlug("flag").asBool());
   EXPECT_EQ(fn.findPlug("count").asInt(), -3);
@@ -106,7 +107,8 @@ TEST_F(PlugTest, ValuesOfEveryKindRoundTrip) {
 TEST_F(PlugTest, WrongKindsNullPlugsAndDeletedNodesFailWithoutChangingAnything) {
   MFnDependencyNode fn(a);
   EXPECT_FALSE(fn.findPlug("in").setValue(MString("text")));
-  EXPECT_FALSE(fn.findPlug("aa").setValue(MFnPointArrayData().create()));  // accepts int arrays only
+  MObject points = MFnPointArrayData().create();
+  EXPECT_FALSE(fn.findPlug("aa").setValue(points));  // accepts int arrays only
   EXPECT_FALSE(fn.findPlug("out").setValue(1.0));                           // not writable
   MPlug null;
   EXPECT_FALSE(null.setValue(1.0));
@@ -176,7 +178,8 @@ TEST_F(PlugTest, GenericSourcesFeedTypedDestinations) {
   MObject ids = typed.create("ids", "ids", MFnData::kIntArray);
   ASSERT_TRUE(MFnDependencyNode(b).addAttribute(ids));
   MIntArray values(3, 5);
-  ASSERT_TRUE(plug(a, "aa").setValue(MFnIntArrayData().create(values)));
+  MObject data = MFnIntArrayData().create(values);
+  ASSERT_TRUE(plug(a, "aa").setValue(data));
   MDGModifier modifier;
   modifier.connect(plug(a, "aa"), plug(b, "ids"));
   ASSERT_TRUE(modifier.doIt());

@@ -74,7 +74,7 @@ class Doubler : public MPxNode {
     numeric.setWritable(false);
     MFnGenericAttribute generic;
     anyArray = generic.create("anyArray", "aa");
-    generic.addDataAccept(MFnData::kIntArray);
+    generic.addAccept(MFnData::kIntArray);
     MFnMessageAttribute msg;
     message = msg.create("link", "lk");
     for (const MObject& a : {input, output, anyArray, message})

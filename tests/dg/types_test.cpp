@@ -100,7 +100,8 @@ TEST_F(TypesTest, DistanceAttributesReadInCentimetres) {
   MObject length = unit.create("reach", "rch", MFnUnitAttribute::kDistance, 1.0);
   ASSERT_TRUE(MFnDependencyNode(node).addAttribute(length));
   MPlug reach = plug(node, "rch");
-  EXPECT_TRUE(reach.setValue(MDistance(2.0, MDistance::kMeters)));
+  MDistance twoMetres(2.0, MDistance::kMeters);
+  EXPECT_TRUE(reach.setValue(twoMetres));
   EXPECT_DOUBLE_EQ(reach.asDouble(), 200.0);
   EXPECT_DOUBLE_EQ(reach.asMDistance().asMillimeters(), 2000.0);
 }

@@ -223,11 +223,13 @@ class PickingTest : public ::testing::Test {
   }
   static void setPoints(const MObject& node, const MObject& attribute, const MPointArray& points) {
     MFnPointArrayData data;
-    ASSERT_TRUE(MPlug(node, attribute).setValue(data.create(points)));
+    MObject stored = data.create(points);
+    ASSERT_TRUE(MPlug(node, attribute).setValue(stored));
   }
   static void setWeights(const MObject& node, const MDoubleArray& weights) {
     MFnDoubleArrayData data;
-    ASSERT_TRUE(MPlug(node, drawLocator::ssRadiusValArray).setValue(data.create(weights)));
+    MObject stored = data.create(weights);
+    ASSERT_TRUE(MPlug(node, drawLocator::ssRadiusValArray).setValue(stored));
   }
   static MPointArray plugPoints(const MObject& node, const MObject& attribute) {
     MPointArray points;

@@ -24,7 +24,8 @@ void addIntArrayAttribute(const MObject& node, const char* longName, const char*
   MIntArray values;
   for (int id : ids) values.append(id);
   MFnIntArrayData data;
-  ASSERT_TRUE(fn.findPlug(longName, true).setValue(data.create(values)));
+  MObject stored = data.create(values);
+  ASSERT_TRUE(fn.findPlug(longName, true).setValue(stored));
 }
 
 void expectPoint(const MPoint& actual, const MPoint& expected, double tolerance = 1e-6) {

@@ -100,7 +100,8 @@ TEST_F(UvServicesTest, MarkedEdgesAndLoadedMeshes) {
   ASSERT_TRUE(shape.addAttribute(attribute));
   const int marked[] = {3, 1};
   MFnIntArrayData data;
-  ASSERT_TRUE(shape.findPlug("ktUvMarkedEdgeArray", true).setValue(data.create(MIntArray(marked, 2))));
+  MObject stored = data.create(MIntArray(marked, 2));
+  ASSERT_TRUE(shape.findPlug("ktUvMarkedEdgeArray", true).setValue(stored));
   EXPECT_EQ(idsInOrder(polyHelper::getMarkedEdges(path)), (std::vector<int>{3, 1}));
 
   loom::clearMessages();

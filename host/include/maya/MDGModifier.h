@@ -33,7 +33,7 @@ class MDGModifier {
 
   MObject createNode(const MTypeId& typeId, MStatus* status = nullptr);
   MObject createNode(const MString& typeName, MStatus* status = nullptr);
-  MStatus deleteNode(const MObject& node, bool includeParents = true);
+  MStatus deleteNode(const MObject& node);
   MStatus renameNode(const MObject& node, const MString& newName);
   MStatus setNodeLockState(const MObject& node, bool locked);
 

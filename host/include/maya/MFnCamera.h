@@ -22,7 +22,7 @@ class MFnCamera : public MFnDagNode {
   MStatus setObject(const MDagPath& path);
 
   // A new camera shape under a new transform (which is returned) or under `parent`.
-  MObject create(const MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
+  MObject create(MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
 
   // Places the camera: eye point, view direction, up (made perpendicular to the view direction), the
   // horizontal field of view (radians) and the film aspect ratio.

@@ -15,7 +15,7 @@ class MFnComponent : public MFnBase {
   // The kind of element: kMeshVertComponent, kMeshEdgeComponent, kMeshPolygonComponent or kMeshMapComponent.
   MFn::Type componentType(MStatus* status = NULL) const;
   // Whether `other` holds the same kind and the same elements (in any order).
-  bool isEqual(const MObject& other, MStatus* status = NULL) const;
+  bool isEqual(MObject& other, MStatus* status = NULL) const;
   bool hasWeights(MStatus* status = NULL) const;
   // Whether the component was made to stand for every element of a mesh (setCompleteData).
   bool isComplete(MStatus* status = NULL) const;

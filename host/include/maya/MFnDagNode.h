@@ -22,19 +22,19 @@ class MFnDagNode : public MFnDependencyNode {
 
   // Creates a DAG node under `parent` (the world when null). A shape type with no parent gets a new
   // transform, which is returned (the set is attached to the shape's transform).
-  MObject create(const MTypeId& typeId, const MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
-  MObject create(const MTypeId& typeId, const MString& name, const MObject& parent = MObject::kNullObj,
+  MObject create(const MTypeId& typeId, MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
+  MObject create(const MTypeId& typeId, const MString& name, MObject& parent = MObject::kNullObj,
                  MStatus* status = nullptr);
-  MObject create(const MString& typeName, const MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
-  MObject create(const MString& typeName, const MString& name, const MObject& parent = MObject::kNullObj,
+  MObject create(const MString& typeName, MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
+  MObject create(const MString& typeName, const MString& name, MObject& parent = MObject::kNullObj,
                  MStatus* status = nullptr);
 
   unsigned int parentCount(MStatus* status = nullptr) const;
   MObject parent(unsigned int index, MStatus* status = nullptr) const;
   unsigned int childCount(MStatus* status = nullptr) const;
   MObject child(unsigned int index, MStatus* status = nullptr) const;
-  MStatus addChild(const MObject& child, unsigned int index = kNextPos, bool keepExistingParents = false);
-  MStatus removeChild(const MObject& child);
+  MStatus addChild(MObject& child, unsigned int index = kNextPos, bool keepExistingParents = false);
+  MStatus removeChild(MObject& child);
   MStatus removeChildAt(unsigned int index);
   bool hasParent(const MObject& node, MStatus* status = nullptr) const;
   bool hasChild(const MObject& node, MStatus* status = nullptr) const;

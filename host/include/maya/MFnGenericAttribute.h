@@ -12,8 +12,10 @@ class MFnGenericAttribute : public MFnAttribute {
   MFn::Type type() const override { return MFn::kGenericAttribute; }
 
   MObject create(const MString& fullName, const MString& briefName, MStatus* status = nullptr);
-  MStatus addDataAccept(MFnData::Type dataType);
-  MStatus addNumericDataAccept(MFnNumericData::Type numericType);
-  MStatus removeDataAccept(MFnData::Type dataType);
-  MStatus removeNumericDataAccept(MFnNumericData::Type numericType);
+  // The names of the API version the plug-in builds for; later versions call them addDataAccept and
+  // addNumericDataAccept.
+  MStatus addAccept(MFnData::Type dataType);
+  MStatus addAccept(MFnNumericData::Type numericType);
+  MStatus removeAccept(MFnData::Type dataType);
+  MStatus removeAccept(MFnNumericData::Type numericType);
 };

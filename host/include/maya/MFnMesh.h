@@ -89,8 +89,8 @@ class MFnMesh : public MFnDagNode {
   // --- Points ---------------------------------------------------------------------------------------------
   MStatus getPoints(MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject) const;
   MStatus getPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject) const;
-  MStatus setPoints(const MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
-  MStatus setPoints(const MPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
+  MStatus setPoints(MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
+  MStatus setPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
   MStatus getPoint(int vertexId, MPoint& pos, MSpace::Space space = MSpace::kObject) const;
   MStatus getPoint(int vertexId, MFloatPoint& pos, MSpace::Space space = MSpace::kObject) const;
   MStatus setPoint(int vertexId, const MPoint& pos, MSpace::Space space = MSpace::kObject);
@@ -137,11 +137,11 @@ class MFnMesh : public MFnDagNode {
   MStatus getFaceVertexNormal(int faceIndex, int vertexIndex, MVector& normal,
                               MSpace::Space space = MSpace::kObject) const;
   // Sets and locks the normals of the vertices listed.
-  MStatus setVertexNormals(const MVectorArray& normals, const MIntArray& vertexList,
+  MStatus setVertexNormals(MVectorArray& normals, MIntArray& vertexList,
                            MSpace::Space space = MSpace::kObject);
-  MStatus setVertexNormal(const MVector& normal, int vertexId, MSpace::Space space = MSpace::kObject,
+  MStatus setVertexNormal(MVector& normal, int vertexId, MSpace::Space space = MSpace::kObject,
                           MDGModifier* modifier = NULL);
-  MStatus unlockVertexNormals(const MIntArray& vertexList);
+  MStatus unlockVertexNormals(MIntArray& vertexList);
   // normalId is a face-vertex: the flat index of a polygon corner, as in getVertices' vertexList.
   bool isNormalLocked(int normalId, MStatus* status = NULL) const;
 
@@ -152,8 +152,8 @@ class MFnMesh : public MFnDagNode {
   bool isEdgeSmooth(int edgeId, MStatus* status = NULL) const;
 
   // --- Colours (per polygon) ------------------------------------------------------------------------------
-  MStatus setFaceColor(const MColor& color, int index, MColorRepresentation rep = kRGBA);
-  MStatus setFaceColors(const MColorArray& colors, const MIntArray& faceList, MColorRepresentation rep = kRGBA);
+  MStatus setFaceColor(MColor& color, int index, MColorRepresentation rep = kRGBA);
+  MStatus setFaceColors(MColorArray& colors, MIntArray& faceList, MColorRepresentation rep = kRGBA);
   MStatus clearColors(const MString* colorSet = NULL);
   // One colour per polygon; a polygon without one reads as `defaultUnsetColor` (else -1, -1, -1, -1).
   MStatus getColors(MColorArray& colors, const MString* colorSet = NULL,

@@ -14,7 +14,7 @@ class MFnSingleIndexedComponent : public MFnComponent {
   // A new, empty component of a mesh component kind; the set is attached to it.
   MObject create(MFn::Type compType, MStatus* status = NULL);
   MStatus addElement(int element);
-  MStatus addElements(const MIntArray& elements);
+  MStatus addElements(MIntArray& elements);
   int element(int index, MStatus* status = NULL) const;
   MStatus getElements(MIntArray& elements) const;
   // Makes the component hold every id below numElements.

@@ -16,7 +16,7 @@ class MFnTransform : public MFnDagNode {
   explicit MFnTransform(const MDagPath& path, MStatus* status = nullptr);
   MFn::Type type() const override { return MFn::kTransform; }
 
-  MObject create(const MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
+  MObject create(MObject& parent = MObject::kNullObj, MStatus* status = nullptr);
 
   MTransformationMatrix transformation(MStatus* status = nullptr) const;
   MStatus set(const MTransformationMatrix& transformation);

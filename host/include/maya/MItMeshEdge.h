@@ -18,16 +18,16 @@ class MeshIteration;
 
 class MItMeshEdge {
  public:
-  explicit MItMeshEdge(const MObject& polyObject, MStatus* status = NULL);
-  explicit MItMeshEdge(const MDagPath& polyObject, const MObject& component = MObject::kNullObj,
+  explicit MItMeshEdge(MObject& polyObject, MStatus* status = NULL);
+  explicit MItMeshEdge(const MDagPath& polyObject, MObject& component = MObject::kNullObj,
                        MStatus* status = NULL);
   ~MItMeshEdge();
   MItMeshEdge(const MItMeshEdge&) = delete;
   MItMeshEdge& operator=(const MItMeshEdge&) = delete;
 
   MStatus reset();
-  MStatus reset(const MObject& polyObject);
-  MStatus reset(const MDagPath& polyObject, const MObject& component = MObject::kNullObj);
+  MStatus reset(MObject& polyObject);
+  MStatus reset(const MDagPath& polyObject, MObject& component = MObject::kNullObj);
   MStatus next();
   bool isDone(MStatus* status = NULL);
   int count(MStatus* status = NULL);

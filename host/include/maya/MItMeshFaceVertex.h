@@ -20,16 +20,16 @@ class MeshIteration;
 
 class MItMeshFaceVertex {
  public:
-  explicit MItMeshFaceVertex(const MObject& polyObject, MStatus* status = NULL);
-  explicit MItMeshFaceVertex(const MDagPath& polyObject, const MObject& component = MObject::kNullObj,
+  explicit MItMeshFaceVertex(MObject& polyObject, MStatus* status = NULL);
+  explicit MItMeshFaceVertex(const MDagPath& polyObject, MObject& component = MObject::kNullObj,
                              MStatus* status = NULL);
   ~MItMeshFaceVertex();
   MItMeshFaceVertex(const MItMeshFaceVertex&) = delete;
   MItMeshFaceVertex& operator=(const MItMeshFaceVertex&) = delete;
 
   MStatus reset();
-  MStatus reset(const MObject& polyObject);
-  MStatus reset(const MDagPath& polyObject, const MObject& component = MObject::kNullObj);
+  MStatus reset(MObject& polyObject);
+  MStatus reset(const MDagPath& polyObject, MObject& component = MObject::kNullObj);
   MStatus next();
   bool isDone(MStatus* status = NULL);
   // Moves to corner faceVertexIndex of polygon faceId.

@@ -25,16 +25,16 @@ class MeshIteration;
 
 class MItMeshPolygon {
  public:
-  explicit MItMeshPolygon(const MObject& polyObject, MStatus* status = NULL);
-  explicit MItMeshPolygon(const MDagPath& polyObject, const MObject& component = MObject::kNullObj,
+  explicit MItMeshPolygon(MObject& polyObject, MStatus* status = NULL);
+  explicit MItMeshPolygon(const MDagPath& polyObject, MObject& component = MObject::kNullObj,
                           MStatus* status = NULL);
   ~MItMeshPolygon();
   MItMeshPolygon(const MItMeshPolygon&) = delete;
   MItMeshPolygon& operator=(const MItMeshPolygon&) = delete;
 
   MStatus reset();
-  MStatus reset(const MObject& polyObject);
-  MStatus reset(const MDagPath& polyObject, const MObject& component = MObject::kNullObj);
+  MStatus reset(MObject& polyObject);
+  MStatus reset(const MDagPath& polyObject, MObject& component = MObject::kNullObj);
   MStatus next();
   bool isDone(MStatus* status = NULL);
   unsigned int count(MStatus* status = NULL);

@@ -26,16 +26,16 @@ class MeshIteration;
 
 class MItMeshVertex {
  public:
-  explicit MItMeshVertex(const MObject& polyObject, MStatus* status = NULL);
-  explicit MItMeshVertex(const MDagPath& polyObject, const MObject& component = MObject::kNullObj,
+  explicit MItMeshVertex(MObject& polyObject, MStatus* status = NULL);
+  explicit MItMeshVertex(const MDagPath& polyObject, MObject& component = MObject::kNullObj,
                          MStatus* status = NULL);
   ~MItMeshVertex();
   MItMeshVertex(const MItMeshVertex&) = delete;
   MItMeshVertex& operator=(const MItMeshVertex&) = delete;
 
   MStatus reset();
-  MStatus reset(const MObject& polyObject);
-  MStatus reset(const MDagPath& polyObject, const MObject& component = MObject::kNullObj);
+  MStatus reset(MObject& polyObject);
+  MStatus reset(const MDagPath& polyObject, MObject& component = MObject::kNullObj);
   MStatus next();
   bool isDone(MStatus* status = NULL);
   int count(MStatus* status = NULL);

@@ -30,7 +30,8 @@ class MObject {
   bool operator==(const MObject& other) const;
   bool operator!=(const MObject& other) const { return !(*this == other); }
 
-  static const MObject kNullObj;
+  // Not const, as in the host API: parameters that take a non-const MObject& default to it.
+  static MObject kNullObj;
 
   // Not host API: for the host's own layers.
   explicit MObject(std::shared_ptr<loom::ObjectImpl> impl) : impl_(std::move(impl)) {}

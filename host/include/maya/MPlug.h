@@ -88,9 +88,9 @@ class MPlug {
   MStatus setValue(double value);
   MStatus setValue(const MString& value);
   MStatus setValue(const char* value);
-  MStatus setValue(const MObject& value);
-  MStatus setValue(const MDistance& value);
-  MStatus setValue(const MAngle& value);
+  MStatus setValue(MObject& value);
+  MStatus setValue(MDistance& value);
+  MStatus setValue(MAngle& value);
   MStatus setValue(MDataHandle& handle);
 
   bool asBool(MStatus* status = nullptr) const;
@@ -112,9 +112,9 @@ class MPlug {
   MStatus setFloat(float value) { return setValue(value); }
   MStatus setDouble(double value) { return setValue(value); }
   MStatus setString(const MString& value) { return setValue(value); }
-  MStatus setMObject(const MObject& value) { return setValue(value); }
-  MStatus setMDistance(const MDistance& value) { return setValue(value); }
-  MStatus setMAngle(const MAngle& value) { return setValue(value); }
+  MStatus setMObject(MObject& value) { return setValue(value); }
+  MStatus setMDistance(MDistance& value) { return setValue(value); }
+  MStatus setMAngle(MAngle& value) { return setValue(value); }
   MStatus setMDataHandle(MDataHandle& handle) { return setValue(handle); }
 
   // Equality: same node and same attribute path (indices included). Against an attribute object: the

@@ -45,8 +45,7 @@ class MSelectionList {
   unsigned int length(MStatus* status = NULL) const;
 
   MStatus getDependNode(unsigned int index, MObject& depNode) const;
-  MStatus getDagPath(unsigned int index, MDagPath& dagPath) const;
-  MStatus getDagPath(unsigned int index, MDagPath& dagPath, MObject& component) const;
+  MStatus getDagPath(unsigned int index, MDagPath& dagPath, MObject& component = MObject::kNullObj) const;
   MStatus getPlug(unsigned int index, MPlug& plug) const;
   MStatus getSelectionStrings(MStringArray& array) const;
   MStatus getSelectionStrings(unsigned int index, MStringArray& array) const;

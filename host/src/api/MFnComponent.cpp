@@ -29,7 +29,7 @@ MFn::Type MFnComponent::componentType(MStatus* status) const {
   return c ? report(status, MS::kSuccess, c->apiType()) : report(status, MS::kFailure, MFn::kInvalid);
 }
 
-bool MFnComponent::isEqual(const MObject& other, MStatus* status) const {
+bool MFnComponent::isEqual(MObject& other, MStatus* status) const {
   ComponentImpl* a = componentOf(object_);
   ComponentImpl* b = componentOf(other);
   if (!a || !b) return report(status, MS::kFailure, false);

@@ -369,10 +369,10 @@ MStatus MFnMesh::getPoints(MFloatPointArray& vertexArray, MSpace::Space space) c
 MStatus MFnMesh::getPoints(MPointArray& vertexArray, MSpace::Space space) const {
   return readPoints(*target_, vertexArray, space);
 }
-MStatus MFnMesh::setPoints(const MFloatPointArray& vertexArray, MSpace::Space space) {
+MStatus MFnMesh::setPoints(MFloatPointArray& vertexArray, MSpace::Space space) {
   return writePoints(*target_, vertexArray, space);
 }
-MStatus MFnMesh::setPoints(const MPointArray& vertexArray, MSpace::Space space) {
+MStatus MFnMesh::setPoints(MPointArray& vertexArray, MSpace::Space space) {
   return writePoints(*target_, vertexArray, space);
 }
 

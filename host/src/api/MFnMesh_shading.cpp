@@ -113,7 +113,7 @@ MStatus MFnMesh::getFaceVertexNormal(int faceIndex, int vertexIndex, MVector& no
   return MS::kSuccess;
 }
 
-MStatus MFnMesh::setVertexNormals(const MVectorArray& normals, const MIntArray& vertexList, MSpace::Space space) {
+MStatus MFnMesh::setVertexNormals(MVectorArray& normals, MIntArray& vertexList, MSpace::Space space) {
   if (normals.length() != vertexList.length()) return MS::kInvalidParameter;
   return target_->edit([&](mesh::Mesh& m, std::string&) {
     for (unsigned i = 0; i < vertexList.length(); ++i) {
@@ -124,7 +124,7 @@ MStatus MFnMesh::setVertexNormals(const MVectorArray& normals, const MIntArray& 
   });
 }
 
-MStatus MFnMesh::setVertexNormal(const MVector& normal, int vertexId, MSpace::Space space, MDGModifier*) {
+MStatus MFnMesh::setVertexNormal(MVector& normal, int vertexId, MSpace::Space space, MDGModifier*) {
   MVectorArray normals;
   normals.append(normal);
   MIntArray ids;
@@ -132,7 +132,7 @@ MStatus MFnMesh::setVertexNormal(const MVector& normal, int vertexId, MSpace::Sp
   return setVertexNormals(normals, ids, space);
 }
 
-MStatus MFnMesh::unlockVertexNormals(const MIntArray& vertexList) {
+MStatus MFnMesh::unlockVertexNormals(MIntArray& vertexList) {
   return target_->edit([&](mesh::Mesh& m, std::string&) {
     for (unsigned i = 0; i < vertexList.length(); ++i)
       if (!m.unlockVertexNormal(vertexList[i])) return false;
@@ -203,11 +203,11 @@ const MColor kUnsetColor(-1.0f, -1.0f, -1.0f, -1.0f);
 
 }  // namespace
 
-MStatus MFnMesh::setFaceColor(const MColor& color, int index, MColorRepresentation rep) {
+MStatus MFnMesh::setFaceColor(MColor& color, int index, MColorRepresentation rep) {
   return target_->edit([&](mesh::Mesh& m, std::string&) { return m.setFaceColor(index, toColor(color, rep)); });
 }
 
-MStatus MFnMesh::setFaceColors(const MColorArray& colors, const MIntArray& faceList, MColorRepresentation rep) {
+MStatus MFnMesh::setFaceColors(MColorArray& colors, MIntArray& faceList, MColorRepresentation rep) {
   if (colors.length() != faceList.length()) return MS::kInvalidParameter;
   return target_->edit([&](mesh::Mesh& m, std::string&) {
     for (unsigned i = 0; i < faceList.length(); ++i)

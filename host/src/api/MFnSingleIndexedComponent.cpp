@@ -26,7 +26,7 @@ MStatus MFnSingleIndexedComponent::addElement(int element) {
   return MS::kSuccess;
 }
 
-MStatus MFnSingleIndexedComponent::addElements(const MIntArray& elements) {
+MStatus MFnSingleIndexedComponent::addElements(MIntArray& elements) {
   ComponentImpl* c = componentOf(object_);
   if (!c) return MS::kFailure;
   for (unsigned i = 0; i < elements.length(); ++i)

@@ -15,13 +15,13 @@ namespace mesh = loom::mesh;
   const mesh::Mesh& m = it_->mesh();                       \
   const int e = it_->current();
 
-MItMeshEdge::MItMeshEdge(const MObject& polyObject, MStatus* status)
+MItMeshEdge::MItMeshEdge(MObject& polyObject, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kEdge)) {
   MStatus s = it_->reset(polyObject);
   if (status) *status = s;
 }
 
-MItMeshEdge::MItMeshEdge(const MDagPath& polyObject, const MObject& component, MStatus* status)
+MItMeshEdge::MItMeshEdge(const MDagPath& polyObject, MObject& component, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kEdge)) {
   MStatus s = it_->reset(polyObject, component);
   if (status) *status = s;
@@ -34,8 +34,8 @@ MStatus MItMeshEdge::reset() {
   it_->restart();
   return MS::kSuccess;
 }
-MStatus MItMeshEdge::reset(const MObject& polyObject) { return it_->reset(polyObject); }
-MStatus MItMeshEdge::reset(const MDagPath& polyObject, const MObject& component) {
+MStatus MItMeshEdge::reset(MObject& polyObject) { return it_->reset(polyObject); }
+MStatus MItMeshEdge::reset(const MDagPath& polyObject, MObject& component) {
   return it_->reset(polyObject, component);
 }
 

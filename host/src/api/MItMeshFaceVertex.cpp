@@ -25,13 +25,13 @@ int uvSetOf(const mesh::Mesh& m, const MString* uvSet) { return m.findUvSet(uvSe
 
 }  // namespace
 
-MItMeshFaceVertex::MItMeshFaceVertex(const MObject& polyObject, MStatus* status)
+MItMeshFaceVertex::MItMeshFaceVertex(MObject& polyObject, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kFaceVertex)) {
   MStatus s = it_->reset(polyObject);
   if (status) *status = s;
 }
 
-MItMeshFaceVertex::MItMeshFaceVertex(const MDagPath& polyObject, const MObject& component, MStatus* status)
+MItMeshFaceVertex::MItMeshFaceVertex(const MDagPath& polyObject, MObject& component, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kFaceVertex)) {
   MStatus s = it_->reset(polyObject, component);
   if (status) *status = s;
@@ -44,8 +44,8 @@ MStatus MItMeshFaceVertex::reset() {
   it_->restart();
   return MS::kSuccess;
 }
-MStatus MItMeshFaceVertex::reset(const MObject& polyObject) { return it_->reset(polyObject); }
-MStatus MItMeshFaceVertex::reset(const MDagPath& polyObject, const MObject& component) {
+MStatus MItMeshFaceVertex::reset(MObject& polyObject) { return it_->reset(polyObject); }
+MStatus MItMeshFaceVertex::reset(const MDagPath& polyObject, MObject& component) {
   return it_->reset(polyObject, component);
 }
 

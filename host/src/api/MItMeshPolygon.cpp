@@ -26,13 +26,13 @@ void appendOnce(std::vector<int>& out, int id) {
 
 }  // namespace
 
-MItMeshPolygon::MItMeshPolygon(const MObject& polyObject, MStatus* status)
+MItMeshPolygon::MItMeshPolygon(MObject& polyObject, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kPolygon)) {
   MStatus s = it_->reset(polyObject);
   if (status) *status = s;
 }
 
-MItMeshPolygon::MItMeshPolygon(const MDagPath& polyObject, const MObject& component, MStatus* status)
+MItMeshPolygon::MItMeshPolygon(const MDagPath& polyObject, MObject& component, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kPolygon)) {
   MStatus s = it_->reset(polyObject, component);
   if (status) *status = s;
@@ -45,8 +45,8 @@ MStatus MItMeshPolygon::reset() {
   it_->restart();
   return MS::kSuccess;
 }
-MStatus MItMeshPolygon::reset(const MObject& polyObject) { return it_->reset(polyObject); }
-MStatus MItMeshPolygon::reset(const MDagPath& polyObject, const MObject& component) {
+MStatus MItMeshPolygon::reset(MObject& polyObject) { return it_->reset(polyObject); }
+MStatus MItMeshPolygon::reset(const MDagPath& polyObject, MObject& component) {
   return it_->reset(polyObject, component);
 }
 

@@ -29,13 +29,13 @@ int uvSetOf(const mesh::Mesh& m, const MString* uvSet) { return m.findUvSet(uvSe
   const mesh::Mesh& m = it_->mesh();                  \
   const int v = it_->current();
 
-MItMeshVertex::MItMeshVertex(const MObject& polyObject, MStatus* status)
+MItMeshVertex::MItMeshVertex(MObject& polyObject, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kVertex)) {
   MStatus s = it_->reset(polyObject);
   if (status) *status = s;
 }
 
-MItMeshVertex::MItMeshVertex(const MDagPath& polyObject, const MObject& component, MStatus* status)
+MItMeshVertex::MItMeshVertex(const MDagPath& polyObject, MObject& component, MStatus* status)
     : it_(std::make_unique<MeshIteration>(ElementKind::kVertex)) {
   MStatus s = it_->reset(polyObject, component);
   if (status) *status = s;
@@ -48,8 +48,8 @@ MStatus MItMeshVertex::reset() {
   it_->restart();
   return MS::kSuccess;
 }
-MStatus MItMeshVertex::reset(const MObject& polyObject) { return it_->reset(polyObject); }
-MStatus MItMeshVertex::reset(const MDagPath& polyObject, const MObject& component) {
+MStatus MItMeshVertex::reset(MObject& polyObject) { return it_->reset(polyObject); }
+MStatus MItMeshVertex::reset(const MDagPath& polyObject, MObject& component) {
   return it_->reset(polyObject, component);
 }
 

@@ -41,17 +41,13 @@ MStatus MSelectionList::getDependNode(unsigned int index, MObject& depNode) cons
   return MS::kSuccess;
 }
 
-MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath) const {
-  MObject component;
-  return getDagPath(index, dagPath, component);
-}
-
 MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath, MObject& component) const {
   const SelectionItem* item = itemAt(*items_, index);
   if (!item) return MS::kInvalidParameter;
   if (item->kind != SelectionItem::Kind::kDag) return MS::kFailure;
   dagPath = item->path;
-  component = item->componentObject();
+  // The default argument is the shared null object, which must stay null.
+  if (&component != &MObject::kNullObj) component = item->componentObject();
   return MS::kSuccess;
 }
 

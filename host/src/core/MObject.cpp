@@ -4,7 +4,7 @@
 #include <functional>
 #include <ostream>
 
-const MObject MObject::kNullObj;
+MObject MObject::kNullObj;
 
 bool MObject::operator==(const MObject& other) const {
   if (!impl_ || !other.impl_) return !impl_ && !other.impl_;

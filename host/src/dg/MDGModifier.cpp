@@ -5,6 +5,8 @@
 #include <maya/MAngle.h>
 #include <maya/MDistance.h>
 
+#include <type_traits>
+
 #include "dg/command_hook.h"
 #include "dg/scene.h"
 
@@ -87,7 +89,7 @@ MObject MDGModifier::createNode(const MString& typeName, MStatus* status) {
   return queueCreate(nullptr, &typeName, MObject(), false, status);
 }
 
-MStatus MDGModifier::deleteNode(const MObject& node, bool) {
+MStatus MDGModifier::deleteNode(const MObject& node) {
   NodePtr n = nodeOf(node) ? nodeOf(node)->shared_from_this() : nullptr;
   if (!n) return MS::kInvalidParameter;
   auto record = std::make_shared<Deletion>();
@@ -218,9 +220,13 @@ MStatus MDGModifier::queuePlugWrite(const MPlug& plug, std::function<MStatus(MPl
       });
 }
 
-#define LOOM_NEW_PLUG_VALUE(name, T, call)                                       \
-  MStatus MDGModifier::name(const MPlug& plug, T value) {                       \
-    return queuePlugWrite(plug, [value](MPlug& p) { return p.call(value); });   \
+// The plug's setters take some values by non-const reference: each write passes a copy of its own.
+#define LOOM_NEW_PLUG_VALUE(name, T, call)                      \
+  MStatus MDGModifier::name(const MPlug& plug, T value) {      \
+    return queuePlugWrite(plug, [value](MPlug& p) {            \
+      std::decay_t<T> copy = value;                            \
+      return p.call(copy);                                     \
+    });                                                        \
   }
 LOOM_NEW_PLUG_VALUE(newPlugValue, const MObject&, setValue)
 LOOM_NEW_PLUG_VALUE(newPlugValueBool, bool, setValue)

@@ -379,7 +379,7 @@ MObject MFnGenericAttribute::create(const MString& fullName, const MString& brie
   return makeAttribute(object_, Kind::Generic, fullName, briefName, status);
 }
 
-MStatus MFnGenericAttribute::addDataAccept(MFnData::Type dataType) {
+MStatus MFnGenericAttribute::addAccept(MFnData::Type dataType) {
   Attribute* a = attr(object_);
   if (!a || dataType == MFnData::kInvalid || dataType >= MFnData::kLast) return MS::kFailure;
   if (std::find(a->acceptedData.begin(), a->acceptedData.end(), dataType) == a->acceptedData.end())
@@ -387,7 +387,7 @@ MStatus MFnGenericAttribute::addDataAccept(MFnData::Type dataType) {
   return MS::kSuccess;
 }
 
-MStatus MFnGenericAttribute::addNumericDataAccept(MFnNumericData::Type numericType) {
+MStatus MFnGenericAttribute::addAccept(MFnNumericData::Type numericType) {
   Attribute* a = attr(object_);
   if (!a || MFnNumericData::valueCount(numericType) == 0) return MS::kFailure;
   if (std::find(a->acceptedNumeric.begin(), a->acceptedNumeric.end(), numericType) == a->acceptedNumeric.end())
@@ -395,14 +395,14 @@ MStatus MFnGenericAttribute::addNumericDataAccept(MFnNumericData::Type numericTy
   return MS::kSuccess;
 }
 
-MStatus MFnGenericAttribute::removeDataAccept(MFnData::Type dataType) {
+MStatus MFnGenericAttribute::removeAccept(MFnData::Type dataType) {
   Attribute* a = attr(object_);
   if (!a) return MS::kFailure;
   a->acceptedData.erase(std::remove(a->acceptedData.begin(), a->acceptedData.end(), dataType), a->acceptedData.end());
   return MS::kSuccess;
 }
 
-MStatus MFnGenericAttribute::removeNumericDataAccept(MFnNumericData::Type numericType) {
+MStatus MFnGenericAttribute::removeAccept(MFnNumericData::Type numericType) {
   Attribute* a = attr(object_);
   if (!a) return MS::kFailure;
   a->acceptedNumeric.erase(std::remove(a->acceptedNumeric.begin(), a->acceptedNumeric.end(), numericType),

@@ -84,16 +84,16 @@ MObject createDag(MFnDagNode& fn, NodeType* type, const MString& name, const MOb
 
 }  // namespace
 
-MObject MFnDagNode::create(const MTypeId& typeId, const MObject& parent, MStatus* status) {
+MObject MFnDagNode::create(const MTypeId& typeId, MObject& parent, MStatus* status) {
   return createDag(*this, TypeRegistry::instance().find(typeId.id()), MString(), parent, status);
 }
-MObject MFnDagNode::create(const MTypeId& typeId, const MString& name, const MObject& parent, MStatus* status) {
+MObject MFnDagNode::create(const MTypeId& typeId, const MString& name, MObject& parent, MStatus* status) {
   return createDag(*this, TypeRegistry::instance().find(typeId.id()), name, parent, status);
 }
-MObject MFnDagNode::create(const MString& typeName, const MObject& parent, MStatus* status) {
+MObject MFnDagNode::create(const MString& typeName, MObject& parent, MStatus* status) {
   return createDag(*this, TypeRegistry::instance().find(typeName.asChar()), MString(), parent, status);
 }
-MObject MFnDagNode::create(const MString& typeName, const MString& name, const MObject& parent, MStatus* status) {
+MObject MFnDagNode::create(const MString& typeName, const MString& name, MObject& parent, MStatus* status) {
   return createDag(*this, TypeRegistry::instance().find(typeName.asChar()), name, parent, status);
 }
 
@@ -119,14 +119,14 @@ MObject MFnDagNode::child(unsigned int index, MStatus* status) const {
   return report(status, MS::kSuccess, n->children[index]->object());
 }
 
-MStatus MFnDagNode::addChild(const MObject& childObject, unsigned int index, bool keepExistingParents) {
+MStatus MFnDagNode::addChild(MObject& childObject, unsigned int index, bool keepExistingParents) {
   Node* n = liveNodeOf(object_);
   Node* c = liveNodeOf(childObject);
   if (!n || !c) return MS::kInvalidParameter;
   return reparent(*c, n, keepExistingParents, index == kNextPos ? SIZE_MAX : index);
 }
 
-MStatus MFnDagNode::removeChild(const MObject& childObject) {
+MStatus MFnDagNode::removeChild(MObject& childObject) {
   Node* n = liveNodeOf(object_);
   Node* c = liveNodeOf(childObject);
   if (!n || !c) return MS::kInvalidParameter;
@@ -138,7 +138,8 @@ MStatus MFnDagNode::removeChild(const MObject& childObject) {
 MStatus MFnDagNode::removeChildAt(unsigned int index) {
   Node* n = liveNodeOf(object_);
   if (!n || index >= n->children.size()) return MS::kInvalidParameter;
-  return removeChild(n->children[index]->object());
+  MObject child = n->children[index]->object();
+  return removeChild(child);
 }
 
 bool MFnDagNode::hasParent(const MObject& node, MStatus* status) const {

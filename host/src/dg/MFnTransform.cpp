@@ -43,7 +43,7 @@ MFnTransform::MFnTransform(const MDagPath& path, MStatus* status) {
   if (status) *status = s;
 }
 
-MObject MFnTransform::create(const MObject& parent, MStatus* status) {
+MObject MFnTransform::create(MObject& parent, MStatus* status) {
   return MFnDagNode::create("transform", parent, status);
 }
 

@@ -359,8 +359,8 @@ MStatus MPlug::getValue(MAngle& value) const {
   return s;
 }
 
-MStatus MPlug::setValue(const MDistance& value) { return writeNumber(*this, value.asCentimeters()); }
-MStatus MPlug::setValue(const MAngle& value) { return writeNumber(*this, value.asRadians()); }
+MStatus MPlug::setValue(MDistance& value) { return writeNumber(*this, value.asCentimeters()); }
+MStatus MPlug::setValue(MAngle& value) { return writeNumber(*this, value.asRadians()); }
 
 MStatus MPlug::getValue(MString& value) const {
   Node* n = liveNode(*this);
@@ -413,7 +413,7 @@ MStatus MPlug::getValue(MObject& value) const {
   return MS::kSuccess;
 }
 
-MStatus MPlug::setValue(const MObject& value) {
+MStatus MPlug::setValue(MObject& value) {
   Node* n = liveNode(*this);
   if (!n) return MS::kFailure;
   const Attribute* leaf = path_.leaf();

@@ -53,7 +53,7 @@ MStatus MFnCamera::setObject(const MObject& object) {
 
 MStatus MFnCamera::setObject(const MDagPath& path) { return MFnDagNode::setObject(cameraShapePath(path)); }
 
-MObject MFnCamera::create(const MObject& parent, MStatus* status) {
+MObject MFnCamera::create(MObject& parent, MStatus* status) {
   return MFnDagNode::create("camera", parent, status);
 }
 
