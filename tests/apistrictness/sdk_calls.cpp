@@ -5,6 +5,7 @@
 // it adds the one call of that case that the host's headers refuse, on the line marked "rejected: <case>",
 // and the compiler must refuse it there (expect_compile_error.cmake checks both).
 
+#include <maya/MDGContext.h>
 #include <maya/MDagPath.h>
 #include <maya/MFnData.h>
 #include <maya/MFnGenericAttribute.h>
@@ -51,10 +52,17 @@ void acceptedForms(const MDagPath& path, const MObject& constComponent, const MI
   generic.addAccept(MFnData::kIntArray);
 
   plug.setValue(made);
+  MStatus status;
+  plug.asDouble(MDGContext::fsNormal, &status);
+  plug.asDouble();
 
   MFnMesh meshFn(path);
   MPointArray points(constPoints);
   meshFn.setPoints(points);
+  MPoint position;
+  meshFn.getPoint(0, position);
+  const int firstId = constIds.length() > 0 ? constIds[0] : -1;
+  (void)firstId;
 }
 
 #if defined(REJECT_addElementsConstArray)
@@ -119,6 +127,27 @@ void rejected() {
 #if defined(REJECT_plugSetValueConstObject)
 void rejected(MPlug& plug, const MObject& data) {
   plug.setValue(data);  // rejected: plugSetValueConstObject
+}
+#endif
+
+#if defined(REJECT_plugReadWithoutContext)
+void rejected(const MPlug& plug) {
+  MStatus status;
+  plug.asDouble(&status);  // rejected: plugReadWithoutContext
+}
+#endif
+
+#if defined(REJECT_floatPointOfAVertex)
+void rejected(const MDagPath& path) {
+  MFnMesh meshFn(path);
+  MFloatPoint position;
+  meshFn.getPoint(0, position);  // rejected: floatPointOfAVertex
+}
+#endif
+
+#if defined(REJECT_addressOfAConstArraysNumber)
+const int* rejected(const MIntArray& ids) {
+  return &ids[0];  // rejected: addressOfAConstArraysNumber
 }
 #endif
 

@@ -109,11 +109,11 @@ TEST_F(PlugTest, WrongKindsNullPlugsAndDeletedNodesFailWithoutChangingAnything) 
   EXPECT_FALSE(fn.findPlug("in").setValue(MString("text")));
   MObject points = MFnPointArrayData().create();
   EXPECT_FALSE(fn.findPlug("aa").setValue(points));  // accepts int arrays only
-  EXPECT_FALSE(fn.findPlug("out").setValue(1.0));                           // not writable
+  EXPECT_FALSE(fn.findPlug("out").setValue(1.0));  // not writable
   MPlug null;
   EXPECT_FALSE(null.setValue(1.0));
   MStatus status;
-  null.asDouble(&status);
+  null.asDouble(MDGContext::fsNormal, &status);
   EXPECT_FALSE(status);
 
   MPlug in = fn.findPlug("in");
@@ -122,7 +122,7 @@ TEST_F(PlugTest, WrongKindsNullPlugsAndDeletedNodesFailWithoutChangingAnything) 
   modifier.deleteNode(a);
   ASSERT_TRUE(modifier.doIt());
   EXPECT_FALSE(in.setValue(6.0));
-  in.asDouble(&status);
+  in.asDouble(MDGContext::fsNormal, &status);
   EXPECT_FALSE(status);
   modifier.undoIt();
   EXPECT_DOUBLE_EQ(in.asDouble(), 5.0);

@@ -92,9 +92,7 @@ class MFnMesh : public MFnDagNode {
   MStatus setPoints(MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
   MStatus setPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
   MStatus getPoint(int vertexId, MPoint& pos, MSpace::Space space = MSpace::kObject) const;
-  MStatus getPoint(int vertexId, MFloatPoint& pos, MSpace::Space space = MSpace::kObject) const;
   MStatus setPoint(int vertexId, const MPoint& pos, MSpace::Space space = MSpace::kObject);
-  MStatus setPoint(int vertexId, const MFloatPoint& pos, MSpace::Space space = MSpace::kObject);
 
   // --- UV sets and UVs (a null or empty set name means the current set) -----------------------------------
   int numUVSets(MStatus* status = NULL) const;

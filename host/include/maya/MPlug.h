@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include <maya/MDGContext.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
@@ -66,20 +67,18 @@ class MPlug {
   bool connectedTo(MPlugArray& plugs, bool asDst, bool asSrc, MStatus* status = nullptr) const;
   unsigned int numConnectedElements(MStatus* status = nullptr) const;
   unsigned int numConnectedChildren(MStatus* status = nullptr) const;
-  MPlug source(MStatus* status = nullptr) const;
-  bool destinations(MPlugArray& plugs, MStatus* status = nullptr) const;
 
   // Values.
-  MStatus getValue(bool& value) const;
-  MStatus getValue(char& value) const;
-  MStatus getValue(short& value) const;
-  MStatus getValue(int& value) const;
-  MStatus getValue(float& value) const;
-  MStatus getValue(double& value) const;
-  MStatus getValue(MString& value) const;
-  MStatus getValue(MObject& value) const;
-  MStatus getValue(MDistance& value) const;
-  MStatus getValue(MAngle& value) const;
+  MStatus getValue(bool& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(char& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(short& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(int& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(float& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(double& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MString& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MObject& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MDistance& value, MDGContext& ctx = MDGContext::fsNormal) const;
+  MStatus getValue(MAngle& value, MDGContext& ctx = MDGContext::fsNormal) const;
   MStatus setValue(bool value);
   MStatus setValue(char value);
   MStatus setValue(short value);
@@ -93,17 +92,17 @@ class MPlug {
   MStatus setValue(MAngle& value);
   MStatus setValue(MDataHandle& handle);
 
-  bool asBool(MStatus* status = nullptr) const;
-  char asChar(MStatus* status = nullptr) const;
-  short asShort(MStatus* status = nullptr) const;
-  int asInt(MStatus* status = nullptr) const;
-  float asFloat(MStatus* status = nullptr) const;
-  double asDouble(MStatus* status = nullptr) const;
-  MString asString(MStatus* status = nullptr) const;
-  MObject asMObject(MStatus* status = nullptr) const;
-  MDistance asMDistance(MStatus* status = nullptr) const;
-  MAngle asMAngle(MStatus* status = nullptr) const;
-  MDataHandle asMDataHandle(MStatus* status = nullptr) const;
+  bool asBool(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  char asChar(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  short asShort(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  int asInt(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  float asFloat(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  double asDouble(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  MString asString(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  MObject asMObject(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  MDistance asMDistance(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  MAngle asMAngle(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
+  MDataHandle asMDataHandle(MDGContext& ctx = MDGContext::fsNormal, MStatus* status = nullptr) const;
 
   MStatus setBool(bool value) { return setValue(value); }
   MStatus setChar(char value) { return setValue(value); }

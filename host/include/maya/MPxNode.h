@@ -76,7 +76,6 @@ class MPxNode {
   static MObject caching;
   // "nodeState": 0 normal, 1 has no effect (a mesh output passes its first mesh input through), 2 blocking.
   static MObject state;
-  static MObject frozen;
 
  private:
   friend class loom::dg::Node;

@@ -386,13 +386,6 @@ MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const 
   return MS::kSuccess;
 }
 
-MStatus MFnMesh::getPoint(int vertexId, MFloatPoint& pos, MSpace::Space space) const {
-  MPoint p;
-  MStatus s = getPoint(vertexId, p, space);
-  if (s) pos = MFloatPoint(p);
-  return s;
-}
-
 MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) {
   std::shared_ptr<const mesh::Mesh> m = target_->mesh();
   if (!m) return MS::kFailure;
@@ -402,10 +395,6 @@ MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) 
   const mesh::Vec3f moved = loom::api::toVec3f(local.x, local.y, local.z);
   m.reset();  // not held while writing, so that mesh data nobody else shares is changed in place
   return target_->setPoint(vertexId, moved);
-}
-
-MStatus MFnMesh::setPoint(int vertexId, const MFloatPoint& pos, MSpace::Space space) {
-  return setPoint(vertexId, MPoint(pos), space);
 }
 
 // --- Display -------------------------------------------------------------------------------------------------

@@ -318,18 +318,11 @@ unsigned int MPlug::numConnectedChildren(MStatus* status) const {
   return report(status, MS::kSuccess, count);
 }
 
-MPlug MPlug::source(MStatus* status) const {
-  MPlugArray plugs;
-  connectedTo(plugs, true, false, status);
-  return plugs.length() ? plugs[0] : MPlug();
-}
-
-bool MPlug::destinations(MPlugArray& plugs, MStatus* status) const { return connectedTo(plugs, false, true, status); }
 
 // --- Values ---------------------------------------------------------------------------------------------
 
 #define LOOM_PLUG_NUMBER(T, convert)                 \
-  MStatus MPlug::getValue(T& value) const {          \
+  MStatus MPlug::getValue(T& value, MDGContext&) const { \
     double d = 0.0;                                  \
     MStatus s = readNumber(*this, d);                \
     if (s) value = convert;                          \
@@ -345,14 +338,14 @@ LOOM_PLUG_NUMBER(float, static_cast<float>(d))
 LOOM_PLUG_NUMBER(double, d)
 #undef LOOM_PLUG_NUMBER
 
-MStatus MPlug::getValue(MDistance& value) const {
+MStatus MPlug::getValue(MDistance& value, MDGContext&) const {
   double d = 0.0;
   MStatus s = readNumber(*this, d);
   if (s) value = MDistance(d, MDistance::kCentimeters);
   return s;
 }
 
-MStatus MPlug::getValue(MAngle& value) const {
+MStatus MPlug::getValue(MAngle& value, MDGContext&) const {
   double d = 0.0;
   MStatus s = readNumber(*this, d);
   if (s) value = MAngle(d, MAngle::kRadians);
@@ -362,7 +355,7 @@ MStatus MPlug::getValue(MAngle& value) const {
 MStatus MPlug::setValue(MDistance& value) { return writeNumber(*this, value.asCentimeters()); }
 MStatus MPlug::setValue(MAngle& value) { return writeNumber(*this, value.asRadians()); }
 
-MStatus MPlug::getValue(MString& value) const {
+MStatus MPlug::getValue(MString& value, MDGContext&) const {
   Node* n = liveNode(*this);
   if (!n) return MS::kFailure;
   const Attribute* leaf = path_.leaf();
@@ -386,7 +379,7 @@ MStatus MPlug::setValue(const MString& value) {
 
 MStatus MPlug::setValue(const char* value) { return setValue(MString(value ? value : "")); }
 
-MStatus MPlug::getValue(MObject& value) const {
+MStatus MPlug::getValue(MObject& value, MDGContext&) const {
   Node* n = liveNode(*this);
   if (!n) return MS::kFailure;
   const Attribute* leaf = path_.leaf();
@@ -452,7 +445,7 @@ MStatus MPlug::setValue(MDataHandle& handle) {
 }
 
 #define LOOM_PLUG_AS(T, name)                  \
-  T MPlug::name(MStatus* status) const {       \
+  T MPlug::name(MDGContext&, MStatus* status) const { \
     T value{};                                 \
     MStatus s = getValue(value);               \
     if (status) *status = s;                   \
@@ -470,7 +463,7 @@ LOOM_PLUG_AS(MDistance, asMDistance)
 LOOM_PLUG_AS(MAngle, asMAngle)
 #undef LOOM_PLUG_AS
 
-MDataHandle MPlug::asMDataHandle(MStatus* status) const {
+MDataHandle MPlug::asMDataHandle(MDGContext&, MStatus* status) const {
   Node* n = liveNode(*this);
   if (!n || isWhole(path_)) return report(status, MS::kFailure, MDataHandle());
   evaluate(*n, path_);

@@ -11,7 +11,6 @@ MObject MPxNode::message;
 MObject MPxNode::isHistoricallyInteresting;
 MObject MPxNode::caching;
 MObject MPxNode::state;
-MObject MPxNode::frozen;
 
 MPxNode::MPxNode() = default;
 MPxNode::~MPxNode() = default;

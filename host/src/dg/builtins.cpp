@@ -83,7 +83,7 @@ class DependNode : public MPxNode {
     MFnMessageAttribute msg;
     MPxNode::message = add(msg.create("message", "msg"));
     MPxNode::caching = add(numeric("caching", "cch", MFnNumericData::kBoolean, 0));
-    MPxNode::frozen = add(numeric("frozen", "fzn", MFnNumericData::kBoolean, 0));
+    add(numeric("frozen", "fzn", MFnNumericData::kBoolean, 0));
     MPxNode::isHistoricallyInteresting = add(numeric("isHistoricallyInteresting", "ihi", MFnNumericData::kChar, 2));
     MFnEnumAttribute en;
     MPxNode::state = add(en.create("nodeState", "nds", 0));

@@ -3,6 +3,7 @@
 // only because those classes derive from it; plug-ins use the derived classes.
 
 #include <ostream>
+#include <type_traits>
 #include <vector>
 
 #include <maya/MStatus.h>
@@ -25,7 +26,11 @@ class ValueArray {
     return MS::kSuccess;
   }
 
-  const T& operator[](unsigned int index) const { return items_[index]; }
+  // A const array of numbers answers by value, as the host API's do; of points, vectors, colours by
+  // const reference.
+  std::conditional_t<std::is_arithmetic_v<T>, T, const T&> operator[](unsigned int index) const {
+    return items_[index];
+  }
   T& operator[](unsigned int index) { return items_[index]; }
 
   // Index-checked edits fail with kInvalidParameter and leave the array as it was.
