@@ -26,6 +26,7 @@
 #include "meshtools/mergeVertsCmd.h"
 #include "meshtools/snapVertsToAxisCmd.h"
 #include "meshtools/straightenCmd.h"
+#include "meshtools/topologyTransferCmd.h"
 #include "uvtools/addUVNodeMessageCmd.h"
 
 #define LOOM_STR2(x) #x
@@ -131,7 +132,8 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: quadDrawContext
     command("ktSnapVertsToAxis", snapVertsToAxisCmd::creator, addUVNodeMessageCmd::newSyntax,
             "snap verts to axis command failed to register", "deregisterCommand"),
-    // to come: ktTransferTopology
+    command("ktTransferTopology", topologyTransferCmd::creator, topologyTransferCmd::newSyntax,
+            "topology transfer command failed to register", "deregisterCommand"),
     // to come: uvSelectContext
     // to come: uvSelectionLocator
 #if LOOM_API_VERSION >= 201400

@@ -1,0 +1,216 @@
+// ktTransferTopology: the target's vertices take the positions of the source's corresponding vertices,
+// however each mesh numbers them; a target of other connectivity is refused with the place shown; undo and
+// redo write whole point arrays; bad selections are refused with the scene unchanged.
+
+#include "meshcmds_fixture.h"
+
+namespace {
+
+// A capped tube with its rings pulled in and out, so that every vertex has a position of its own.
+MeshDesc bumpyTube() {
+  MeshDesc desc = tubeDesc(6, 3, true, 10.0);
+  for (std::size_t i = 0; i < desc.points.size(); ++i) {
+    const double s = 1.0 + 0.1 * static_cast<double>(i % 5);
+    desc.points[i].x *= s;
+    desc.points[i].z *= s;
+    desc.points[i].y += 0.05 * static_cast<double>(i % 3);
+  }
+  return desc;
+}
+
+class TopologyTransferTest : public MeshCmdsTest {
+ protected:
+  // The source tube, and a renumbered copy of it elsewhere in the world (both placed); the copy's vertex
+  // order[i] corresponds to the source's vertex i.
+  void makePair() {
+    const MeshDesc desc = bumpyTube();
+    order_ = shuffled(static_cast<int>(desc.points.size()));
+    source_ = makeMesh(desc);
+    MeshDesc flat = renumbered(desc, order_);
+    for (MPoint& p : flat.points) p = MPoint(p.x * 0.5, 0.0, p.z * 2.0);  // its own shape, to be replaced
+    target_ = makeMesh(flat);
+    place(source_, MVector(1, 2, 3), MVector(10, 20, 30));
+    place(target_, MVector(-4, 0, 2), MVector(0, 90, 0));
+  }
+  int t(int sourceVertex) const { return order_[static_cast<std::size_t>(sourceVertex)]; }
+  // Vertex 7 and its edge to vertex 13 on the source, the corresponding pair on the target.
+  std::string startOn(const std::string& mesh, bool isTarget) const {
+    const int a = isTarget ? t(7) : 7;
+    const int b = isTarget ? t(13) : 13;
+    return vertex(mesh, a) + " " + edge(mesh, a, b);
+  }
+
+  std::string source_;
+  std::string target_;
+  std::vector<int> order_;
+};
+
+}  // namespace
+
+// The copy takes the source's shape, vertex for vertex through the renumbering, in the space asked for; the
+// source is left alone. Undo puts the copy's own points back, redo the transferred ones.
+TEST_F(TopologyTransferTest, RenumberedCopyTakesTheSourcePositionsInEitherSpace) {
+  for (const char* mode : {"wspace", "lspace"}) {
+    SCOPED_TRACE(mode);
+    setUp("file -f -new");
+    makePair();
+    const bool world = std::string(mode) == "wspace";
+    const auto read = [world](const std::string& m) { return world ? worldPoints(m) : objectPoints(m); };
+    const MPointArray sourceBefore = read(source_);
+    const MPointArray targetBefore = read(target_);
+    select(startOn(source_, false) + " " + startOn(target_, true));
+    mustRun(std::string("ktTransferTopology -tr ") + mode);
+
+    const MPointArray moved = read(target_);
+    for (unsigned int i = 0; i < sourceBefore.length(); ++i)
+      expectPointNear(moved[static_cast<unsigned int>(t(static_cast<int>(i)))], sourceBefore[i], 1e-5, static_cast<int>(i));
+    expectPointsSame(read(source_), sourceBefore);
+
+    mustRun("undo");
+    expectPointsNear(read(target_), targetBefore);
+    mustRun("redo");
+    expectPointsNear(read(target_), moved);
+  }
+}
+
+// Only the piece of the target that holds the start vertex is walked and moved; a second piece of the
+// same mesh keeps its points.
+TEST_F(TopologyTransferTest, OnlyTheConnectedPieceMoves) {
+  const std::string source = makeMesh(gridDesc(2, 2));
+  MeshDesc two = gridDesc(2, 2, 0.0, 0.0);
+  const MeshDesc other = gridDesc(1, 1, 5.0, 5.0);
+  const int offset = static_cast<int>(two.points.size());
+  for (const MPoint& p : other.points) two.points.push_back(p);
+  for (const auto& face : other.faces) two.faces.push_back({face[0] + offset, face[1] + offset, face[2] + offset, face[3] + offset});
+  for (int i = 0; i < offset; ++i) two.points[static_cast<std::size_t>(i)].y = 3.0;
+  const std::string target = makeMesh(two);
+  const MPointArray before = worldPoints(target);
+  setUp("move -r 0 0.5 0 " + source + ".vtx[4]");
+
+  select(vertex(source, 0) + " " + edge(source, 0, 1) + " " + vertex(target, 0) + " " + edge(target, 0, 1));
+  mustRun("ktTransferTopology -tr wspace");
+  const MPointArray after = worldPoints(target);
+  const MPointArray shape = worldPoints(source);
+  for (unsigned int i = 0; i < 9; ++i) expectPointNear(after[i], shape[i], 1e-6, static_cast<int>(i));
+  for (unsigned int i = 9; i < after.length(); ++i) expectPointNear(after[i], before[i], 0.0, static_cast<int>(i));
+}
+
+// Without the flag (or with a value that names no space) the meshes are walked and checked, and nothing
+// moves; a check-only run still succeeds and puts nothing to undo in the way.
+TEST_F(TopologyTransferTest, WithoutASpaceNothingMoves) {
+  for (const char* flags : {"", " -tr uvs", " -tr other"}) {
+    SCOPED_TRACE(flags);
+    setUp("file -f -new");
+    makePair();
+    const MPointArray before = worldPoints(target_);
+    select(startOn(source_, false) + " " + startOn(target_, true));
+    mustRun(std::string("ktTransferTopology") + flags);
+    expectPointsSame(worldPoints(target_), before);
+  }
+}
+
+// A vertex and an edge on one mesh only: there is no target, and the command succeeds changing nothing.
+TEST_F(TopologyTransferTest, OneMeshAloneIsNoTarget) {
+  const std::string m = makeMesh(gridDesc(2, 2));
+  const MPointArray before = worldPoints(m);
+  select(vertex(m, 0) + " " + edge(m, 0, 1));
+  mustRun("ktTransferTopology -tr wspace");
+  expectPointsSame(worldPoints(m), before);
+  EXPECT_TRUE(errors().empty());
+}
+
+// A target with an added edge loop: the walks go step for step until the source reaches its corner vertex
+// 2 (two edges) where the target's vertex 2 has three; both are selected and no mesh moves.
+TEST_F(TopologyTransferTest, AnAddedEdgeLoopIsRefusedShowingWhereTheWalksPart) {
+  const std::string source = makeMesh(gridDesc(2, 1));
+  const std::string target = makeMesh(gridDesc(3, 1, 0.0, 4.0));
+  const MPointArray before = worldPoints(target);
+  select(vertex(source, 0) + " " + edge(source, 0, 1) + " " + vertex(target, 0) + " " + edge(target, 0, 1));
+  EXPECT_FALSE(run("ktTransferTopology -tr wspace"));
+  EXPECT_EQ(lastError(), "objects do not match! \n");
+  expectPointsSame(worldPoints(target), before);
+  const std::map<std::string, std::vector<int>> expected{{source, {2}}, {target, {2}}};
+  EXPECT_EQ(selectedComponents(), expected);
+}
+
+// Equal counts and every vertex of four edges, but the second torus joins its seam one quad along: a
+// comparison of counts alone would take it and scramble the points. It is refused, with one vertex of each
+// mesh selected where the walks part.
+TEST_F(TopologyTransferTest, EqualCountsOfAnotherConnectivityAreRefused) {
+  const std::string source = makeMesh(torusGridDesc(5, 4));
+  const std::string target = makeMesh(torusGridDesc(5, 4, 1));
+  const MPointArray before = worldPoints(target);
+  select(vertex(source, 0) + " " + edge(source, 0, 1) + " " + vertex(target, 0) + " " + edge(target, 0, 1));
+  EXPECT_FALSE(run("ktTransferTopology -tr wspace"));
+  EXPECT_EQ(lastError(), "objects do not match! \n");
+  expectPointsSame(worldPoints(target), before);
+  const std::map<std::string, std::vector<int>> shown = selectedComponents();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.at(source).size(), 1u);
+  EXPECT_EQ(shown.at(target).size(), 1u);
+}
+
+// Several targets are all checked before any moves: one that does not match leaves the others as well.
+TEST_F(TopologyTransferTest, OneMismatchedTargetLeavesEveryTargetUnchanged) {
+  makePair();
+  const std::string wrong = makeMesh(gridDesc(3, 3, 8.0));
+  const MPointArray targetBefore = worldPoints(target_);
+  const MPointArray wrongBefore = worldPoints(wrong);
+  select(startOn(source_, false) + " " + startOn(target_, true) + " " + vertex(wrong, 0) + " " + edge(wrong, 0, 1));
+  EXPECT_FALSE(run("ktTransferTopology -tr wspace"));
+  EXPECT_EQ(lastError(), "objects do not match! \n");
+  expectPointsSame(worldPoints(target_), targetBefore);
+  expectPointsSame(worldPoints(wrong), wrongBefore);
+}
+
+namespace {
+
+struct SelectionCase {
+  const char* name;
+  std::string selection;  // <S> the source, <T> the target (two 2 x 2 grids)
+  std::string error;
+};
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
+class TopologySelectionTest : public MeshCmdsTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+std::string substituted(std::string text, const std::string& key, const std::string& value) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+}  // namespace
+
+// Selections the walk cannot start from: each is refused with its message before any mesh moves, and the
+// command leaves nothing to undo.
+TEST_P(TopologySelectionTest, IsRefusedWithTheSceneUnchanged) {
+  const SelectionCase& c = GetParam();
+  const std::string s = makeMesh(gridDesc(2, 2));
+  const std::string t = makeMesh(gridDesc(2, 2, 4.0));
+  setUp("move -r 0 1 0 " + s + ".vtx[4]");
+  const auto named = [&](const std::string& text) { return substituted(substituted(text, "<S>", s), "<T>", t); };
+  select(named(c.selection));
+  const MPointArray before = worldPoints(t);
+  const int queued = undoQueueLength();
+  EXPECT_FALSE(run("ktTransferTopology -tr wspace"));
+  EXPECT_EQ(lastError(), named(c.error));
+  expectPointsSame(worldPoints(t), before);
+  EXPECT_EQ(undoQueueLength(), queued);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, TopologySelectionTest,
+    ::testing::Values(
+        SelectionCase{"OneItem", "<S>", "Must have at least 2 objects selected!"},
+        SelectionCase{"TwoVertices", "<S>.vtx[0:1] <S>.e[0] <T>.vtx[0] <T>.e[0]", "you must only have 1 vert selected !\n"},
+        SelectionCase{"TwoEdges", "<S>.vtx[0] <S>.e[0:1] <T>.vtx[0] <T>.e[0]", "you must only have 1 edge selected !\n"},
+        SelectionCase{"ObjectsOnly", "<S> <T>",
+                      "ktTransferTopology: select one vertex and one edge on each mesh, the source first"},
+        SelectionCase{"EdgeWithoutVertex", "<S>.vtx[0] <S>.e[0] <T>.e[0]",
+                      "ktTransferTopology: <T> has an edge selected but no vertex"},
+        SelectionCase{"VertexWithoutEdge", "<S>.vtx[0] <S>.e[0] <T>.vtx[0]",
+                      "ktTransferTopology: <T> has a vertex selected but no edge"},
+        SelectionCase{"EdgeAwayFromVertex", "<S>.vtx[0] <S>.e[0] <T>.vtx[8] <T>.e[0]",
+                      "ktTransferTopology: edge 0 of <T> does not leave vertex 8"}),
+    caseName<SelectionCase>);
