@@ -21,12 +21,16 @@
 #include "core/setCommands.h"
 #include "core/tabletManager.h"
 #include "core/toolSettings.h"
+#include "meshtools/SelectCmd.h"
 #include "meshtools/circleVertsCmd.h"
 #include "meshtools/makePlanarCmd.h"
 #include "meshtools/mergeVertsCmd.h"
+#include "meshtools/projectMeshOnMeshCmd.h"
 #include "meshtools/snapVertsToAxisCmd.h"
 #include "meshtools/straightenCmd.h"
 #include "meshtools/topologyTransferCmd.h"
+#include "meshtools/transferVertexNormalsCmd.h"
+#include "meshtools/turboSmoothCmd.h"
 #include "uvtools/addUVNodeMessageCmd.h"
 
 #define LOOM_STR2(x) #x
@@ -101,8 +105,8 @@ constexpr RegistrationRow drawOverride(const MString& classification, const MStr
 // In registration order; unload walks it backwards. A row not built yet is marked "to come" where it
 // belongs. Draw overrides exist only for hosts from API 201400 on.
 const RegistrationRow kRegistrationTable[] = {
-    // to come: ktSelectCmd
-    // to come: ktESmoothCmd
+    command("ktSelectCmd", SelectCmd::creator, SelectCmd::newSyntax, "registerCommand", "deregisterCommand"),
+    command("ktESmoothCmd", turboSmoothCmd::creator, turboSmoothCmd::newSyntax, "registerCommand", "deregisterCommand"),
     command("ktMakePlanarCmd", makePlanarCmd::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
             "deregisterCommand"),
     command("ktCircleVertsCmd", circleVertsCmd::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
@@ -140,7 +144,8 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: uvSelectionLocator draw override
 #endif
     // to come: ktAutoUnwrap
-    // to come: ktTransferVertexNormals
+    command("ktTransferVertexNormals", transferVertexNormalsCmd::creator, topologyTransferCmd::newSyntax,
+            "transfer Vertex Normals command failed to register", "deregisterCommand"),
     // to come: ktLoadUvObjectForMarking
     // to come: uvRatio
     // to come: ktPinVertsCmd
@@ -155,7 +160,8 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: scaleMoveSewCmd
     // to come: addUVNodeMessageCmd
     // to come: uvRatioCmd
-    // to come: projectMeshOnMeshCmd
+    command("projectMeshOnMeshCmd", projectMeshOnMeshCmd::creator, projectMeshOnMeshCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
 };
 
 constexpr std::size_t kRowCount = sizeof(kRegistrationTable) / sizeof(kRegistrationTable[0]);

@@ -8,6 +8,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 
+#include "core/melText.h"
 #include "core/toolSettings.h"
 
 namespace {
@@ -15,29 +16,17 @@ namespace {
 // What the slide text field shows while no surface is loaded: vertices then slide on their own mesh.
 const char* const kSlidePlaceholder = "Load Object, or slide on itself";
 
-// A MEL string literal holding text, so that a window or control name put into a command can never end
-// that command and start another.
-MString melQuoted(const char* text) {
-  MString quoted("\"");
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '"' || *c == '\\') quoted += '\\';
-    quoted += *c;
-  }
-  quoted += '"';
-  return quoted;
-}
-
 // The queries run with echo and undo off. A query that fails (a missing window or control) leaves its
 // preset: 0 or the empty string.
 int queryInt(const char* query, const char* name) {
   int value = 0;
-  MGlobal::executeCommand(MString(query) + " " + melQuoted(name), value, false, false);
+  MGlobal::executeCommand(MString(query) + " " + melText::quoted(name), value, false, false);
   return value;
 }
 
 MString queryString(const char* query, const char* name) {
   MString value;
-  MGlobal::executeCommand(MString(query) + " " + melQuoted(name), value, false, false);
+  MGlobal::executeCommand(MString(query) + " " + melText::quoted(name), value, false, false);
   return value;
 }
 
@@ -46,7 +35,7 @@ bool windowExists(const char* window) { return queryInt("window -ex", window) ==
 // Sliding off in the settings and in the panel's check box alike.
 void turnSlidingOff() {
   toolSettings.enableSlideSoftSelect = false;
-  MGlobal::executeCommand("checkBox -e -v 0 " + melQuoted("enable_slide_soft_select_ZENK_CB"), false, false);
+  MGlobal::executeCommand("checkBox -e -v 0 " + melText::quoted("enable_slide_soft_select_ZENK_CB"), false, false);
 }
 bool checkBoxOn(const char* checkBox) { return queryInt("checkBox -q -v", checkBox) != 0; }
 int intFieldValue(const char* intField) { return queryInt("intField -q -v", intField); }
