@@ -169,8 +169,9 @@ class VertexTurn {
 // first time pushes its turn, the last element of each list ending on top, so that the next vertex taken is
 // the far end of the edge before the one it was reached by in the turning order. Two meshes of the same
 // connectivity walked from corresponding vertices and edges therefore take their ids at corresponding
-// places. The face stack is popped once per step whatever it holds; faces left on it at the end are not
-// counted.
+// places. The vertex and edge stacks always hold as many entries, each vertex the far end of the edge
+// beside it, so they are kept as one stack of steps; the face stack is popped once per step whatever it
+// holds, and faces left on it at the end are not counted.
 MStatus topologyTransferCmd::walk(const MDagPath& mesh, int startVertex, int startEdge, Walk& result) {
   result = Walk();
   MStatus status;
@@ -187,56 +188,51 @@ MStatus topologyTransferCmd::walk(const MDagPath& mesh, int startVertex, int sta
   VertexTurn turn(mesh, &status);
   if (!status) return status;
 
-  std::vector<unsigned char> vertexSeen(static_cast<std::size_t>(vertexCount), 0);
-  std::vector<unsigned char> edgeSeen(static_cast<std::size_t>(edgeCount), 0);
-  std::vector<unsigned char> faceSeen(static_cast<std::size_t>(faceCount), 0);
-  // The edge stack and the stack of the vertices its edges were taken from move together.
-  std::vector<int> vertexStack{startVertex};
-  std::vector<int> edgeStack{startEdge};
-  std::vector<int> fromStack{ends[0] == startVertex ? ends[1] : ends[0]};
+  // One table of visited marks: the vertices, then the edges, then the faces.
+  const std::size_t firstEdge = static_cast<std::size_t>(vertexCount);
+  const std::size_t firstFace = firstEdge + static_cast<std::size_t>(edgeCount);
+  std::vector<unsigned char> seen(firstFace + static_cast<std::size_t>(faceCount), 0);
+  struct Step {
+    int vertex;
+    int edge;  // the edge the vertex is reached by
+    int from;  // the edge's other end
+  };
+  std::vector<Step> steps{{startVertex, startEdge, ends[0] == startVertex ? ends[1] : ends[0]}};
   std::vector<int> faceStack;
+  steps.reserve(static_cast<std::size_t>(vertexCount));
   result.vertexOrder.reserve(static_cast<std::size_t>(vertexCount));
   result.valences.reserve(static_cast<std::size_t>(vertexCount));
-  result.edgeOrder.reserve(static_cast<std::size_t>(edgeCount));
   result.edgeEnds.reserve(2 * static_cast<std::size_t>(edgeCount));
-  result.faceOrder.reserve(static_cast<std::size_t>(faceCount));
 
-  int e = -1;
   int f = -1;
-  while (!vertexStack.empty()) {
-    const int v = vertexStack.back();
-    if (!edgeStack.empty()) e = edgeStack.back();
-    if (!faceStack.empty()) f = faceStack.back();
-    if (e != -1 && !edgeSeen[static_cast<std::size_t>(e)]) {
-      edgeSeen[static_cast<std::size_t>(e)] = 1;
-      result.edgeOrder.push_back(e);
-      result.edgeEnds.push_back(v);
-      result.edgeEnds.push_back(fromStack.back());
+  while (!steps.empty()) {
+    const Step top = steps.back();
+    steps.pop_back();
+    if (!faceStack.empty()) {
+      f = faceStack.back();
+      faceStack.pop_back();
     }
-    if (f != -1 && !faceSeen[static_cast<std::size_t>(f)]) {
-      faceSeen[static_cast<std::size_t>(f)] = 1;
-      result.faceOrder.push_back(f);
+    unsigned char& edgeMark = seen[firstEdge + static_cast<std::size_t>(top.edge)];
+    if (!edgeMark) {
+      edgeMark = 1;
+      result.edgeEnds.push_back(top.vertex);
+      result.edgeEnds.push_back(top.from);
     }
-    const bool firstVisit = !vertexSeen[static_cast<std::size_t>(v)];
-    if (firstVisit) {
-      vertexSeen[static_cast<std::size_t>(v)] = 1;
-      result.vertexOrder.push_back(v);
-      status = turn.turn(v, e);
-      if (!status) return status;
-      result.valences.push_back(static_cast<int>(turn.count()));
+    if (f != -1) {
+      unsigned char& faceMark = seen[firstFace + static_cast<std::size_t>(f)];
+      if (!faceMark) {
+        faceMark = 1;
+        ++result.faceCount;
+      }
     }
-    if (!edgeStack.empty()) {
-      edgeStack.pop_back();
-      fromStack.pop_back();
-    }
-    if (!faceStack.empty()) faceStack.pop_back();
-    vertexStack.pop_back();
-    if (!firstVisit) continue;
-    for (unsigned int k = 0; k < turn.count(); ++k) {
-      edgeStack.push_back(turn.edge(k));
-      fromStack.push_back(v);
-      vertexStack.push_back(turn.farEnd(k));
-    }
+    unsigned char& vertexMark = seen[static_cast<std::size_t>(top.vertex)];
+    if (vertexMark) continue;
+    vertexMark = 1;
+    result.vertexOrder.push_back(top.vertex);
+    status = turn.turn(top.vertex, top.edge);
+    if (!status) return status;
+    result.valences.push_back(static_cast<int>(turn.count()));
+    for (unsigned int k = 0; k < turn.count(); ++k) steps.push_back({turn.farEnd(k), turn.edge(k), top.vertex});
     faceStack.insert(faceStack.end(), turn.faces().begin(), turn.faces().end());
   }
   return MS::kSuccess;
@@ -305,9 +301,8 @@ MStatus topologyTransferCmd::matchWalks(const Walk& source, const Walk& target,
   const topologySelectionObject& sourceRecord = records_.front();
   int sourceVertex = -1;
   int targetVertex = -1;
-  bool parted = source.edgeOrder.size() != target.edgeOrder.size() ||
-                source.vertexOrder.size() != target.vertexOrder.size() ||
-                source.faceOrder.size() != target.faceOrder.size();
+  bool parted = source.edgeEnds.size() != target.edgeEnds.size() ||
+                source.vertexOrder.size() != target.vertexOrder.size() || source.faceCount != target.faceCount;
 
   // The first place where the valences differ, or where the target's walk ended early.
   for (std::size_t j = 0; j < source.valences.size() && sourceVertex < 0; ++j) {

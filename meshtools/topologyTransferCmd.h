@@ -47,15 +47,13 @@ class topologyTransferCmd : public MPxCommand {
   // when its argument cannot be read.
   static MStatus parseTransferFlag(const MSyntax& syntax, const MArgList& args, MString& mode);
 
-  // What a walk from one vertex and edge reaches, each list in the order the walk first takes its ids.
+  // What a walk from one vertex and edge reaches, in the order the walk first takes it.
   struct Walk {
-    std::vector<int> edgeOrder;
     std::vector<int> vertexOrder;
-    std::vector<int> faceOrder;
     std::vector<int> valences;  // per vertex of the vertex order, its number of edges
-    // Per edge of the edge order, its two ends as the walk took them: the vertex it led to, then the one
-    // it was taken from.
+    // Per edge, its two ends as the walk took it: the vertex it led to, then the one it was taken from.
     std::vector<int> edgeEnds;
+    std::size_t faceCount = 0;
   };
   // Walks the piece of the mesh that holds the start vertex. Fails when the mesh cannot be read or the
   // start edge does not end at the start vertex.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include <maya/MDagPath.h>
@@ -25,6 +26,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MItMeshVertex.h>
+#include <maya/MMeshIsectAccelParams.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
@@ -39,6 +41,7 @@
 
 namespace {
 
+// On a shared machine the least of the repetitions is the steadier figure.
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void loadPlugin() {
@@ -69,10 +72,11 @@ MDagPath makeMesh(const MFloatPointArray& points, const MIntArray& counts, const
 
 constexpr int kGridSide = 1000;  // quads per side: 1001 x 1001 vertices
 
-struct TransferScene {
+// The source, and one target of the same connectivity: the start vertex and edge of each.
+struct TransferPair {
   MDagPath source;
   MDagPath target;
-  MSelectionList start;  // one vertex and one edge on each
+  MSelectionList start;
   int sourceEdge = 0;
   int targetVertex = 0;
   int targetEdge = 0;
@@ -82,14 +86,11 @@ int edgeBetween(const MDagPath& mesh, int a, int b) {
   MItMeshVertex it(mesh);
   int previous = 0;
   it.setIndex(a, previous);
-  MIntArray edges;
+  MIntArray edges, ends;
   it.getConnectedEdges(edges);
-  const MFnMesh fn(mesh);
-  for (unsigned int k = 0; k < edges.length(); ++k) {
-    int2 ends;
-    fn.getEdgeVertices(edges[k], ends);
-    if (ends[0] == b || ends[1] == b) return edges[k];
-  }
+  it.getConnectedVertices(ends);
+  for (unsigned int k = 0; k < edges.length(); ++k)
+    if (ends[k] == b) return edges[k];
   return -1;
 }
 
@@ -100,61 +101,114 @@ MObject single(MFn::Type kind, int id) {
   return component;
 }
 
-// The grid, and a copy whose vertex i is numbered order[i], its faces listed backwards, its corners rotated.
-TransferScene& transferScene() {
-  static TransferScene s = [] {
-    loadPlugin();
-    TransferScene made;
+// The grid, row by row, with a little relief; its copies number vertex i as order[i], list their faces
+// backwards and start each face at its second corner.
+struct GridTopology {
+  MFloatPointArray points;
+  MIntArray counts;
+  MIntArray connects;
+};
+
+const GridTopology& grid() {
+  static const GridTopology g = [] {
+    GridTopology made;
     const int side = kGridSide + 1;
-    const int count = side * side;
-    std::vector<int> order(static_cast<std::size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::srand(7);
-    std::random_shuffle(order.begin(), order.end());
-    MFloatPointArray points, copyPoints;
-    copyPoints.setLength(static_cast<unsigned int>(count));
     for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) {
-        const MFloatPoint p(static_cast<float>(i), 0.01f * static_cast<float>((i * 7 + j * 3) % 11), static_cast<float>(j));
-        points.append(p);
-        copyPoints[static_cast<unsigned int>(order[static_cast<std::size_t>(j * side + i)])] = MFloatPoint(p.x, 0.0f, p.z);
-      }
-    MIntArray counts, connects, copyConnects;
+      for (int i = 0; i < side; ++i)
+        made.points.append(MFloatPoint(static_cast<float>(i), 0.01f * static_cast<float>((i * 7 + j * 3) % 11),
+                                       static_cast<float>(j)));
     const auto v = [side](int i, int j) { return j * side + i; };
     for (int j = 0; j < kGridSide; ++j)
       for (int i = 0; i < kGridSide; ++i) {
-        counts.append(4);
-        for (int c : {v(i, j), v(i, j + 1), v(i + 1, j + 1), v(i + 1, j)}) connects.append(c);
+        made.counts.append(4);
+        for (int c : {v(i, j), v(i, j + 1), v(i + 1, j + 1), v(i + 1, j)}) made.connects.append(c);
       }
-    for (int f = static_cast<int>(counts.length()) - 1; f >= 0; --f)
-      for (int k = 0; k < 4; ++k)
-        copyConnects.append(order[static_cast<std::size_t>(connects[static_cast<unsigned int>(4 * f + (k + 1) % 4)])]);
-    made.source = makeMesh(points, counts, connects);
-    made.target = makeMesh(copyPoints, counts, copyConnects);
-    made.sourceEdge = edgeBetween(made.source, 0, 1);
-    made.targetVertex = order[0];
-    made.targetEdge = edgeBetween(made.target, order[0], order[1]);
-    made.start.add(made.source, single(MFn::kMeshVertComponent, 0));
-    made.start.add(made.source, single(MFn::kMeshEdgeComponent, made.sourceEdge));
-    made.start.add(made.target, single(MFn::kMeshVertComponent, made.targetVertex));
-    made.start.add(made.target, single(MFn::kMeshEdgeComponent, made.targetEdge));
     return made;
   }();
-  return s;
+  return g;
 }
 
+MDagPath renumberedCopy(const std::vector<int>& order) {
+  const GridTopology& g = grid();
+  MFloatPointArray points;
+  points.setLength(g.points.length());
+  for (unsigned int i = 0; i < g.points.length(); ++i)
+    points[static_cast<unsigned int>(order[i])] = MFloatPoint(g.points[i].x, 0.0f, g.points[i].z);
+  MIntArray connects;
+  for (int f = static_cast<int>(g.counts.length()) - 1; f >= 0; --f)
+    for (int k = 0; k < 4; ++k)
+      connects.append(order[static_cast<std::size_t>(g.connects[static_cast<unsigned int>(4 * f + (k + 1) % 4)])]);
+  return makeMesh(points, g.counts, connects);
+}
+
+TransferPair makePair(const std::vector<int>& order) {
+  loadPlugin();
+  TransferPair made;
+  const GridTopology& g = grid();
+  made.source = makeMesh(g.points, g.counts, g.connects);
+  made.target = renumberedCopy(order);
+  made.sourceEdge = edgeBetween(made.source, 0, 1);
+  made.targetVertex = order[0];
+  made.targetEdge = edgeBetween(made.target, order[0], order[1]);
+  made.start.add(made.source, single(MFn::kMeshVertComponent, 0));
+  made.start.add(made.source, single(MFn::kMeshEdgeComponent, made.sourceEdge));
+  made.start.add(made.target, single(MFn::kMeshVertComponent, made.targetVertex));
+  made.start.add(made.target, single(MFn::kMeshEdgeComponent, made.targetEdge));
+  return made;
+}
+
+// Numbered column by column instead of row by row: another order with the locality a modelling program
+// gives its meshes.
+TransferPair& columnsPair() {
+  static TransferPair pair = [] {
+    const int side = kGridSide + 1;
+    std::vector<int> order(static_cast<std::size_t>(side * side));
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) order[static_cast<std::size_t>(j * side + i)] = i * side + j;
+    return makePair(order);
+  }();
+  return pair;
+}
+
+// Numbered at random: the order with no locality at all.
+TransferPair& shuffledPair() {
+  static TransferPair pair = [] {
+    std::vector<int> order(static_cast<std::size_t>((kGridSide + 1) * (kGridSide + 1)));
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 random(7);
+    std::shuffle(order.begin(), order.end(), random);
+    return makePair(order);
+  }();
+  return pair;
+}
+
+TransferPair& pairOf(const benchmark::State& state) { return state.range(0) == 0 ? columnsPair() : shuffledPair(); }
+
 void TopologyTransfer_Command(benchmark::State& state) {
-  TransferScene& s = transferScene();
+  TransferPair& s = pairOf(state);
   for (auto _ : state) {
     MGlobal::setActiveSelectionList(s.start);
     if (!MGlobal::executeCommand("ktTransferTopology -tr wspace")) state.SkipWithError("the transfer failed");
   }
   state.counters["vertices"] = MFnMesh(s.target).numVertices();
 }
-BENCHMARK(TopologyTransfer_Command)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_Command)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+
+// What undo and redo cost: one whole-mesh write each.
+void TopologyTransfer_UndoRedo(benchmark::State& state) {
+  TransferPair& s = columnsPair();
+  MGlobal::setActiveSelectionList(s.start);
+  if (!MGlobal::executeCommand("ktTransferTopology -tr wspace", false, true)) state.SkipWithError("the transfer failed");
+  for (auto _ : state) {
+    MGlobal::executeCommand("undo");
+    MGlobal::executeCommand("redo");
+  }
+  MGlobal::executeCommand("flushUndo");
+}
+BENCHMARK(TopologyTransfer_UndoRedo)->Unit(benchmark::kMillisecond)->Iterations(10)->ComputeStatistics("min", minimum);
 
 void TopologyTransfer_RawGetSetPoints(benchmark::State& state) {
-  TransferScene& s = transferScene();
+  TransferPair& s = columnsPair();
   MFnMesh fn(s.target);
   MPointArray points;
   fn.getPoints(points, MSpace::kWorld);
@@ -163,21 +217,22 @@ void TopologyTransfer_RawGetSetPoints(benchmark::State& state) {
     fn.setPoints(points, MSpace::kWorld);
   }
 }
-BENCHMARK(TopologyTransfer_RawGetSetPoints)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_RawGetSetPoints)->Unit(benchmark::kMillisecond)->Iterations(10)->ComputeStatistics("min", minimum);
 
 void TopologyTransfer_WalksAlone(benchmark::State& state) {
-  TransferScene& s = transferScene();
+  TransferPair& s = pairOf(state);
   topologyTransferCmd::Walk walk;
   for (auto _ : state) {
     topologyTransferCmd::walk(s.source, 0, s.sourceEdge, walk);
     topologyTransferCmd::walk(s.target, s.targetVertex, s.targetEdge, walk);
   }
 }
-BENCHMARK(TopologyTransfer_WalksAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_WalksAlone)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
 
-// Every vertex's edges of both meshes read once through the vertex iterator.
+// Every vertex's edges of both meshes read once, in id order, through the vertex iterator: the least any
+// walk over the host's adjacency reads.
 void TopologyTransfer_RawVertexEdgesPass(benchmark::State& state) {
-  TransferScene& s = transferScene();
+  TransferPair& s = pairOf(state);
   MIntArray edges;
   for (auto _ : state) {
     for (const MDagPath& mesh : {s.source, s.target}) {
@@ -190,14 +245,132 @@ void TopologyTransfer_RawVertexEdgesPass(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(TopologyTransfer_RawVertexEdgesPass)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_RawVertexEdgesPass)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+
+// --- Projection -------------------------------------------------------------------------------------------
+
+constexpr int kSegments = 1000;
+constexpr int kRings = 501;  // 2 x 1000 x 499 quad triangles + 2 x 1000 cap triangles = 1,000,000
+constexpr int kPlateSide = 316;  // quads per side: 317 x 317 = 100,489 vertices
+
+struct ProjectScene {
+  MDagPath plate;
+  MDagPath sphere;
+  MPointArray plateStart;  // world points
+  MSelectionList both;
+};
+
+MDagPath makeSphere() {
+  const double pi = 3.14159265358979323846;
+  MFloatPointArray points;
+  points.append(MFloatPoint(0.0f, -5.0f, 0.0f));
+  for (int r = 1; r < kRings; ++r) {
+    const double polar = pi * r / kRings - pi / 2.0;
+    for (int s = 0; s < kSegments; ++s) {
+      const double azimuth = 2.0 * pi * s / kSegments;
+      points.append(MFloatPoint(static_cast<float>(5.0 * std::cos(polar) * std::sin(azimuth)),
+                                static_cast<float>(5.0 * std::sin(polar)),
+                                static_cast<float>(5.0 * std::cos(polar) * std::cos(azimuth))));
+    }
+  }
+  points.append(MFloatPoint(0.0f, 5.0f, 0.0f));
+  const int north = static_cast<int>(points.length()) - 1;
+  const auto v = [](int ring, int s) { return 1 + (ring - 1) * kSegments + (s % kSegments); };
+  MIntArray counts, connects;
+  const auto face = [&](std::initializer_list<int> corners) {
+    counts.append(static_cast<int>(corners.size()));
+    for (int c : corners) connects.append(c);
+  };
+  for (int s = 0; s < kSegments; ++s) face({0, v(1, s + 1), v(1, s)});
+  for (int r = 1; r + 1 < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) face({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
+  for (int s = 0; s < kSegments; ++s) face({v(kRings - 1, s), v(kRings - 1, s + 1), north});
+  return makeMesh(points, counts, connects);
+}
+
+// A plate of a hundred thousand vertices over the top of the sphere, every one above it.
+ProjectScene& projectScene() {
+  static ProjectScene s = [] {
+    loadPlugin();
+    ProjectScene made;
+    made.sphere = makeSphere();
+    MFloatPointArray points;
+    const int side = kPlateSide + 1;
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i)
+        points.append(MFloatPoint(-3.0f + 6.0f * static_cast<float>(i) / kPlateSide, 8.0f,
+                                  -3.0f + 6.0f * static_cast<float>(j) / kPlateSide));
+    MIntArray counts, connects;
+    for (int j = 0; j < kPlateSide; ++j)
+      for (int i = 0; i < kPlateSide; ++i) {
+        counts.append(4);
+        for (int c : {j * side + i, (j + 1) * side + i, (j + 1) * side + i + 1, j * side + i + 1}) connects.append(c);
+      }
+    made.plate = makeMesh(points, counts, connects);
+    MFnMesh(made.plate).getPoints(made.plateStart, MSpace::kWorld);
+    made.both.add(made.plate);
+    made.both.add(made.sphere);
+    return made;
+  }();
+  return s;
+}
+
+// The command as a user runs it: it casts through its own accelerator and frees it after.
+void Project_Command(benchmark::State& state) {
+  ProjectScene& s = projectScene();
+  MFnMesh plate(s.plate);
+  for (auto _ : state) {
+    state.PauseTiming();
+    plate.setPoints(s.plateStart, MSpace::kWorld);
+    MGlobal::setActiveSelectionList(s.both);
+    state.ResumeTiming();
+    if (!MGlobal::executeCommand("projectMeshOnMeshCmd -wd y")) state.SkipWithError("the projection failed");
+  }
+  state.counters["rays"] = plate.numVertices();
+}
+BENCHMARK(Project_Command)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
+
+// The same rays cast one by one through the accelerator, which is made for them and freed after them.
+void Project_RawAcceleratedCasts(benchmark::State& state) {
+  ProjectScene& s = projectScene();
+  MFnMesh sphere(s.sphere);
+  MMeshIsectAccelParams params = MFnMesh::autoUniformGridParams();
+  long hits = 0;
+  for (auto _ : state) {
+    for (unsigned int i = 0; i < s.plateStart.length(); ++i) {
+      const MPoint& p = s.plateStart[i];
+      MFloatPoint hit;
+      hits += sphere.closestIntersection(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)),
+                                         MFloatVector(0.0f, -1.0f, 0.0f), nullptr, nullptr, false, MSpace::kWorld,
+                                         1000000.0f, true, &params, hit, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         1e-6f);
+    }
+    MFnMesh::clearGlobalIntersectionAcceleratorInfo();
+    sphere.freeCachedIntersectionAccelerator();
+  }
+  state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(Project_RawAcceleratedCasts)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
+
+// The casts alone, through an accelerator kept from one round to the next.
+void Project_RawCastsWarmAccelerator(benchmark::State& state) {
+  ProjectScene& s = projectScene();
+  MFnMesh sphere(s.sphere);
+  MMeshIsectAccelParams params = MFnMesh::autoUniformGridParams();
+  MFloatPoint hit;
+  sphere.closestIntersection(MFloatPoint(0.0f, 8.0f, 0.0f), MFloatVector(0.0f, -1.0f, 0.0f), nullptr, nullptr, false,
+                             MSpace::kWorld, 1000000.0f, true, &params, hit, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (auto _ : state) {
+    for (unsigned int i = 0; i < s.plateStart.length(); ++i) {
+      const MPoint& p = s.plateStart[i];
+      benchmark::DoNotOptimize(sphere.closestIntersection(
+          MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)),
+          MFloatVector(0.0f, -1.0f, 0.0f), nullptr, nullptr, false, MSpace::kWorld, 1000000.0f, true, &params, hit,
+          nullptr, nullptr, nullptr, nullptr, nullptr, 1e-6f));
+    }
+  }
+  sphere.freeCachedIntersectionAccelerator();
+}
+BENCHMARK(Project_RawCastsWarmAccelerator)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimum);
 
 }  // namespace
-namespace {
-void TopologyTransfer_SourceWalkAlone(benchmark::State& state) {
-  TransferScene& s = transferScene();
-  topologyTransferCmd::Walk walk;
-  for (auto _ : state) topologyTransferCmd::walk(s.source, 0, s.sourceEdge, walk);
-}
-BENCHMARK(TopologyTransfer_SourceWalkAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
-}
