@@ -113,8 +113,8 @@ MStatus SelectCmd::redoIt() {
   MGlobal::executeCommand("setToolTo selectSuperContext", false, false);
   MGlobal::setHiliteList(edgeSelection_);
   MGlobal::setActiveSelectionList(edgeSelection_);
-  return MGlobal::executeCommand(
-      "doMenuComponentSelection(" + melText::quoted(objectName_) + ", \"edge\")", false, false);
+  MGlobal::executeCommand("doMenuComponentSelection(" + melText::quoted(objectName_) + ", \"edge\")", false, false);
+  return MS::kSuccess;
 }
 
 MStatus SelectCmd::undoIt() {

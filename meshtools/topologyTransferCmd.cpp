@@ -92,8 +92,10 @@ namespace {
 // edges (the last and the first included) where the two bound one.
 class VertexTurn {
  public:
-  explicit VertexTurn(const MDagPath& mesh, MStatus* status)
-      : vertices_(mesh, MObject::kNullObj, status), edges_(mesh, MObject::kNullObj, status) {}
+  VertexTurn(const MDagPath& mesh, MStatus* status)
+      : vertices_(mesh, MObject::kNullObj, status), edges_(mesh, MObject::kNullObj, &edgeStatus_) {
+    if (status && *status) *status = edgeStatus_;
+  }
 
   MStatus turn(int v, int reachedBy) {
     int previous = 0;
@@ -152,6 +154,7 @@ class VertexTurn {
     return MS::kSuccess;
   }
 
+  MStatus edgeStatus_;
   MItMeshVertex vertices_;
   MItMeshEdge edges_;
   MIntArray around_;

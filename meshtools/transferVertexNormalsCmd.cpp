@@ -112,11 +112,12 @@ transferVertexNormalsCmd::WrittenMesh& transferVertexNormalsCmd::addWrittenMesh(
   return written_.back();
 }
 
-void transferVertexNormalsCmd::record(WrittenMesh& written, int vertex, const MVector& oldNormal,
-                                      const MVector& newNormal) const {
-  written.vertexIds.append(vertex);
-  written.oldNormals.append(oldNormal);
-  written.newNormals.append(newNormal);
+void transferVertexNormalsCmd::WrittenMesh::add(int vertex, const MVector& oldNormal, const MVector& newNormal,
+                                                bool wasLocked) {
+  vertexIds.append(vertex);
+  oldNormals.append(oldNormal);
+  newNormals.append(newNormal);
+  lockedBefore.append(wasLocked ? 1 : 0);
 }
 
 MStatus transferVertexNormalsCmd::doIt(const MArgList& args) {
@@ -181,8 +182,7 @@ MStatus transferVertexNormalsCmd::matchToFirst() {
       if (nearest < 0) continue;
       MVector oldNormal;
       it.getNormal(oldNormal, MSpace::kWorld);
-      record(target, it.index(), oldNormal, vertexNormal(source, nearest));
-      target.lockedBefore.append(locks.locked(it) ? 1 : 0);
+      target.add(it.index(), oldNormal, vertexNormal(source, nearest), locks.locked(it));
     }
   }
   return MS::kSuccess;
@@ -226,8 +226,7 @@ MStatus transferVertexNormalsCmd::averageWithPartners() {
         written.unmatched.append(it.index());
         continue;
       }
-      record(written, it.index(), own, mean);
-      written.lockedBefore.append(locks.locked(it) ? 1 : 0);
+      written.add(it.index(), own, mean, locks.locked(it));
     }
   }
   return MS::kSuccess;

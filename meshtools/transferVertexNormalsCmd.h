@@ -17,6 +17,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MVector.h>
 #include <maya/MVectorArray.h>
 
 class transferVertexNormalsCmd : public MPxCommand {
@@ -33,6 +34,8 @@ class transferVertexNormalsCmd : public MPxCommand {
  private:
   // The normals written to one mesh, in world space, with what undo needs to put it back.
   struct WrittenMesh {
+    void add(int vertex, const MVector& oldNormal, const MVector& newNormal, bool wasLocked);
+
     MDagPath path;
     MIntArray vertexIds;
     MVectorArray oldNormals;
@@ -43,9 +46,7 @@ class transferVertexNormalsCmd : public MPxCommand {
 
   MStatus matchToFirst();
   MStatus averageWithPartners();
-  // Appends a written mesh for path with its lock states read; answers its place.
   WrittenMesh& addWrittenMesh(const MDagPath& path);
-  void record(WrittenMesh& written, int vertex, const MVector& oldNormal, const MVector& newNormal) const;
   void clear();
 
   std::vector<WrittenMesh> written_;

@@ -249,8 +249,6 @@ BENCHMARK(TopologyTransfer_RawVertexEdgesPass)->ArgName("shuffled")->Arg(0)->Arg
 
 // --- Projection -------------------------------------------------------------------------------------------
 
-constexpr int kSegments = 1000;
-constexpr int kRings = 501;  // 2 x 1000 x 499 quad triangles + 2 x 1000 cap triangles = 1,000,000
 constexpr int kPlateSide = 316;  // quads per side: 317 x 317 = 100,489 vertices
 
 struct ProjectScene {
@@ -260,53 +258,28 @@ struct ProjectScene {
   MSelectionList both;
 };
 
-MDagPath makeSphere() {
-  const double pi = 3.14159265358979323846;
-  MFloatPointArray points;
-  points.append(MFloatPoint(0.0f, -5.0f, 0.0f));
-  for (int r = 1; r < kRings; ++r) {
-    const double polar = pi * r / kRings - pi / 2.0;
-    for (int s = 0; s < kSegments; ++s) {
-      const double azimuth = 2.0 * pi * s / kSegments;
-      points.append(MFloatPoint(static_cast<float>(5.0 * std::cos(polar) * std::sin(azimuth)),
-                                static_cast<float>(5.0 * std::sin(polar)),
-                                static_cast<float>(5.0 * std::cos(polar) * std::cos(azimuth))));
-    }
-  }
-  points.append(MFloatPoint(0.0f, 5.0f, 0.0f));
-  const int north = static_cast<int>(points.length()) - 1;
-  const auto v = [](int ring, int s) { return 1 + (ring - 1) * kSegments + (s % kSegments); };
-  MIntArray counts, connects;
-  const auto face = [&](std::initializer_list<int> corners) {
-    counts.append(static_cast<int>(corners.size()));
-    for (int c : corners) connects.append(c);
-  };
-  for (int s = 0; s < kSegments; ++s) face({0, v(1, s + 1), v(1, s)});
-  for (int r = 1; r + 1 < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) face({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
-  for (int s = 0; s < kSegments; ++s) face({v(kRings - 1, s), v(kRings - 1, s + 1), north});
-  return makeMesh(points, counts, connects);
+MDagPath pathOf(const char* name) {
+  MSelectionList list;
+  list.add(name);
+  MDagPath path;
+  list.getDagPath(0, path);
+  path.extendToShape();
+  return path;
 }
 
-// A plate of a hundred thousand vertices over the top of the sphere, every one above it.
+// A sphere of a million triangles (1000 segments, 501 rings: 2 x 1000 x 499 in quads and 2 x 1000 in the
+// caps), and a plate of a hundred thousand vertices over its top, every one above it, without history.
 ProjectScene& projectScene() {
   static ProjectScene s = [] {
     loadPlugin();
     ProjectScene made;
-    made.sphere = makeSphere();
-    MFloatPointArray points;
-    const int side = kPlateSide + 1;
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i)
-        points.append(MFloatPoint(-3.0f + 6.0f * static_cast<float>(i) / kPlateSide, 8.0f,
-                                  -3.0f + 6.0f * static_cast<float>(j) / kPlateSide));
-    MIntArray counts, connects;
-    for (int j = 0; j < kPlateSide; ++j)
-      for (int i = 0; i < kPlateSide; ++i) {
-        counts.append(4);
-        for (int c : {j * side + i, (j + 1) * side + i, (j + 1) * side + i + 1, j * side + i + 1}) connects.append(c);
-      }
-    made.plate = makeMesh(points, counts, connects);
+    MGlobal::executeCommand("polySphere -r 5 -sx 1000 -sy 501 -n ball");
+    MGlobal::executeCommand(MString("polyPlane -w 6 -h 6 -sx ") + kPlateSide + " -sy " + kPlateSide + " -n plate");
+    MGlobal::executeCommand("move 0 8 0 plate");
+    // Without history the plate's points are written as they are, not as tweaks over its history.
+    MGlobal::executeCommand("delete -ch plate");
+    made.sphere = pathOf("ball");
+    made.plate = pathOf("plate");
     MFnMesh(made.plate).getPoints(made.plateStart, MSpace::kWorld);
     made.both.add(made.plate);
     made.both.add(made.sphere);

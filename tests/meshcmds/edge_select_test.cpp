@@ -109,9 +109,7 @@ TEST_P(SelectRefusalTest, LeavesTheSelectionAlone) {
   const SelectRefusal& c = GetParam();
   const std::string m = makeMesh(gridDesc(2, 2));
   hardenOnly(m, {});
-  std::string selection = c.selection;
-  for (std::size_t at = selection.find("<M>"); at != std::string::npos; at = selection.find("<M>"))
-    selection.replace(at, 3, m);
+  const std::string selection = named(c.selection, {{"<M>", m}});
   if (selection.empty())
     setUp("select -cl");
   else

@@ -57,6 +57,13 @@ inline MeshDesc torusGridDesc(int n, int m, int twist = 0) {
 
 class MeshCmdsTest : public VertexCmdsTest {
  protected:
+  // The text with each placeholder (such as "<A>") replaced by its object's name.
+  static std::string named(std::string text, const std::map<std::string, std::string>& names) {
+    for (const auto& [key, value] : names)
+      for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+  }
   static MPointArray objectPoints(const std::string& mesh) {
     MPointArray points;
     MFnMesh(pathOf(mesh)).getPoints(points, MSpace::kObject);

@@ -113,17 +113,12 @@ TEST_P(ProjectRefusalTest, ChangesNothing) {
   const ProjectRefusal& c = GetParam();
   const std::string plate = makeMesh(bumpyPlate(8.0));
   setUp("group -em -n empty");
-  std::string selection = c.selection;
-  for (std::size_t at = selection.find("<P>"); at != std::string::npos; at = selection.find("<P>"))
-    selection.replace(at, 3, plate);
-  select(selection);
+  select(named(c.selection, {{"<P>", plate}}));
   const MPointArray before = worldPoints(plate);
   const MPointArray ball = worldPoints("ball");
   const int queued = undoQueueLength();
   EXPECT_FALSE(run(c.command));
-  std::string error = c.error;
-  for (std::size_t at = error.find("<P>"); at != std::string::npos; at = error.find("<P>")) error.replace(at, 3, plate);
-  EXPECT_EQ(lastError(), error);
+  EXPECT_EQ(lastError(), named(c.error, {{"<P>", plate}}));
   expectPointsSame(worldPoints(plate), before);
   expectPointsSame(worldPoints("ball"), ball);
   EXPECT_EQ(undoQueueLength(), queued);

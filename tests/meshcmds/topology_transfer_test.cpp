@@ -174,12 +174,6 @@ void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class TopologySelectionTest : public MeshCmdsTest, public ::testing::WithParamInterface<SelectionCase> {};
 
-std::string substituted(std::string text, const std::string& key, const std::string& value) {
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-    text.replace(at, key.size(), value);
-  return text;
-}
-
 }  // namespace
 
 // Selections the walk cannot start from: each is refused with its message before any mesh moves, and the
@@ -189,12 +183,12 @@ TEST_P(TopologySelectionTest, IsRefusedWithTheSceneUnchanged) {
   const std::string s = makeMesh(gridDesc(2, 2));
   const std::string t = makeMesh(gridDesc(2, 2, 4.0));
   setUp("move -r 0 1 0 " + s + ".vtx[4]");
-  const auto named = [&](const std::string& text) { return substituted(substituted(text, "<S>", s), "<T>", t); };
-  select(named(c.selection));
+  const std::map<std::string, std::string> names{{"<S>", s}, {"<T>", t}};
+  select(named(c.selection, names));
   const MPointArray before = worldPoints(t);
   const int queued = undoQueueLength();
   EXPECT_FALSE(run("ktTransferTopology -tr wspace"));
-  EXPECT_EQ(lastError(), named(c.error));
+  EXPECT_EQ(lastError(), named(c.error, names));
   expectPointsSame(worldPoints(t), before);
   EXPECT_EQ(undoQueueLength(), queued);
 }

@@ -201,11 +201,7 @@ TEST_P(NormalsRefusalTest, ChangesNothing) {
     a = makeMesh(dome(0.0, 0.0));
     b = makeMesh(gridDesc(2, 2, 2.0, 0.0));
   }
-  std::string selection = c.selection;
-  for (const auto& [key, value] : {std::pair{std::string("<A>"), a}, {std::string("<B>"), b}})
-    for (std::size_t at = selection.find(key); at != std::string::npos; at = selection.find(key))
-      selection.replace(at, key.size(), value);
-  select(selection);
+  select(named(c.selection, {{"<A>", a}, {"<B>", b}}));
   MSelectionList before;
   MGlobal::getActiveSelectionList(before);
   const int queued = undoQueueLength();
