@@ -161,7 +161,7 @@ MStatus projectMeshOnMeshCmd::doIt(const MArgList& args) {
   return redoIt();
 }
 
-MStatus projectMeshOnMeshCmd::writePoints(const MPointArray& points) const {
+MStatus projectMeshOnMeshCmd::writePoints(MPointArray& points) const {
   if (!meshPath_.isValid()) return MS::kFailure;
   MFnMesh meshFn(meshPath_);
   if (meshFn.numVertices() != static_cast<int>(points.length())) {

@@ -30,7 +30,8 @@ class projectMeshOnMeshCmd : public MPxCommand {
 
  private:
   MStatus parseArgs(const MArgList& args);
-  MStatus writePoints(const MPointArray& points) const;
+  // Takes the array as the host does, writable; it is not changed.
+  MStatus writePoints(MPointArray& points) const;
 
   MString wrapDirection_;
   MDagPath meshPath_;       // the mesh projected

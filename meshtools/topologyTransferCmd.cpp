@@ -421,7 +421,7 @@ MStatus topologyTransferCmd::doIt(const MArgList& args) {
 
 // Every target is checked before any is written, so that a target deleted or rebuilt since leaves all of
 // them as they are.
-MStatus topologyTransferCmd::writePoints(const std::vector<MPointArray>& points) const {
+MStatus topologyTransferCmd::writePoints(std::vector<MPointArray>& points) const {
   if (!writesWorld(mode_) && !writesObject(mode_)) return MS::kSuccess;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const MDagPath& path = records_[k + 1].path;

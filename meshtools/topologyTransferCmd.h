@@ -63,7 +63,8 @@ class topologyTransferCmd : public MPxCommand {
   MStatus readSelection();
   // Refuses a target whose walk does not follow the source's, selecting where the two part.
   MStatus matchWalks(const Walk& source, const Walk& target, const topologySelectionObject& targetRecord) const;
-  MStatus writePoints(const std::vector<MPointArray>& points) const;
+  // Takes the arrays as the host does, writable; they are not changed.
+  MStatus writePoints(std::vector<MPointArray>& points) const;
   void clear();
 
   std::vector<MPointArray> oldPoints_;  // per target, all its points before

@@ -72,7 +72,7 @@ TEST_F(TransferNormalsTest, MatchGivesEachTargetBorderTheNearestSourceNormal) {
   const std::string turned = makeMesh(gridDesc(2, 2, 2.0, -2.0));
   setUp("xform -ro 180 0 0 " + turned);  // now over x 2..4, z 0..2, its faces facing down
   const std::string quad = makeMesh(gridDesc(1, 1, -1.0, 0.0));
-  const MVector byHand(0.0, 0.6, 0.8);
+  MVector byHand(0.0, 0.6, 0.8);
   MFnMesh(pathOf(quad)).setVertexNormal(byHand, 0, MSpace::kWorld);
 
   const std::vector<MVector> sourceBefore = allNormals(source);
