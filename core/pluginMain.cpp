@@ -32,6 +32,10 @@
 #include "meshtools/transferVertexNormalsCmd.h"
 #include "meshtools/turboSmoothCmd.h"
 #include "uvtools/addUVNodeMessageCmd.h"
+#include "uvtools/buildUVObjectCmd.h"
+#include "uvtools/tweakUVVertsCmd.h"
+#include "uvtools/uvEditNode.h"
+#include "uvtools/uvLinkRegistry.h"
 
 #define LOOM_STR2(x) #x
 #define LOOM_STR(x) LOOM_STR2(x)
@@ -128,7 +132,8 @@ const RegistrationRow kRegistrationTable[] = {
 #if LOOM_API_VERSION >= 201400
     // to come: pinLocator draw override
 #endif
-    // to come: uvEditNode
+    dependNode("uvEditNode", uvEditNode::id, uvEditNode::creator, uvEditNode::initialize, "uvEditNode failed to register",
+               "deregisterLocator"),
     // to come: quadDrawLocator
 #if LOOM_API_VERSION >= 201400
     // to come: quadDrawLocator draw override
@@ -150,15 +155,18 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: uvRatio
     // to come: ktPinVertsCmd
     // to come: ktMarkUVInformation
-    // to come: ktBuildUVObject
+    command("ktBuildUVObject", buildUVObjectCmd::creator, nullptr, "buildUVObjectCmd command failed to register",
+            "deregisterCommand"),
     // to come: baseBrushContext
     // to come: standardSculptBrushContext
     // to come: tweakUvBrushContext
     // to come: moveRotateScaleUVBrushContext
-    // to come: ktTweakUVVerts
+    command("ktTweakUVVerts", tweakUVVertsCmd::creator, tweakUVVertsCmd::newSyntax, "ktTweakUVVertscommand failed to register",
+            "ktTweakUVVerts failed"),
     // to come: ktModifyUvsNode
     // to come: scaleMoveSewCmd
-    // to come: addUVNodeMessageCmd
+    command("addUVNodeMessageCmd", addUVNodeMessageCmd::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
     // to come: uvRatioCmd
     command("projectMeshOnMeshCmd", projectMeshOnMeshCmd::creator, projectMeshOnMeshCmd::newSyntax, "registerCommand",
             "deregisterCommand"),
@@ -282,5 +290,8 @@ PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
   if (!status) return status;
   // The tablet's contexts belong to the loaded plug-in: a reload opens its own.
   tabletManager::instance().closeAllContexts();
+  // The live UV links end with the plug-in: their callbacks would otherwise run code of an unloaded
+  // library at the next edit of a proxy.
+  uvLinkRegistry::releaseAll();
   return status;
 }

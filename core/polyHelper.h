@@ -91,6 +91,8 @@ class polyHelper {
 
   // --- UV object services ---------------------------------------------------------------------------------
   static bool isDrivenByUVEditNode(const MDagPath& mesh);
+  // The path is the UV proxy object of a live UV link (one made by addUVNodeMessageCmd).
+  static bool hasUVProxyLink(const MDagPath& path);
   static bool hasUVSelectionLocator(MFnDependencyNode& shape);
   static void clearStoredSelection(const MSelectionList& list);
   static void storeEdgeSelection();

@@ -21,6 +21,7 @@
 #include <maya/MString.h>
 
 #include "core/polyHelper.h"
+#include "uvtools/uvLinkRegistry.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ bool polyHelper::isDrivenByUVEditNode(const MDagPath& mesh) {
   const MPlug polyInput = node.findPlug("inUVPolyMesh", true, &status);
   return status && !polyInput.isNull() && polyInput.isConnected();
 }
+
+bool polyHelper::hasUVProxyLink(const MDagPath& path) { return uvLinkRegistry::findByProxy(path) != nullptr; }
 
 bool polyHelper::hasUVSelectionLocator(MFnDependencyNode& shape) {
   MStatus status;

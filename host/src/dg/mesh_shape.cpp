@@ -53,6 +53,10 @@ std::shared_ptr<mesh::Mesh> geometryToEdit(Node& shape, std::shared_ptr<const me
   letGo(shape.storage(pathOf(b.outMesh), false));
   if (PlugData* world = shape.storage(pathOf(b.worldMesh), false))
     for (auto& element : world->elements) letGo(&element.second);
+  // The outputs let go of are computed again when read: a dirty-plug callback fired by the store, before
+  // the dirt has spread to them, reads the new geometry rather than nothing.
+  shape.state(b.outMesh).dirty = true;
+  shape.state(b.worldMesh).dirty = true;
   if (current.use_count() == 1) return std::const_pointer_cast<mesh::Mesh>(std::move(current));
   return copyMesh(*current);
 }

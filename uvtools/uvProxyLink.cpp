@@ -1,0 +1,89 @@
+#include "uvtools/uvProxyLink.h"
+
+#include <maya/MFloatArray.h>
+#include <maya/MFloatPointArray.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
+
+#include "core/meshHistory.h"
+#include "uvtools/uvLinkRegistry.h"
+
+namespace {
+
+// Shows a problem of the link once: one edit dirties many plugs, each of which runs the link.
+MStatus report(uvLinkRecord& record, const MString& message) {
+  if (!(record.lastReported == message)) {
+    MGlobal::displayError(message);
+    record.lastReported = message;
+  }
+  return MS::kFailure;
+}
+
+MString countMismatch(const MDagPath& source) {
+  return MString("cannot set uvs on Mesh ") + source.fullPathName() + " ..number of points do not match";
+}
+
+// The tweak that takes each UV arriving at the tweak node to the proxy vertex's place: the vertex's
+// offset from where it lay with no tweak. Element i tweaks UV i by its logical index.
+MStatus writeTweaks(const MObject& tweakNode, const MFloatArray& u, const MFloatArray& v) {
+  MStatus status;
+  const MPlug tweaks = MFnDependencyNode(tweakNode).findPlug("uvTweak", true, &status);
+  if (!status || tweaks.isNull()) return MS::kFailure;
+  for (unsigned int i = 0; i < u.length(); ++i) {
+    const MPlug element = tweaks.elementByLogicalIndex(i);
+    element.child(0).setFloat(u[i]);
+    element.child(1).setFloat(v[i]);
+  }
+  return MS::kSuccess;
+}
+
+}  // namespace
+
+MStatus writeProxyUVs(uvLinkRecord& record) {
+  MDagPath proxy, source;
+  if (!record.proxy(proxy)) return MS::kFailure;  // its own destruction ends the link
+  if (!record.source(source))
+    return report(record, MString("cannot set uvs: the mesh of the uv object ") + proxy.partialPathName() +
+                              " no longer exists");
+
+  MFnMesh sourceFn(source);
+  MFnMesh proxyFn(proxy);
+  const int uvCount = sourceFn.numUVs(record.uvSet);
+  if (uvCount != proxyFn.numVertices()) return report(record, countMismatch(source));
+  MFloatPointArray points;
+  proxyFn.getPoints(points, MSpace::kWorld);
+
+  // A tweak node deleted since (with the mesh's history) takes nothing any more: the UVs go to the mesh.
+  const bool throughTweaks = !record.tweakNode.objectRef().isNull() && record.tweakNode.isValid();
+  const float toUi = meshHistory::cmToUIUnitFactor();
+  const unsigned int n = points.length();
+  MFloatArray u(n), v(n);
+  for (unsigned int i = 0; i < n; ++i) {
+    double dx = points[i].x, dz = points[i].z;
+    if (throughTweaks && i < record.basePoints.length()) {
+      dx -= record.basePoints[i].x;
+      dz -= record.basePoints[i].z;
+    }
+    u[i] = static_cast<float>(dx) * toUi / 10.0f;
+    v[i] = static_cast<float>(dz) * toUi / 10.0f;
+  }
+
+  if (throughTweaks) {
+    if (!writeTweaks(record.tweakNode.objectRef(), u, v))
+      return report(record, MString("cannot set uvs on Mesh ") + source.fullPathName());
+  } else {
+    if (sourceFn.numUVs(record.uvSet) != static_cast<int>(n)) return report(record, countMismatch(source));
+    if (!sourceFn.setUVs(u, v, &record.uvSet))
+      return report(record, MString("cannot set uvs on Mesh ") + source.fullPathName());
+  }
+  record.lastReported = MString();
+  return MS::kSuccess;
+}
+
+void onUVProxyDirty(MObject& /*node*/, MPlug& /*plug*/, void* clientData) {
+  writeProxyUVs(*static_cast<uvLinkRecord*>(clientData));
+}
+
+void onUVProxyDestroyed(void* clientData) { uvLinkRegistry::release(static_cast<uvLinkRecord*>(clientData)); }
