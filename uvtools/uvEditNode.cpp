@@ -73,7 +73,8 @@ MStatus uvEditNode::compute(const MPlug& plug, MDataBlock& data) {
   const MObject proxyMesh = data.inputValue(inUVPolyMesh).asMesh();
   const MMatrix worldMatrix = data.inputValue(inWorldMatrix).asMatrix();
   const MString uvSet = data.inputValue(currentUVSet).asString();
-  if (proxyMesh.isNull()) return passThrough(MS::kSuccess);
+  // A proxy deleted leaves its last mesh in the plug: only a connected proxy drives the UVs.
+  if (proxyMesh.isNull() || !MPlug(thisMObject(), inUVPolyMesh).isConnected()) return passThrough(MS::kSuccess);
 
   uvSetName_ = uvSet;
   MFnMeshData dataFn;

@@ -63,7 +63,9 @@ class UvProxyTest : public ::testing::Test {
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
     loom::clearMessages();
   }
+  // The scene goes first: a plug-in whose nodes are in the scene cannot be unloaded.
   void TearDown() override {
+    loom::scenecmds::newScene();
     loom::dg::removeAllCallbacks();
     loom::plugin::unloadAllPlugins();
   }
