@@ -83,25 +83,45 @@ void storeSelection(MFn::Type kind, const char* attribute, const char* missing) 
   }
 }
 
+// Each polygon's area in object space, as the sum of its drawn triangles (MItMeshPolygon::getArea), read
+// from the whole mesh's arrays at once.
 std::vector<double> objectAreas(const MObject& mesh) {
   std::vector<double> areas;
   MStatus status;
-  MObject meshObject(mesh);  // the iterator takes a non-const object
-  for (MItMeshPolygon it(meshObject, &status); status && !it.isDone(); it.next()) {
+  const MFnMesh fn(mesh, &status);
+  MPointArray points;
+  MIntArray triangleCounts, triangleVertices;
+  if (!status || !fn.getPoints(points, MSpace::kObject) || !fn.getTriangles(triangleCounts, triangleVertices))
+    return areas;
+  areas.reserve(triangleCounts.length());
+  unsigned int corner = 0;
+  for (unsigned int f = 0; f < triangleCounts.length(); ++f) {
     double area = 0.0;
-    it.getArea(area, MSpace::kObject);
+    for (int t = 0; t < triangleCounts[f]; ++t, corner += 3) {
+      const MPoint& a = points[static_cast<unsigned int>(triangleVertices[corner])];
+      const MPoint& b = points[static_cast<unsigned int>(triangleVertices[corner + 1])];
+      const MPoint& c = points[static_cast<unsigned int>(triangleVertices[corner + 2])];
+      area += 0.5 * ((b - a) ^ (c - a)).length();
+    }
     areas.push_back(area);
   }
   return areas;
 }
 
+// Each face's area in the x-z plane.
 std::vector<double> uvAreas(const MObject& proxy) {
   std::vector<double> areas;
   MStatus status;
-  MObject proxyObject(proxy);  // the iterator takes a non-const object
-  for (MItMeshPolygon it(proxyObject, &status); status && !it.isDone(); it.next()) {
-    MPointArray corners;
-    it.getPoints(corners, MSpace::kObject);
+  const MFnMesh fn(proxy, &status);
+  MPointArray points;
+  MIntArray counts, ids;
+  if (!status || !fn.getPoints(points, MSpace::kObject) || !fn.getVertices(counts, ids)) return areas;
+  areas.reserve(counts.length());
+  MPointArray corners;
+  unsigned int corner = 0;
+  for (unsigned int f = 0; f < counts.length(); ++f) {
+    corners.setLength(static_cast<unsigned int>(counts[f]));
+    for (unsigned int k = 0; k < corners.length(); ++k, ++corner) corners[k] = points[static_cast<unsigned int>(ids[corner])];
     areas.push_back(polyHelper::uvPolygonArea(corners));
   }
   return areas;
@@ -267,11 +287,13 @@ void polyHelper::showUVShellStretch(MObject& uvProxy, MObject& mesh) {
   if (!status || static_cast<unsigned int>(proxyFn.numVertices()) != shellOfUv.length()) return;
   // Proxy vertex j stands for UV j; a face whose UVs span shells goes with the highest of them.
   std::vector<int> shellOfFace;
-  for (MItMeshPolygon it(uvProxy, &status); status && !it.isDone(); it.next()) {
-    MIntArray vertices;
-    it.getVertices(vertices);
+  MIntArray counts, vertices;
+  proxyFn.getVertices(counts, vertices);
+  shellOfFace.reserve(counts.length());
+  unsigned int corner = 0;
+  for (unsigned int f = 0; f < counts.length(); ++f) {
     int shell = 0;
-    for (unsigned int k = 0; k < vertices.length(); ++k) shell = std::max(shell, shellOfUv[vertices[k]]);
+    for (int k = 0; k < counts[f]; ++k, ++corner) shell = std::max(shell, shellOfUv[static_cast<unsigned int>(vertices[corner])]);
     shellOfFace.push_back(shell);
   }
   const std::vector<double> area3d = objectAreas(mesh);

@@ -9,6 +9,7 @@
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
+#include <maya/MFnNumericData.h>
 #include <maya/MFnTransform.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
@@ -324,14 +325,13 @@ MObject addUVNodeMessageCmd::findUVTweakNode(const MDagPath& source) {
   const int n = sourceFn.numUVs(uvSet);
   const MString mesh = source.fullPathName();
 
-  // Moving every UV one unit along U and back leaves the UVs where they were, and brings up the tweak
-  // node the host keeps such edits in. A mesh whose UV edits go into its own geometry has no such node:
-  // the round trip would only round its UVs, so it is left out.
+  // A move of every UV by nothing leaves the UVs exactly where they were and brings up the tweak node the
+  // host keeps the mesh's UV edits in, with an element per UV. (A move there and back would round the UVs
+  // on the way and cost two edits of every UV.) A mesh whose UV edits go into its own geometry has no such
+  // node, so it is left out.
   if (n > 0 && uvEditsGoToHistory(source)) {
     const MSelectionList before = allTweakUvNodes();
-    const MString uvs = quoted(mesh + ".map[0:" + static_cast<double>(n - 1) + "]");
-    run(MString("polyEditUV -r 1 -u 1 ") + uvs);
-    run(MString("polyEditUV -r -1 -u -1 ") + uvs);
+    run(MString("polyEditUV -r 1 -u 0 -v 0 ") + quoted(mesh + ".map[0:" + static_cast<double>(n - 1) + "]"));
     MSelectionList made = allTweakUvNodes();
     made.merge(before, MSelectionList::kRemoveFromList);
     if (made.length() > 0) {
@@ -366,8 +366,9 @@ void addUVNodeMessageCmd::computeBasePoints(const MObject& tweakNode, MPointArra
     const unsigned int i = static_cast<unsigned int>(present[e]);
     if (i >= points.length()) continue;
     const MPlug element = tweaks.elementByLogicalIndex(i);
-    const float tu = element.child(0).asFloat();
-    const float tv = element.child(1).asFloat();
+    MObject pair;
+    float tu = 0.0f, tv = 0.0f;
+    if (element.getValue(pair)) MFnNumericData(pair).getData(tu, tv);
     points[i].x -= static_cast<double>(k * tu * 10.0f);
     points[i].z -= static_cast<double>(tv * k * 10.0f);
   }
@@ -378,7 +379,8 @@ bool addUVNodeMessageCmd::createLink(const MDagPath& source, const MDagPath& scr
   record->uvSet = MFnMesh(source).currentUVSetName();
   record->tweakNode = findUVTweakNode(source);
   MFnMesh(proxy).getPoints(record->basePoints, MSpace::kWorld);
-  computeBasePoints(record->tweakNode.objectRef(), record->basePoints);
+  // A tweak node this build brought up holds no offset yet: only one found in place has tweaks to take.
+  if (!tweakCreated_.back()) computeBasePoints(record->tweakNode.objectRef(), record->basePoints);
   record->proxyPath = proxy;
   record->scratchPath = scratchCopy;
   record->sourcePath = source;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <maya/MDagPath.h>
+#include <maya/MFloatPointArray.h>
 #include <maya/MMessage.h>
 #include <maya/MObject.h>
 #include <maya/MObjectHandle.h>
@@ -32,6 +33,14 @@ struct uvLinkRecord {
   MObjectHandle proxyNode, scratchNode, sourceNode;
   // The last problem reported for this link, so that one edit (many dirty plugs) says it once.
   MString lastReported;
+  // The proxy's points of the last write and of the update under way, by turns (pointBuffers[lastWrite]
+  // is the last write's, when lastWriteValid): one edit dirties several plugs of the proxy, and only the
+  // first of them finds anything new to write.
+  MFloatPointArray pointBuffers[2];
+  int lastWrite = 0;
+  bool lastWriteValid = false;
+  float lastWrittenFactor = 0.0f;
+  bool lastWrittenThroughTweaks = false;
 
   // The current paths of the three shapes, false when the node is gone.
   bool proxy(MDagPath& path);

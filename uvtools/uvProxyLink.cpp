@@ -4,6 +4,7 @@
 #include <maya/MFloatPointArray.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
+#include <maya/MFnNumericData.h>
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 
@@ -31,12 +32,27 @@ MStatus writeTweaks(const MObject& tweakNode, const MFloatArray& u, const MFloat
   MStatus status;
   const MPlug tweaks = MFnDependencyNode(tweakNode).findPlug("uvTweak", true, &status);
   if (!status || tweaks.isNull()) return MS::kFailure;
+  // Both children of an element in one write: each write dirties everything downstream of the node.
+  MFnNumericData pairFn;
+  MObject pair = pairFn.create(MFnNumericData::k2Float);
   for (unsigned int i = 0; i < u.length(); ++i) {
-    const MPlug element = tweaks.elementByLogicalIndex(i);
-    element.child(0).setFloat(u[i]);
-    element.child(1).setFloat(v[i]);
+    MPlug element = tweaks.elementByLogicalIndex(i);
+    pairFn.setData(u[i], v[i]);
+    element.setValue(pair);
   }
   return MS::kSuccess;
+}
+
+// Whether the last write was made from these very points, unit and target, so that writing again would
+// change nothing.
+bool sameAsLastWrite(const uvLinkRecord& record, const MFloatPointArray& points, float toUi, bool throughTweaks) {
+  const MFloatPointArray& last = record.pointBuffers[record.lastWrite];
+  if (!record.lastWriteValid || last.length() != points.length() || !(record.lastWrittenFactor == toUi) ||
+      record.lastWrittenThroughTweaks != throughTweaks)
+    return false;
+  for (unsigned int i = 0; i < points.length(); ++i)
+    if (!(points[i].x == last[i].x) || !(points[i].z == last[i].z)) return false;
+  return true;
 }
 
 }  // namespace
@@ -52,12 +68,14 @@ MStatus writeProxyUVs(uvLinkRecord& record) {
   MFnMesh proxyFn(proxy);
   const int uvCount = sourceFn.numUVs(record.uvSet);
   if (uvCount != proxyFn.numVertices()) return report(record, countMismatch(source));
-  MFloatPointArray points;
+  MFloatPointArray& points = record.pointBuffers[1 - record.lastWrite];
   proxyFn.getPoints(points, MSpace::kWorld);
 
   // A tweak node deleted since (with the mesh's history) takes nothing any more: the UVs go to the mesh.
   const bool throughTweaks = !record.tweakNode.objectRef().isNull() && record.tweakNode.isValid();
   const float toUi = meshHistory::cmToUIUnitFactor();
+  if (sameAsLastWrite(record, points, toUi, throughTweaks)) return MS::kSuccess;
+  record.lastWriteValid = false;
   const unsigned int n = points.length();
   MFloatArray u(n), v(n);
   for (unsigned int i = 0; i < n; ++i) {
@@ -79,6 +97,10 @@ MStatus writeProxyUVs(uvLinkRecord& record) {
       return report(record, MString("cannot set uvs on Mesh ") + source.fullPathName());
   }
   record.lastReported = MString();
+  record.lastWrite = 1 - record.lastWrite;
+  record.lastWriteValid = true;
+  record.lastWrittenFactor = toUi;
+  record.lastWrittenThroughTweaks = throughTweaks;
   return MS::kSuccess;
 }
 

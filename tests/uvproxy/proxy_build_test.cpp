@@ -30,6 +30,9 @@ TEST_P(ProxyFormatTest, ProxyHasAVertexPerUvAndTheUvFaces) {
   mustRun("addUVNodeMessageCmd");
   ASSERT_EQ(uvLinkRegistry::records().size(), 1u);
   const std::string proxy = newestLinkedProxy();
+  // Bringing up the UV tweak node leaves every UV exactly as it was.
+  ASSERT_EQ(nodes("polyTweakUV").size(), 1u);
+  expectUvsSame(uvsOf(mesh), uvs);
 
   MFnMesh proxyFn(pathOf(proxy));
   MFloatPointArray points;

@@ -85,6 +85,9 @@ class MFnMesh : public MFnDagNode {
   MStatus getVertices(MIntArray& vertexCount, MIntArray& vertexList) const;
   MStatus getPolygonVertices(int polygonId, MIntArray& vertexList) const;
   MStatus getEdgeVertices(int edgeId, int2& vertexList) const;
+  // The triangles the mesh is drawn with: per polygon their number, then three vertex ids per triangle,
+  // polygon after polygon (as MItMeshPolygon::getTriangles gives them one polygon at a time).
+  MStatus getTriangles(MIntArray& triangleCounts, MIntArray& triangleVertices) const;
 
   // --- Points ---------------------------------------------------------------------------------------------
   MStatus getPoints(MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject) const;

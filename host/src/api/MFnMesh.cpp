@@ -196,6 +196,26 @@ MStatus MFnMesh::getVertices(MIntArray& vertexCount, MIntArray& vertexList) cons
   return MS::kSuccess;
 }
 
+MStatus MFnMesh::getTriangles(MIntArray& triangleCounts, MIntArray& triangleVertices) const {
+  std::shared_ptr<const mesh::Mesh> m = target_->mesh();
+  if (!m) return MS::kFailure;
+  std::vector<int>& counts = triangleCounts.loomItems();
+  std::vector<int>& vertices = triangleVertices.loomItems();
+  counts.assign(static_cast<std::size_t>(m->numFaces()), 0);
+  vertices.clear();
+  vertices.reserve(3 * static_cast<std::size_t>(std::max(0, m->numFaceVertices() - 2 * m->numFaces())));
+  for (int f = 0; f < m->numFaces(); ++f) {
+    const int n = m->triangleCount(f);
+    counts[static_cast<std::size_t>(f)] = n;
+    for (int t = 0; t < n; ++t) {
+      int corners[3];
+      m->triangleVertices(f, t, corners);
+      vertices.insert(vertices.end(), corners, corners + 3);
+    }
+  }
+  return MS::kSuccess;
+}
+
 MStatus MFnMesh::getPolygonVertices(int polygonId, MIntArray& vertexList) const {
   std::shared_ptr<const mesh::Mesh> m = target_->mesh();
   if (!m) return MS::kFailure;

@@ -1,0 +1,187 @@
+// The UV proxy's costs beside the host work they stand for, in one run, on a 500 x 500 plane (250000
+// quads, 251001 UVs), with the plug-in loaded:
+// - one update of the live link after every vertex of the proxy moved (the proxy's points read, turned
+//   into UVs and written) against the host's own setUVs of the same arrays, for a mesh whose UV edits go
+//   into its geometry and for one that keeps them in a polyTweakUV node;
+// - building the proxy (addUVNodeMessageCmd: proxy, scratch copy, tweak node, stretch colours and link)
+//   against duplicating the mesh, and against making a mesh of that size from its arrays.
+// Run interleaved and repeated: --benchmark_enable_random_interleaving=true --benchmark_repetitions=5.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <maya/MDGModifier.h>
+#include <maya/MDagPath.h>
+#include <maya/MIntArray.h>
+#include <maya/MDistance.h>
+#include <maya/MFloatArray.h>
+#include <maya/MFloatPointArray.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
+#include <maya/MString.h>
+
+#include "cmd/host_state.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "dg/callbacks.h"
+#include "plugin/plugin_manager.h"
+#include "scenecmds/scene_commands.h"
+#include "uvtools/uvLinkRegistry.h"
+#include "uvtools/uvProxyLink.h"
+
+namespace {
+
+void run(const std::string& text) { MGlobal::executeCommand(MString(text.c_str()), false, true); }
+
+MDagPath pathOf(const std::string& name) {
+  MSelectionList list;
+  list.add(MString(name.c_str()));
+  MDagPath path;
+  list.getDagPath(0, path);
+  path.extendToShape();
+  return path;
+}
+
+// A fresh scene with the plug-in loaded and the plane; with history kept in nodes or not.
+void freshPlane(bool history) {
+  setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
+  loom::setMessagesPrinted(false);
+  loom::dg::removeAllCallbacks();
+  loom::plugin::unloadAllPlugins();
+  loom::scenecmds::ensureSceneCommands();
+  loom::resetHostState();
+  MDistance::setUIUnit(MDistance::kCentimeters);
+  loom::scenecmds::newScene();
+  loom::setApplicationState(loom::ApplicationState::Batch);
+  loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+  run("loadPlugin Loom_works");
+  run(std::string("constructionHistory -tgl ") + (history ? "on" : "off"));
+  run(std::string("polyPlane -n plane -w 10 -h 10 -sx 500 -sy 500 -ch ") + (history ? "1" : "0"));
+  MFnMesh(pathOf("plane")).numEdges();  // adjacency built, as a mesh on screen has it
+}
+
+// The plane with a live link whose proxy's callbacks are taken off, so that a move of the proxy runs
+// nothing until the update is called.
+uvLinkRecord& linkedPlane(bool history) {
+  freshPlane(history);
+  run("select -r plane; addUVNodeMessageCmd");
+  uvLinkRecord& record = *uvLinkRegistry::records().back();
+  for (MCallbackId* id : {&record.shapeDirtyCallback, &record.transformDirtyCallback}) {
+    MMessage::removeCallback(*id);
+    *id = 0;
+  }
+  return record;
+}
+
+// Every proxy vertex moved by a tenth of a UV, one way or back on alternate calls.
+void moveAllProxyVertices(uvLinkRecord& record, int step) {
+  MDagPath proxy;
+  record.proxy(proxy);
+  MFnMesh fn(proxy);
+  MFloatPointArray points;
+  fn.getPoints(points);
+  const float d = step % 2 == 0 ? 1.0f : -1.0f;
+  for (unsigned int i = 0; i < points.length(); ++i) points[i].x += d;
+  fn.setPoints(points);
+}
+
+void linkUpdate(benchmark::State& state, bool history) {
+  uvLinkRecord& record = linkedPlane(history);
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    moveAllProxyVertices(record, step++);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(writeProxyUVs(record));
+  }
+  state.counters["uvs"] = MFnMesh(pathOf("plane")).numUVs();
+}
+
+// The same arrays the link writes, written by the host's setUVs on the same mesh.
+void rawSetUvs(benchmark::State& state, bool history) {
+  uvLinkRecord& record = linkedPlane(history);
+  MFnMesh mesh(pathOf("plane"));
+  MFloatArray u[2], v[2];
+  for (int k = 0; k < 2; ++k) {
+    moveAllProxyVertices(record, k);
+    MDagPath proxy;
+    record.proxy(proxy);
+    MFloatPointArray points;
+    MFnMesh(proxy).getPoints(points, MSpace::kWorld);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+      u[k].append(points[i].x / 10.0f);
+      v[k].append(points[i].z / 10.0f);
+    }
+  }
+  const MString set = mesh.currentUVSetName();
+  int step = 0;
+  for (auto _ : state) {
+    const int k = step++ % 2;
+    benchmark::DoNotOptimize(mesh.setUVs(u[k], v[k], &set));
+  }
+  state.counters["uvs"] = mesh.numUVs();
+}
+
+void BM_LinkUpdateIntoGeometry(benchmark::State& state) { linkUpdate(state, false); }
+void BM_RawSetUVsIntoGeometry(benchmark::State& state) { rawSetUvs(state, false); }
+void BM_LinkUpdateThroughTweakNode(benchmark::State& state) { linkUpdate(state, true); }
+void BM_RawSetUVsWithHistory(benchmark::State& state) { rawSetUvs(state, true); }
+BENCHMARK(BM_LinkUpdateIntoGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSetUVsIntoGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkUpdateThroughTweakNode)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSetUVsWithHistory)->Unit(benchmark::kMillisecond);
+
+// Building the proxy of the plane (with history, as a primitive has it), undone between runs.
+void BM_BuildProxy(benchmark::State& state) {
+  freshPlane(true);
+  run("select -r plane");
+  for (auto _ : state) {
+    run("addUVNodeMessageCmd");
+    state.PauseTiming();
+    run("undo");
+    run("flushUndo");
+    run("select -r plane");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildProxy)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DuplicateMesh(benchmark::State& state) {
+  freshPlane(true);
+  for (auto _ : state) {
+    run("duplicate plane");
+    state.PauseTiming();
+    run("undo");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DuplicateMesh)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The host's duplicate shares the mesh's arrays until one side writes, so it costs next to nothing. A
+// proxy is a mesh of new topology: the least it can cost is making a mesh of that size from its arrays.
+void BM_CreateMeshFromArrays(benchmark::State& state) {
+  freshPlane(true);
+  MFnMesh plane(pathOf("plane"));
+  MFloatPointArray points;
+  MIntArray counts, connects;
+  plane.getPoints(points);
+  plane.getVertices(counts, connects);
+  for (auto _ : state) {
+    MFnMesh made;
+    const MObject transform = made.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
+                                          counts, connects);
+    benchmark::DoNotOptimize(made.numEdges());
+    state.PauseTiming();
+    MDGModifier modifier;
+    modifier.deleteNode(transform);
+    modifier.doIt();
+    run("flushUndo");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CreateMeshFromArrays)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
