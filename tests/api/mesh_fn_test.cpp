@@ -4,6 +4,7 @@
 #include <maya/MDGModifier.h>
 #include <maya/MEulerRotation.h>
 #include <maya/MFnMeshData.h>
+#include <maya/MItMeshPolygon.h>
 #include <maya/MPlug.h>
 
 #include "api_fixture.h"
@@ -311,6 +312,25 @@ TEST_F(MeshFnTest, TopologyQueriesAndTheirRangeChecks) {
   EXPECT_EQ(fn.getEdgeVertices(12, ends), MS::kInvalidParameter);
   EXPECT_EQ(fn.getEdgeVertices(-1, ends), MS::kInvalidParameter);
   EXPECT_EQ(fn.getPolygonVertices(-1, vertices), MS::kInvalidParameter);
+}
+
+// The whole mesh's triangles are those the polygon iterator gives polygon by polygon.
+TEST_F(MeshFnTest, TrianglesOfTheWholeMeshMatchThePolygonIterator) {
+  MObject cube = makeCube();
+  MFnMesh fn(cube);
+  MIntArray counts, vertices;
+  ASSERT_TRUE(fn.getTriangles(counts, vertices));
+  ASSERT_EQ(counts.length(), 6u);
+  unsigned int at = 0;
+  MObject shape = shapeOf(cube);
+  for (MItMeshPolygon it(shape); !it.isDone(); it.next()) {
+    MPointArray points;
+    MIntArray own;
+    it.getTriangles(points, own);
+    ASSERT_EQ(static_cast<unsigned int>(counts[it.index()]) * 3, own.length());
+    for (unsigned int k = 0; k < own.length(); ++k) EXPECT_EQ(vertices[at++], own[k]);
+  }
+  EXPECT_EQ(at, vertices.length());
 }
 
 TEST_F(MeshFnTest, UvSetsAssignmentsAndShells) {

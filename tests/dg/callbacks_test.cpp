@@ -54,6 +54,26 @@ TEST_F(CallbacksTest, DirtyPlugCallbacksFireForPointAndTransformChanges) {
   EXPECT_TRUE(r.saw("outMesh"));
 }
 
+// A callback that reads the shape's mesh while its new points are being stored finds them, at every
+// plug the store dirties.
+TEST_F(CallbacksTest, DirtyCallbacksReadTheMeshBeingStored) {
+  MObject quad = makeQuad();
+  MObject shape = shapeOf(quad);
+  struct Reader {
+    std::vector<float> seen;
+    static void read(MObject& node, MPlug&, void* self) {
+      auto mesh = loom::dg::shapeOutputMesh(*loom::dg::nodeOf(node));
+      static_cast<Reader*>(self)->seen.push_back(mesh && mesh->numVertices() > 1 ? mesh->point(1).y : -1.0f);
+    }
+  } reader;
+  MNodeMessage::addNodeDirtyPlugCallback(shape, Reader::read, &reader);
+  std::vector<loom::mesh::Vec3f> points = outputOf(shape)->points();
+  points[1].y = 3.0f;
+  ASSERT_TRUE(loom::dg::setShapePoints(*loom::dg::nodeOf(shape), points));
+  ASSERT_FALSE(reader.seen.empty());
+  for (float y : reader.seen) EXPECT_EQ(y, 3.0f);
+}
+
 TEST_F(CallbacksTest, DestroyedAndPreRemovalFireOnDeleteAndOnUndoneCreation) {
   Recorder r;
   MDGModifier creation;
