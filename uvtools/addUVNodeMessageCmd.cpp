@@ -126,15 +126,8 @@ MStatus addUVNodeMessageCmd::undoIt() {
   return MS::kSuccess;
 }
 
+// The built lists are empty here: doIt starts with none, and undo (takeBack) empties them.
 MStatus addUVNodeMessageCmd::build() {
-  tweakCreated_.clear();
-  tweakNodes_.clear();
-  hadHistory_.clear();
-  proxies_.clear();
-  scratchCopies_.clear();
-  proxyNodes_.clear();
-  scratchNodes_.clear();
-
   // Nothing of a build that fails part way stays behind: the command is not kept when doIt fails, so
   // what it left could never be undone.
   const auto fail = [this]() {

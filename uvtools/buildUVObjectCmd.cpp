@@ -80,15 +80,8 @@ MStatus buildUVObjectCmd::undoIt() {
   return MS::kSuccess;
 }
 
+// The built lists are empty here: doIt starts with none, and undo (takeBack) empties them.
 MStatus buildUVObjectCmd::build() {
-  editNodes_.clear();
-  tweakNodes_.clear();
-  inserted_.clear();
-  proxies_.clear();
-  scratchCopies_.clear();
-  proxyNodes_.clear();
-  scratchNodes_.clear();
-
   // Nothing of a build that fails part way stays behind: the command is not kept when doIt fails, so
   // what it left could never be undone.
   const auto fail = [this](const char* message) {
