@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(Units, ProxyFormatTest,
                          ::testing::Values(UnitCase{"Centimetres", "cm", 1.0}, UnitCase{"Millimetres", "mm", 0.1}),
                          caseName<UnitCase>);
 
+// An empty selection fails with no message of the command's own (the host names the failure).
 TEST_F(UvProxyTest, EmptySelectionAndMissingUvsBuildNothing) {
-  const std::vector<std::string> before = nodes();
   setUp("select -cl");
   EXPECT_FALSE(run("addUVNodeMessageCmd"));
-  EXPECT_TRUE(errors().empty()) << lastError();
+  EXPECT_EQ(errors(), std::vector<std::string>{"line 1: addUVNodeMessageCmd: the command failed"});
 
   // A mesh made without UVs, beside a good one: nothing is built for either.
   MFloatPointArray points;
@@ -95,7 +95,6 @@ TEST_F(UvProxyTest, EmptySelectionAndMissingUvsBuildNothing) {
   EXPECT_EQ(lastError(), "at least one face on object " + bareName + " does not have uvs!");
   EXPECT_EQ(nodes(), withMeshes);
   EXPECT_TRUE(uvLinkRegistry::records().empty());
-  (void)before;
 }
 
 // A proxy, or a mesh whose proxy lives, is passed over; the command still succeeds and clears the

@@ -119,12 +119,19 @@ INSTANTIATE_TEST_SUITE_P(Operations, TweakUvVertsTest,
                                             ::testing::Values(UnitCase{"cm", 1.0}, UnitCase{"mm", 0.1})),
                          tweakName);
 
-// Nothing selected, or objects and faces without vertices: the command fails and says nothing.
+// Nothing selected, or objects and faces without vertices: the command fails with no message of its own
+// (the host names the failure) and moves nothing.
 TEST_F(UvProxyTest, TweakWithoutSelectedVerticesFailsSilently) {
   setUp("polyPlane -n p -sx 1 -sy 1");
+  MPointArray before;
+  MFnMesh(pathOf("p")).getPoints(before);
   for (const std::string& selection : {std::string("select -cl"), std::string("select -r p"), std::string("select -r p.f[0]")}) {
+    loom::clearMessages();
     setUp(selection);
     EXPECT_FALSE(run("ktTweakUVVerts -m 1 -max \"x\"")) << selection;
+    EXPECT_EQ(errors(), std::vector<std::string>{"line 1: ktTweakUVVerts: the command failed"}) << selection;
   }
-  EXPECT_TRUE(errors().empty()) << lastError();
+  MPointArray after;
+  MFnMesh(pathOf("p")).getPoints(after);
+  for (unsigned int i = 0; i < before.length(); ++i) EXPECT_EQ(after[i], before[i]) << i;
 }
