@@ -48,7 +48,7 @@ MDagPath pathOf(const std::string& name) {
 // A fresh scene with the plug-in loaded and the plane; with history kept in nodes or not.
 void freshPlane(bool history) {
   setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-  loom::setMessagesPrinted(false);
+  loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
   loom::dg::removeAllCallbacks();
   loom::plugin::unloadAllPlugins();
   loom::scenecmds::ensureSceneCommands();
@@ -57,6 +57,7 @@ void freshPlane(bool history) {
   loom::scenecmds::newScene();
   loom::setApplicationState(loom::ApplicationState::Batch);
   loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
   run("loadPlugin Loom_works");
   run(std::string("constructionHistory -tgl ") + (history ? "on" : "off"));
   run(std::string("polyPlane -n plane -w 10 -h 10 -sx 500 -sy 500 -ch ") + (history ? "1" : "0"));
@@ -64,16 +65,17 @@ void freshPlane(bool history) {
 }
 
 // The plane with a live link whose proxy's callbacks are taken off, so that a move of the proxy runs
-// nothing until the update is called.
-uvLinkRecord& linkedPlane(bool history) {
+// nothing until the update is called. Null when the link could not be made.
+uvLinkRecord* linkedPlane(bool history) {
   freshPlane(history);
   run("select -r plane; addUVNodeMessageCmd");
+  if (uvLinkRegistry::records().empty()) return nullptr;
   uvLinkRecord& record = *uvLinkRegistry::records().back();
   for (MCallbackId* id : {&record.shapeDirtyCallback, &record.transformDirtyCallback}) {
     MMessage::removeCallback(*id);
     *id = 0;
   }
-  return record;
+  return &record;
 }
 
 // Every proxy vertex moved by a tenth of a UV, one way or back on alternate calls.
@@ -89,7 +91,9 @@ void moveAllProxyVertices(uvLinkRecord& record, int step) {
 }
 
 void linkUpdate(benchmark::State& state, bool history) {
-  uvLinkRecord& record = linkedPlane(history);
+  uvLinkRecord* link = linkedPlane(history);
+  if (!link) return state.SkipWithError("no link was made");
+  uvLinkRecord& record = *link;
   int step = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,7 +106,9 @@ void linkUpdate(benchmark::State& state, bool history) {
 
 // The same arrays the link writes, written by the host's setUVs on the same mesh.
 void rawSetUvs(benchmark::State& state, bool history) {
-  uvLinkRecord& record = linkedPlane(history);
+  uvLinkRecord* link = linkedPlane(history);
+  if (!link) return state.SkipWithError("no link was made");
+  uvLinkRecord& record = *link;
   MFnMesh mesh(pathOf("plane"));
   MFloatArray u[2], v[2];
   for (int k = 0; k < 2; ++k) {
