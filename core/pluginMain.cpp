@@ -25,6 +25,8 @@
 #include "meshtools/circleVertsCmd.h"
 #include "meshtools/makePlanarCmd.h"
 #include "meshtools/mergeVertsCmd.h"
+#include "meshtools/modelingContextCmd.h"
+#include "meshtools/modelingContextToolCmd.h"
 #include "meshtools/projectMeshOnMeshCmd.h"
 #include "meshtools/snapVertsToAxisCmd.h"
 #include "meshtools/straightenCmd.h"
@@ -119,7 +121,8 @@ const RegistrationRow kRegistrationTable[] = {
             "deregisterCommand"),
     command("ktMergeVerts", mergeVertsCmd::creator, mergeVertsCmd::newSyntax, "merge verts command failed to register",
             "deregisterCommand"),
-    // to come: modelingContext
+    toolContext("modelingContext", modelingContextCmd::creator, "modelingContextCmd", modelingContextToolCmd::creator,
+                "modeling context failed to register", "deregisterContextCommand failed"),
     command("ktSetCommands", setCommands::creator, setCommands::newSyntax, "set commands command failed to register",
             "deregisterCommand"),
     locatorNode("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,

@@ -112,5 +112,10 @@ class MGlobal {
   static MSelectionMask componentSelectionMask(MStatus* status = NULL);
   static MStatus setComponentSelectionMask(const MSelectionMask& mask);
 
+  // --- Nodes (api/MGlobal_nodes.cpp) ----------------------------------------------------------------------
+  // Deletes the node with the DAG nodes below it (a shape that is its transform's only child takes the
+  // transform along), at once and not recorded for undo. Fails for a null or deleted node.
+  static MStatus deleteNode(MObject& node);
+
   MGlobal() = delete;
 };

@@ -275,6 +275,9 @@ MStatus removeDrawOverride(PluginRecord* owner, const MString& classification, c
   const std::string problem = ownershipProblem(owner, holder);
   if (!problem.empty()) return finish(e, MS::kInvalidParameter, problem);
   store.erase(it);
+  // The views let go of the overrides they made: their code and the nodes they hold are the plug-in's,
+  // which is on its way out (its node types can only go once no node of theirs is held).
+  offerDrawOverridesToViews();
   if (holder) eraseItem(holder->drawOverrides, std::make_pair(e.name, e.detail));
   return finish(e, MS::kSuccess);
 }
