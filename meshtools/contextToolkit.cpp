@@ -62,6 +62,19 @@ int componentTypeOf(int selectType) {
   }
 }
 
+// Sets the node's plug (by short name) to a new data object holding the values. A missing plug or data
+// object is reported and the rest still runs; the write itself then fails quietly.
+template <class DataFn, class Values>
+void writeArrayPlug(const MObject& node, const char* shortName, const Values& values, const char* dataError,
+                    MStatus& status) {
+  MPlug plug = MFnDependencyNode(node).findPlug(shortName, true, &status);
+  if (!status || plug.isNull()) status.perror(MString("cannot find ") + shortName + " attribute");
+  DataFn data;
+  MObject value = data.create(values, &status);
+  if (!status) status.perror(dataError);
+  if (!plug.isNull() && !value.isNull()) plug.setValue(value);
+}
+
 // Deletes a shape node at once, through a modifier that is executed on the spot.
 void deleteShapeNow(const MObject& shape) {
   MDGModifier modifier;
@@ -370,25 +383,15 @@ void contextToolkit::showRadiusRing() {
 
 void contextToolkit::writePointPlug(const char* shortName, const MPointArray& points) {
   // The node may have been deleted under the tool: nothing is written to a node that is gone.
-  if (!feedbackNodeAlive()) return;
-  const MFnDependencyNode node(drawLocator);
-  MPlug plug = node.findPlug(shortName, true, &status);
-  if (!status || plug.isNull()) status.perror(MString("cannot find ") + shortName + " attribute");
-  MFnPointArrayData data;
-  MObject value = data.create(points, &status);
-  if (!status) status.perror("error creating a new MObject from a PointArray");
-  if (!plug.isNull() && !value.isNull()) plug.setValue(value);
+  if (feedbackNodeAlive())
+    writeArrayPlug<MFnPointArrayData>(drawLocator, shortName, points, "error creating a new MObject from a PointArray",
+                                      status);
 }
 
 void contextToolkit::writeDoublePlug(const char* shortName, const MDoubleArray& values) {
-  if (!feedbackNodeAlive()) return;
-  const MFnDependencyNode node(drawLocator);
-  MPlug plug = node.findPlug(shortName, true, &status);
-  if (!status || plug.isNull()) status.perror(MString("cannot find ") + shortName + " attribute");
-  MFnDoubleArrayData data;
-  MObject value = data.create(values, &status);
-  if (!status) status.perror("error creating a new MObject from a DoubleArray");
-  if (!plug.isNull() && !value.isNull()) plug.setValue(value);
+  if (feedbackNodeAlive())
+    writeArrayPlug<MFnDoubleArrayData>(drawLocator, shortName, values,
+                                       "error creating a new MObject from a DoubleArray", status);
 }
 
 void contextToolkit::setRingPoints(const MPointArray& points) { writePointPlug("rparr", points); }
@@ -398,7 +401,8 @@ void contextToolkit::showSoftSelection() {
   points.setLength(softVertices.length());
   for (unsigned int i = 0; i < softVertices.length(); ++i) {
     const int v = softVertices[i];
-    if (v >= 0 && static_cast<unsigned int>(v) < workingPoints.length()) points[i] = workingPoints[static_cast<unsigned int>(v)];
+    if (v >= 0 && static_cast<unsigned int>(v) < workingPoints.length())
+      points[i] = workingPoints[static_cast<unsigned int>(v)];
   }
   writePointPlug("parr", points);
   writeDoublePlug("ssrparr", softWeights);

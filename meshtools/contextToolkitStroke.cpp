@@ -367,8 +367,10 @@ void contextToolkit::smoothStroke() {
   float strength = static_cast<float>(smoothIntensity * 0.01);
   if (pressure) strength *= packet.normalPressure;
   MFnMesh mesh(hit.meshPath);
-  // A push is a share of a hundredth of the mesh's size; the size does not change within a step.
+  // A push is a share of a hundredth of the mesh's size; the size does not change within a step. The
+  // normals are read in the mesh's own space and taken to world space by one matrix for the whole step.
   const double push = smoothPush == 0 ? 0.0 : smoothPush * 0.01 * (boundingBoxDiagonal() * 0.01);
+  const MMatrix normalToWorld = push == 0.0 ? MMatrix() : hit.meshPath.inclusiveMatrixInverse().transpose();
 
   for (int v : smoothOrder_) {
     const MPoint p = workingPoints[static_cast<unsigned int>(v)];
@@ -389,8 +391,8 @@ void contextToolkit::smoothStroke() {
     MPoint out = p - (p - mean) * strength * w;
     if (push != 0.0) {
       MVector normal;
-      mesh.getVertexNormal(v, normal, MSpace::kWorld);
-      out += normal * push;
+      mesh.getVertexNormal(v, normal, MSpace::kObject);
+      out += (normal * normalToWorld).normal() * push;
     }
     if (mirror) snapToMirrorPlane(p, out);
     if (lockAxis) snapToMirrorPlane(p, out);
@@ -452,7 +454,8 @@ void contextToolkit::grabStroke() {
       // A vertex the main side moved already takes the mirrored offset on top.
       const bool overlapping =
           static_cast<unsigned int>(v) < overlapMask.length() && overlapMask[static_cast<unsigned int>(v)] == 1;
-      const MPoint begin = overlapping ? workingPoints[static_cast<unsigned int>(v)] : strokeStartPoints[static_cast<unsigned int>(v)];
+      const MPoint begin =
+          overlapping ? workingPoints[static_cast<unsigned int>(v)] : strokeStartPoints[static_cast<unsigned int>(v)];
       if (overlapping && toolSettings.strokeDebug) MGlobal::displayInfo(MString("Overlapping Vert: ") + v);
       const MVector offset = mirroredDrag * static_cast<float>(mirrorSoftWeights[i]) * k;
       MPoint out = begin + offset;

@@ -70,7 +70,7 @@ TEST_F(StrokeTest, ASmoothingStepMovesEachVertexTowardsItsNeighboursMeanInAscend
   const auto middle = [](double s, double) { return 1.0 - (1.0 - (0.25 * s + 0.25 * s) / 4.0) * s; };
   const auto pushed = [](double, double p) { return p; };
   const Case cases[] = {
-      {"strength 20", 1.0, 20, std::nullopt, 0, 1.0, false, false, zero, quarter, middle},
+      {"strength 20, no push", 1.0, 20, std::nullopt, 0, 1.0, false, false, zero, quarter, middle},
       {"pen pressure 0.5 halves it", 1.0, 20, 512u, 0, 1.0, false, false, zero, quarter, middle},
       {"push 100: a hundredth of the diagonal", 0.0, 0, std::nullopt, 100, 1.0, false, false, pushed, pushed, pushed},
       {"pressure does not scale the push", 0.0, 0, 512u, 100, 1.0, false, false, pushed, pushed, pushed},
@@ -136,47 +136,59 @@ TEST_F(StrokeTest, AGrabStepMovesThePressTimeVerticesWithTheCursor) {
     bool pin12;
     bool planeLock;  // the mirror-plane lock (x = 0 here)
     bool mirror;
+    int mirrorSpace;  // 0 the mesh's own, 1 the world's
+    double moveX;     // of the grid's transform: its own mirror plane then lies off the world's
     // The expected offset of each vertex (by id): factors of the drag d's x, y and z, and of its mirror
     // image m (x negated).
     std::vector<std::pair<int, std::vector<double>>> moves;
   };
   // Face (1, 1) holds 6 and 11 (x = -1) and 7 and 12 (x = 0, on the mirror plane); its mirror image, face
-  // (2, 1), holds 7, 8, 12, 13. The first row measures the drag d that every row makes.
+  // (2, 1), holds 7, 8, 12, 13. Moved one unit along x and mirrored across the world's plane, its image is
+  // face (0, 1): 5, 6, 10, 11. The first row measures the drag d that every row makes.
   const Case cases[] = {
-      {"intensity 100: the vertices follow the cursor", 100, false, false, false, false, false,
+      {"intensity 100: the vertices follow the cursor", 100, false, false, false, false, false, 0, 0.0,
        {{6, {1, 1, 1, 0}}, {7, {1, 1, 1, 0}}, {11, {1, 1, 1, 0}}, {12, {1, 1, 1, 0}}}},
-      {"intensity 50: half way", 50, false, false, false, false, false,
+      {"intensity 50: half way", 50, false, false, false, false, false, 0, 0.0,
        {{6, {.5, .5, .5, 0}}, {7, {.5, .5, .5, 0}}, {11, {.5, .5, .5, 0}}, {12, {.5, .5, .5, 0}}}},
-      {"x locked", 100, true, false, false, false, false,
+      {"x locked", 100, true, false, false, false, false, 0, 0.0,
        {{6, {0, 1, 1, 0}}, {7, {0, 1, 1, 0}}, {11, {0, 1, 1, 0}}, {12, {0, 1, 1, 0}}}},
-      {"y locked", 100, false, true, false, false, false,
+      {"y locked", 100, false, true, false, false, false, 0, 0.0,
        {{6, {1, 0, 1, 0}}, {7, {1, 0, 1, 0}}, {11, {1, 0, 1, 0}}, {12, {1, 0, 1, 0}}}},
-      {"a pinned vertex stays", 100, false, false, true, false, false,
+      {"a pinned vertex stays", 100, false, false, true, false, false, 0, 0.0,
        {{6, {1, 1, 1, 0}}, {7, {1, 1, 1, 0}}, {11, {1, 1, 1, 0}}, {12, {0, 0, 0, 0}}}},
-      {"the plane lock keeps 7 and 12 on x = 0", 100, false, false, false, true, false,
+      {"the plane lock keeps 7 and 12 on x = 0", 100, false, false, false, true, false, 0, 0.0,
        {{6, {1, 1, 1, 0}}, {7, {0, 1, 1, 0}}, {11, {1, 1, 1, 0}}, {12, {0, 1, 1, 0}}}},
-      {"mirror: the image moves mirrored, the shared vertices take both", 100, false, false, false, false, true,
+      {"mirror: the image moves mirrored, the shared vertices take both", 100, false, false, false, false, true, 0,
+       0.0,
        {{6, {1, 1, 1, 0}}, {11, {1, 1, 1, 0}}, {7, {1, 1, 1, 1}}, {12, {1, 1, 1, 1}}, {8, {0, 0, 0, 1}},
         {13, {0, 0, 0, 1}}}},
       {"mirror with the plane lock: the shared vertices take both and stay on the plane", 100, false, false, false,
-       true, true,
+       true, true, 0, 0.0,
        {{6, {1, 1, 1, 0}}, {11, {1, 1, 1, 0}}, {7, {0, 2, 2, 0}}, {12, {0, 2, 2, 0}}, {8, {0, 0, 0, 1}},
         {13, {0, 0, 0, 1}}}},
+      {"a moved mesh mirrors across its own plane", 100, false, false, false, false, true, 0, 1.0,
+       {{6, {1, 1, 1, 0}}, {11, {1, 1, 1, 0}}, {7, {1, 1, 1, 1}}, {12, {1, 1, 1, 1}}, {8, {0, 0, 0, 1}},
+        {13, {0, 0, 0, 1}}}},
+      {"or across the world's", 100, false, false, false, false, true, 1, 1.0,
+       {{7, {1, 1, 1, 0}}, {12, {1, 1, 1, 0}}, {6, {1, 1, 1, 1}}, {11, {1, 1, 1, 1}}, {5, {0, 0, 0, 1}},
+        {10, {0, 0, 0, 1}}}},
   };
   MVector d;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const MDagPath grid = strokeGrid(0.0);
     if (c.pin12) pin(grid, {12});
+    if (c.moveX != 0.0) setUp("move -r " + std::to_string(c.moveX) + " 0 0 grid");
     toolSettings.intensity = c.intensity;
     toolSettings.lockXAxis = c.lockX;
     toolSettings.lockYAxis = c.lockY;
     toolSettings.lockAxis = c.planeLock;
     toolSettings.mirror = c.mirror;
     toolSettings.mirrorAxis = 0;
+    toolSettings.mirrorSpace = c.mirrorSpace;
     const MPointArray before = worldPoints(grid);
 
-    const Pixel press = pixelOf(kInsideFace);
+    const Pixel press = pixelOf(kInsideFace + MVector(c.moveX, 0.0, 0.0));
     const Pixel to = offset(press, 12, 7);
     gesture(kCtrl, press, {offset(press, 5, 3), to});
 
@@ -240,7 +252,8 @@ TEST_F(StrokeTest, EachStrokeIsOneUndoStepThatRestoresEveryVertexBitForBit) {
   };
   const Case cases[] = {
       {"a sphere with history", "polySphere -r 2 -sx 16 -sy 12 -n ball", ""},
-      {"a grid under a rotated, scaled and moved transform", "", "xform -t 0.3 -0.2 1 -ro 20 35 -10 -s 1.3 0.7 1.1 ball"},
+      {"a grid under a rotated, scaled and moved transform", "",
+       "xform -t 0.3 -0.2 1 -ro 20 35 -10 -s 1.3 0.7 1.1 ball"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -116,7 +116,8 @@ TEST_F(ToolContextTest, SelectTypeQueriesPreferEdgesThenFacesThenVertices) {
       {true, 1, 1, 0, 2, 2}, {true, 0, 0, 0, 3, 0}, {false, 0, 1, 0, 2, 2}, {false, 0, 0, 0, 3, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.componentMode) + " " + std::to_string(c.v) + std::to_string(c.fc) + std::to_string(c.eg));
+    SCOPED_TRACE(std::to_string(c.componentMode) + " " + std::to_string(c.v) + std::to_string(c.fc) +
+                 std::to_string(c.eg));
     setUp(c.componentMode ? "selectMode -component" : "selectMode -object");
     const std::string flags = c.componentMode ? "selectType" : "selectType -ocm";
     setUp(flags + " -v " + std::to_string(c.v) + " -fc " + std::to_string(c.fc) + " -eg " + std::to_string(c.eg));

@@ -19,13 +19,23 @@ T report(MStatus* status, MStatus value, T result) {
 }
 
 MBoundingBox meshBox(Node& node) {
-  MBoundingBox box;
   const Attribute* out = builtins().outMesh;
   auto* data = dynamic_cast<const MeshData*>(valueOrDefault(evaluate(node, pathOf(out)), *out).data.get());
-  if (data && data->mesh())
-    for (const loom::mesh::Vec3f& p : data->mesh()->points())
-      box.expand(MPoint(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z)));
-  return box;
+  if (!data || !data->mesh() || data->mesh()->points().empty()) return MBoundingBox();
+  // One pass over the stored floats: the tools ask for the box of dense meshes at every stroke step.
+  const std::vector<loom::mesh::Vec3f>& points = data->mesh()->points();
+  loom::mesh::Vec3f lo = points[0];
+  loom::mesh::Vec3f hi = points[0];
+  for (const loom::mesh::Vec3f& p : points) {
+    lo.x = std::min(lo.x, p.x);
+    lo.y = std::min(lo.y, p.y);
+    lo.z = std::min(lo.z, p.z);
+    hi.x = std::max(hi.x, p.x);
+    hi.y = std::max(hi.y, p.y);
+    hi.z = std::max(hi.z, p.z);
+  }
+  return MBoundingBox(MPoint(static_cast<double>(lo.x), static_cast<double>(lo.y), static_cast<double>(lo.z)),
+                      MPoint(static_cast<double>(hi.x), static_cast<double>(hi.y), static_cast<double>(hi.z)));
 }
 
 // A node's box in its own space: a shape's geometry; a transform's children, each through its matrix.

@@ -1,0 +1,284 @@
+// The context toolkit on a grid of 1000 x 1000 quads (1,002,001 vertices, two million triangles) facing
+// the camera: one smoothing step and one grab step on a soft selection of about 5,000 vertices, beside the
+// whole-mesh point write they end with (the host's getPoints and setPoints in world space); and the hover
+// tick with the cursor on the mesh, and moving off and back on it, where the worst tick counts. Compare
+// them in one run, interleaved and repeated:
+//   toolcontext_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include <maya/M3dView.h>
+#include <maya/MFloatPointArray.h>
+#include <maya/MFnCamera.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MSelectionList.h>
+
+#include "cmd/host_state.h"
+#include "core/drawLocator.h"
+#include "core/polygonSelect.h"
+#include "core/toolSettings.h"
+#include "dg/node_type.h"
+#include "dg/scene.h"
+#include "loom/platform/desktop.h"
+#include "meshtools/contextToolkit.h"
+#include "view/renderer.h"
+#include "view/views.h"
+
+namespace {
+
+constexpr int kQuads = 1000;          // per side
+constexpr double kSpacing = 0.01;     // the grid spans [-5, 5]
+constexpr double kSoftRadius = 0.4;   // 10,000 vertices per unit area: about 5,000 within the radius
+
+// The toolkit as a context carries it; the grab's write is followed by the mesh's update without a
+// redraw, which is the host drawing two million triangles, not the step.
+struct BenchContext : contextToolkit {
+  void useFeedbackNode(const MObject& node) {
+    drawLocator = node;
+    drawLocatorHandle = node;
+  }
+  void afterGrabWrite() override {
+    MFnMesh mesh(hit.meshPath);
+    mesh.syncObject();
+    mesh.updateSurface();
+  }
+};
+
+MDagPath makeGrid() {
+  MFloatPointArray points;
+  points.setLength((kQuads + 1) * (kQuads + 1));
+  for (int j = 0; j <= kQuads; ++j)
+    for (int i = 0; i <= kQuads; ++i)
+      points[static_cast<unsigned>(j * (kQuads + 1) + i)] =
+          MFloatPoint(static_cast<float>((i - kQuads / 2) * kSpacing), static_cast<float>((j - kQuads / 2) * kSpacing),
+                      0.0f);
+  MIntArray counts, connects;
+  counts.setLength(kQuads * kQuads);
+  connects.setLength(4 * kQuads * kQuads);
+  unsigned f = 0;
+  for (int j = 0; j < kQuads; ++j)
+    for (int i = 0; i < kQuads; ++i, ++f) {
+      counts[f] = 4;
+      const int v = j * (kQuads + 1) + i;
+      connects[4 * f] = v;
+      connects[4 * f + 1] = v + 1;
+      connects[4 * f + 2] = v + kQuads + 2;
+      connects[4 * f + 3] = v + kQuads + 1;
+    }
+  MFnMesh fn;
+  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
+                                      counts, connects);
+  MDagPath path = MDagPath::getAPathTo(transform);
+  path.extendToShape();
+  return path;
+}
+
+struct Scene {
+  MDagPath grid;
+  MPointArray flat;  // the grid's points as made: every stroke benchmark starts from them
+  BenchContext context;
+  short onX = 0, onY = 0;    // a pixel on the grid
+  short offX = 0, offY = 0;  // a pixel beside it, far enough that no ray of the grid cast reaches it
+};
+
+void placeCursor(short x, short y) {
+  long sx = 0, sy = 0;
+  loom::view::viewToScreen(loom::view::activeView(), x, y, sx, sy);
+  loom::platform::setCursorPos(sx, sy);
+}
+
+Scene& scene() {
+  static Scene* s = [] {
+    auto* made = new Scene();
+    loom::resetHostState();
+    loom::dg::resetScene();
+    loom::dg::registerNodeType("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
+                               MPxNode::kLocatorNode, &drawLocator::drawDbClassification);
+    MGlobal::executeCommand("loomView -e -size 640 480");
+    MDagPath camera;
+    M3dView::active3dView().getCamera(camera);
+    MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
+    made->grid = makeGrid();
+    MFnMesh(made->grid).getPoints(made->flat, MSpace::kObject);
+    MSelectionList hilite;
+    hilite.add(made->grid);
+    MGlobal::setHiliteList(hilite);
+    MGlobal::executeCommand("selectMode -component");
+    toolSettings.brushRadius = kSoftRadius;
+    toolSettings.mirror = false;
+    toolSettings.smoothIntensity = 20;
+    toolSettings.intensity = 60;
+    intersectAccelParams = MFnMesh::autoUniformGridParams();
+
+    // The feedback node and the hover record, as a context's setup leaves them.
+    BenchContext& c = made->context;
+    MFnDagNode dag;
+    MDagPath locator = MDagPath::getAPathTo(dag.create("drawLocator"));
+    locator.extendToShape();
+    c.useFeedbackNode(locator.node());
+    c.resetState();
+    c.buildCursorCircle();
+    c.snapshotSettings();
+
+    M3dView view = M3dView::active3dView();
+    view.worldToView(MPoint(0.31, -0.17, 0.0), made->onX, made->onY);
+    view.worldToView(MPoint(-5.8, 0.0, 0.0), made->offX, made->offY);
+    made->offX = static_cast<short>(made->offX - 60);
+    return made;
+  }();
+  return *s;
+}
+
+// A stroke's press on the flat grid: the hit, the stroke's data and the first gather.
+BenchContext& pressedContext() {
+  Scene& s = scene();
+  MFnMesh(s.grid).setPoints(s.flat, MSpace::kObject);
+  BenchContext& c = s.context;
+  std::vector<rayIntersectionData> hits;
+  polygonSelect::castRayAtHiliteList(c.view, s.onX, s.onY, hits);
+  bool near = true;
+  c.hit = polygonSelect::pickHit(2, c.view, s.onX, s.onY, hits, near);
+  c.hasHit = true;
+  c.pressX = c.cursorX = s.onX;
+  c.pressY = c.cursorY = s.onY;
+  c.loadStrokePoints();
+  c.buildNeighbours();
+  c.gatherBrushVertices();
+  c.loadPinnedMask();
+  c.takeCameraDirections();
+  return c;
+}
+
+// What every step ends with, measured alone: every point read and written in world space.
+void BM_WholeMeshPointWrite(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh mesh(s.grid);
+  MPointArray points;
+  for (auto _ : state) {
+    mesh.getPoints(points, MSpace::kWorld);
+    mesh.setPoints(points, MSpace::kWorld);
+  }
+  state.counters["vertices"] = static_cast<double>(points.length());
+}
+
+// One smoothing step as a drag event runs it after its pick: gather around the hit, smooth, write.
+void BM_SmoothStrokeStep(benchmark::State& state) {
+  BenchContext& c = pressedContext();
+  for (auto _ : state) {
+    c.gatherBrushVertices();
+    c.smoothStroke();
+  }
+  state.counters["softVertices"] = static_cast<double>(c.softVertices.length());
+}
+
+// The same with a push along the normals, which measures the mesh's size at every step.
+void BM_SmoothStrokeStepWithPush(benchmark::State& state) {
+  BenchContext& c = pressedContext();
+  c.smoothPush = 10;
+  for (auto _ : state) {
+    c.gatherBrushVertices();
+    c.smoothStroke();
+  }
+  c.smoothPush = 0;
+}
+
+// One grab step on the press-time soft selection, the cursor a little further each step.
+void BM_GrabStep(benchmark::State& state) {
+  BenchContext& c = pressedContext();
+  int step = 0;
+  for (auto _ : state) {
+    c.cursorX = static_cast<short>(c.pressX + 3 + (step++ % 20));
+    c.grabStroke();
+  }
+  state.counters["softVertices"] = static_cast<double>(c.softVertices.length());
+}
+
+BENCHMARK(BM_WholeMeshPointWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothStrokeStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothStrokeStepWithPush)->Unit(benchmark::kMillisecond);
+
+// The hover timer's tick with the cursor resting on the grid.
+void BM_HoverTickOnTheMesh(benchmark::State& state) {
+  Scene& s = scene();
+  BenchContext& c = s.context;
+  c.hoverOn = true;
+  placeCursor(s.onX, s.onY);
+  contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);  // the accelerator and the view's depth are made once
+  for (auto _ : state) contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
+  if (!c.hoverData.onSurface) state.SkipWithError("the cursor is not on the grid");
+}
+BENCHMARK(BM_HoverTickOnTheMesh)->Unit(benchmark::kMicrosecond);
+
+// Ticks with the cursor moving off the grid and back on at every tick: each tick is timed and the worst
+// kept, since one tick that rebuilds the ray accelerator would be a frame the user sees stall.
+void BM_HoverTickOffAndOn(benchmark::State& state) {
+  Scene& s = scene();
+  BenchContext& c = s.context;
+  c.hoverOn = true;
+  placeCursor(s.onX, s.onY);
+  contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
+  // The accelerator's description names how long its last build or refit took: it changes only when the
+  // accelerator is made again.
+  MFnMesh mesh(s.grid);
+  MString accelerator = mesh.cachedIntersectionAcceleratorInfo();
+  int remade = 0;
+  bool on = false;
+  double worst = 0.0;
+  for (auto _ : state) {
+    placeCursor(on ? s.onX : s.offX, on ? s.onY : s.offY);
+    const auto start = std::chrono::steady_clock::now();
+    contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    worst = std::max(worst, seconds);
+    on = !on;
+    const MString now = mesh.cachedIntersectionAcceleratorInfo();
+    if (now != accelerator) ++remade;
+    accelerator = now;
+  }
+  state.counters["worstTickMs"] = worst * 1000.0;
+  state.counters["acceleratorRemade"] = remade;
+}
+BENCHMARK(BM_HoverTickOffAndOn)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The first tick after a stroke moved the grid: the accelerator is brought up to date (a refit) when it was
+// kept, or made anew when the end of the stroke freed it (argument 1). Each tick is timed alone.
+void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
+  Scene& s = scene();
+  BenchContext& c = s.context;
+  const bool freed = state.range(0) != 0;
+  MFnMesh mesh(s.grid);
+  MPointArray points;
+  mesh.getPoints(points, MSpace::kWorld);
+  placeCursor(s.onX, s.onY);
+  c.hoverOn = true;
+  contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
+  const int drawsBefore = loom::view::drawCount();
+  for (auto _ : state) {
+    points[0].z += 0.001;  // a stroke's write
+    mesh.setPoints(points, MSpace::kWorld);
+    if (freed) mesh.freeCachedIntersectionAccelerator();
+    const auto start = std::chrono::steady_clock::now();
+    contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["draws"] = loom::view::drawCount() - drawsBefore;
+  if (!c.hoverData.onSurface) state.SkipWithError("the cursor is not on the grid");
+}
+BENCHMARK(BM_FirstHoverTickAfterAStroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
