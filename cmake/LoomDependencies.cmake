@@ -28,5 +28,7 @@ target_link_libraries(loom_opensubdiv INTERFACE ${OSD_CPU_LIBRARY})
 find_package(CLI11 QUIET)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
+# MEL's match and substitute: RE2 runs in time linear in the text and never recurses on it.
+pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 find_path(READLINE_INCLUDE_DIR readline/readline.h REQUIRED)
 find_library(READLINE_LIBRARY readline REQUIRED)

@@ -7,6 +7,7 @@
 
 #include "api/mesh_target.h"
 #include "api/selection_items.h"
+#include "core/text_utils.h"
 #include "dg/scene.h"
 
 namespace loom::api {
@@ -14,12 +15,7 @@ namespace loom::api {
 namespace {
 
 // Glob match with * (any run) and ? (any one character).
-bool matches(const char* pattern, const char* text) {
-  if (*pattern == '\0') return *text == '\0';
-  if (*pattern == '*') return matches(pattern + 1, text) || (*text != '\0' && matches(pattern, text + 1));
-  if (*text == '\0') return false;
-  return (*pattern == '?' || *pattern == *text) && matches(pattern + 1, text + 1);
-}
+bool matches(const std::string& pattern, const std::string& text) { return globMatch(pattern, text, false); }
 
 bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -48,13 +44,13 @@ std::vector<Named> nodesNamed(const std::string& text) {
     // A path: every DAG path whose full name matches, through the nodes named by its last part.
     const std::string last = text.substr(text.rfind('|') + 1);
     for (const dg::NodePtr& node : scene.nodes()) {
-      if (!node->isDag() || !matches(last.c_str(), node->name.c_str())) continue;
+      if (!node->isDag() || !matches(last, node->name)) continue;
       MDagPathArray paths;
       MDagPath::getAllPathsTo(node->object(), paths);
       for (unsigned i = 0; i < paths.length(); ++i) {
         const std::string full = paths[i].fullPathName().asChar();
-        const bool hit = text[0] == '|' ? matches(text.c_str(), full.c_str())
-                                        : matches(("*|" + text).c_str(), full.c_str());
+        const bool hit = text[0] == '|' ? matches(text, full)
+                                        : matches("*|" + text, full);
         if (hit) addNode(*node, &paths[i], found);
       }
     }
@@ -67,7 +63,7 @@ std::vector<Named> nodesNamed(const std::string& text) {
   // A pattern lists its matches by name, whatever order the nodes were made in.
   std::vector<dg::Node*> hits;
   for (const dg::NodePtr& node : scene.nodes())
-    if (matches(text.c_str(), node->name.c_str())) hits.push_back(node.get());
+    if (matches(text, node->name)) hits.push_back(node.get());
   std::sort(hits.begin(), hits.end(), [](const dg::Node* a, const dg::Node* b) { return a->name < b->name; });
   for (dg::Node* node : hits) addNode(*node, nullptr, found);
   return found;

@@ -198,4 +198,62 @@ bool parseReal(std::string_view text, double& value) {
   return true;
 }
 
+namespace {
+
+// Matches the one-character element of the pattern at p (?, a set, an escaped or a plain character)
+// against c, setting `next` past the element. A set left open matches nothing.
+bool matchesOne(std::string_view pattern, std::size_t p, char c, bool setsAndEscapes, std::size_t& next) {
+  const char pc = pattern[p];
+  next = p + 1;
+  if (pc == '?') return true;
+  if (setsAndEscapes && pc == '[') {
+    std::size_t q = p + 1;
+    const bool negate = q < pattern.size() && (pattern[q] == '!' || pattern[q] == '^');
+    if (negate) ++q;
+    bool hit = false;
+    for (; q < pattern.size() && pattern[q] != ']'; ++q) {
+      if (q + 2 < pattern.size() && pattern[q + 1] == '-' && pattern[q + 2] != ']') {
+        hit = hit || (c >= pattern[q] && c <= pattern[q + 2]);
+        q += 2;
+      } else {
+        hit = hit || pattern[q] == c;
+      }
+    }
+    if (q >= pattern.size()) return false;
+    next = q + 1;
+    return hit != negate;
+  }
+  if (setsAndEscapes && pc == '\\' && p + 1 < pattern.size()) {
+    next = p + 2;
+    return pattern[p + 1] == c;
+  }
+  return pc == c;
+}
+
+}  // namespace
+
+bool globMatch(std::string_view pattern, std::string_view text, bool setsAndEscapes) {
+  // Every element but * takes exactly one character, so on a mismatch only the last * need take one more:
+  // the classic single-backtrack walk.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t p = 0, t = 0, afterStar = kNone, starText = 0;
+  while (t < text.size()) {
+    std::size_t next = 0;
+    if (p < pattern.size() && pattern[p] == '*') {
+      afterStar = ++p;
+      starText = t;
+    } else if (p < pattern.size() && matchesOne(pattern, p, text[t], setsAndEscapes, next)) {
+      p = next;
+      ++t;
+    } else if (afterStar != kNone) {
+      p = afterStar;
+      t = ++starText;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 }  // namespace loom

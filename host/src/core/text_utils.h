@@ -33,4 +33,9 @@ std::string expandEnvironment(std::string_view text);
 bool parseInteger(std::string_view text, long long& value);
 bool parseReal(std::string_view text, double& value);
 
+// Glob matching of a whole text: * any run, ? any one character; with `setsAndEscapes`, also [abc], [a-z],
+// [!a-z] or [^a-z] (a set) and \x (the character x). Iterative, in O(pattern x text) at worst, so that no
+// pattern can exhaust the stack or take exponential time.
+bool globMatch(std::string_view pattern, std::string_view text, bool setsAndEscapes);
+
 }  // namespace loom

@@ -98,6 +98,10 @@ struct Node {
     mutable CallTarget target;
 
     Node(NodeKind k, int l) : kind(k), line(l) {}
+    // Frees the subtree without recursing: a chain of operators is a tree as deep as it is long.
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
 };
 
 // A procedure: its signature and body. The body lives in the Script that defined it; the interpreter keeps

@@ -4,6 +4,7 @@
 #include "mel/evaluator.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace loom::mel {
 
@@ -50,7 +51,9 @@ double signD(double a) { return a > 0 ? 1.0 : a < 0 ? -1.0 : 0.0; }
 void absBuiltin(BuiltinCall& c) {
     const Value& v = c.args[0];
     if (v.type() == Value::Type::Int) {
-        c.result = Value(v.asInt() < 0 ? -v.asInt() : v.asInt());
+        // As negation does, the smallest int wraps to itself rather than overflowing.
+        const long long x = v.asInt();
+        c.result = Value(static_cast<int>(static_cast<std::uint32_t>(x < 0 ? -x : x)));
     } else if (v.type() == Value::Type::Vector) {
         const Vector3 x = v.asVector();
         c.result = Value(Vector3{std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2])});

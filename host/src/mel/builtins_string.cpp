@@ -2,9 +2,13 @@
 
 #include "mel/evaluator.h"
 
+#include "core/text_utils.h"
+
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <cctype>
-#include <regex>
+#include <memory>
 #include <unordered_set>
 
 namespace loom::mel {
@@ -18,13 +22,21 @@ std::vector<std::string> strings(BuiltinCall& c, std::size_t i, const char* who)
     return c.args[i].asStringArray();
 }
 
-// MEL's regular expressions (. * + ? ^ $ [] and groups) are a subset of ECMAScript's.
-std::regex compile(BuiltinCall& c, const std::string& pattern, const char* who) {
-    try {
-        return std::regex(pattern, std::regex::ECMAScript);
-    } catch (const std::regex_error&) {
-        c.evaluator.raise(std::string(who) + ": bad regular expression \"" + pattern + "\"");
-    }
+// MEL's regular expressions (. * + ? ^ $ [] and groups) are a subset of RE2's. RE2 matches in time linear
+// in the text without recursing on it, so no pattern or text can hang the host or overflow its stack.
+// Bytes are matched as they are (Latin-1), as the text holds them.
+std::unique_ptr<RE2> compile(BuiltinCall& c, const std::string& pattern, const char* who) {
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_log_errors(false);
+    auto re = std::make_unique<RE2>(pattern, options);
+    if (!re->ok()) c.evaluator.raise(std::string(who) + ": bad regular expression \"" + pattern + "\"");
+    return re;
+}
+
+// The first match of the expression in the text, or false.
+bool firstMatch(const RE2& re, const std::string& text, re2::StringPiece& found) {
+    return re.Match(text, 0, text.size(), RE2::UNANCHORED, &found, 1);
 }
 
 std::vector<std::string> splitOnAny(const std::string& text, const std::string& separators) {
@@ -58,14 +70,15 @@ void stringToStringArray(BuiltinCall& c) { c.result = Value(splitOnAny(str(c, 0)
 
 // substitute(regex, text, replacement): the first match replaced by the replacement, taken literally.
 void substitute(BuiltinCall& c) {
-    const std::regex re = compile(c, str(c, 0), "substitute");
+    const std::unique_ptr<RE2> re = compile(c, str(c, 0), "substitute");
     const std::string text = str(c, 1);
-    std::smatch m;
-    if (!std::regex_search(text, m, re)) {
+    re2::StringPiece found;
+    if (!firstMatch(*re, text, found)) {
         c.result = Value(text);
         return;
     }
-    c.result = Value(m.prefix().str() + str(c, 2) + m.suffix().str());
+    const std::size_t start = static_cast<std::size_t>(found.data() - text.data());
+    c.result = Value(text.substr(0, start) + str(c, 2) + text.substr(start + found.size()));
 }
 
 // substituteAllString(text, find, replacement): every occurrence of plain text.
@@ -89,54 +102,14 @@ void substituteAllString(BuiltinCall& c) {
 }
 
 void match(BuiltinCall& c) {
-    const std::regex re = compile(c, str(c, 0), "match");
+    const std::unique_ptr<RE2> re = compile(c, str(c, 0), "match");
     const std::string text = str(c, 1);
-    std::smatch m;
-    c.result = Value(std::regex_search(text, m, re) ? m.str(0) : std::string());
+    re2::StringPiece found;
+    c.result = Value(firstMatch(*re, text, found) ? std::string(found.data(), found.size()) : std::string());
 }
 
-// Glob matching: * any run, ? any one character, [abc] / [a-z] a set, \x the character x.
-bool globMatch(const char* p, const char* s) {
-    for (; *p; ++p) {
-        switch (*p) {
-        case '*':
-            for (const char* t = s;; ++t) {
-                if (globMatch(p + 1, t)) return true;
-                if (!*t) return false;
-            }
-        case '?':
-            if (!*s++) return false;
-            break;
-        case '[': {
-            if (!*s) return false;
-            const char* q = p + 1;
-            bool negate = *q == '!' || *q == '^';
-            if (negate) ++q;
-            bool hit = false;
-            for (; *q && *q != ']'; ++q) {
-                if (q[1] == '-' && q[2] && q[2] != ']') {
-                    if (*s >= q[0] && *s <= q[2]) hit = true;
-                    q += 2;
-                } else if (*q == *s) {
-                    hit = true;
-                }
-            }
-            if (!*q || hit == negate) return false;
-            p = q;
-            ++s;
-            break;
-        }
-        case '\\':
-            if (p[1]) ++p;
-            [[fallthrough]];
-        default:
-            if (*s++ != *p) return false;
-        }
-    }
-    return *s == '\0';
-}
-
-void gmatch(BuiltinCall& c) { c.result = Value(globMatch(str(c, 1).c_str(), str(c, 0).c_str())); }
+// gmatch(text, pattern): glob matching with sets and escapes.
+void gmatch(BuiltinCall& c) { c.result = Value(globMatch(str(c, 1), str(c, 0), true)); }
 
 void startsWith(BuiltinCall& c) {
     const std::string s = str(c, 0), prefix = str(c, 1);

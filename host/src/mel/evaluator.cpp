@@ -2,6 +2,8 @@
 
 #include "mel/operators.h"
 
+#include "core/stack_room.h"
+
 #include <cctype>
 #include <cmath>
 
@@ -11,6 +13,9 @@ namespace {
 
 // Deep enough for any real script; shallow enough that the C++ stack of a runaway recursion never overflows.
 constexpr int kMaxDepth = 400;
+// Beyond the call depth, what nests in a text (and in the texts its procedures run) is bounded by the stack
+// itself: evaluation stops while there is room left for the commands it calls.
+const char* const kTooDeep = "Stack overflow: expressions and procedure calls nested too deeply";
 
 // Arrays grow on demand; a runaway index must give an error rather than exhaust memory.
 constexpr int kMaxArraySize = 1 << 24;
@@ -92,6 +97,7 @@ Evaluator::Flow Evaluator::execBlock(const Node& n) {
 }
 
 Evaluator::Flow Evaluator::exec(const Node& n) {
+    if (!stackHasRoom()) raise(kTooDeep);
     line_ = n.line;
     switch (n.kind) {
     case NodeKind::ExprStmt:
@@ -331,6 +337,7 @@ void Evaluator::store(const Node& target, Value v) {
 // --- expressions -------------------------------------------------------------------------------------
 
 Value Evaluator::eval(const Node& n) {
+    if (!stackHasRoom()) raise(kTooDeep);
     switch (n.kind) {
     case NodeKind::Literal: return n.literal;
     case NodeKind::Var: {
@@ -351,9 +358,9 @@ Value Evaluator::eval(const Node& n) {
         if (!applyUnary(n.op, eval(*n.kids[0]), out, error)) raise(error);
         return out;
     }
-    case NodeKind::Binary: return evalBinary(n);
-    case NodeKind::And: return Value(isTrue(eval(*n.kids[0])) && isTrue(eval(*n.kids[1])));
-    case NodeKind::Or: return Value(isTrue(eval(*n.kids[0])) || isTrue(eval(*n.kids[1])));
+    case NodeKind::Binary:
+    case NodeKind::And:
+    case NodeKind::Or: return evalChain(n);
     case NodeKind::Cond: return isTrue(eval(*n.kids[0])) ? eval(*n.kids[1]) : eval(*n.kids[2]);
     case NodeKind::Assign: return evalAssign(n, true);
     case NodeKind::IncDec: return evalIncDec(n);
@@ -367,9 +374,27 @@ Value Evaluator::eval(const Node& n) {
     }
 }
 
-Value Evaluator::evalBinary(const Node& n) {
+// A chain of binary operators (a + b + c...) leans left, as deep as it is long: it is walked from its
+// leftmost operand up, so that its length costs no stack.
+Value Evaluator::evalChain(const Node& n) {
+    auto isLink = [](const Node& k) {
+        return k.kind == NodeKind::Binary || k.kind == NodeKind::And || k.kind == NodeKind::Or;
+    };
+    auto apply = [this](const Node& k, Value left) {
+        if (k.kind == NodeKind::And) return Value(isTrue(left) && isTrue(eval(*k.kids[1])));
+        if (k.kind == NodeKind::Or) return Value(isTrue(left) || isTrue(eval(*k.kids[1])));
+        return evalBinary(k, std::move(left));
+    };
+    if (!isLink(*n.kids[0])) return apply(n, eval(*n.kids[0]));
+    std::vector<const Node*> links{&n};
+    while (isLink(*links.back()->kids[0])) links.push_back(links.back()->kids[0].get());
+    Value left = eval(*links.back()->kids[0]);
+    for (auto link = links.rbegin(); link != links.rend(); ++link) left = apply(**link, std::move(left));
+    return left;
+}
+
+Value Evaluator::evalBinary(const Node& n, Value left) {
     const int at = n.line;
-    Value left = eval(*n.kids[0]);
     // String building is the common case: append in place instead of making a third string.
     if (n.op == Op::Add && left.type() == Value::Type::String) {
         const Value right = eval(*n.kids[1]);

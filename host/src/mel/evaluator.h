@@ -51,7 +51,8 @@ private:
     void execDeclarator(const Node& d);
 
     Value eval(const Node& n);
-    Value evalBinary(const Node& n);
+    Value evalChain(const Node& n);
+    Value evalBinary(const Node& n, Value left);
     Value evalAssign(const Node& n, bool wantValue);
     Value evalIncDec(const Node& n);
     Value evalIndex(const Node& n);

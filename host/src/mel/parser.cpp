@@ -2,6 +2,8 @@
 
 #include "mel/lexer.h"
 
+#include "core/stack_room.h"
+
 #include <cctype>
 #include <unordered_map>
 
@@ -41,6 +43,12 @@ int constantValue(const std::string& s) {
     return -1;
 }
 
+// How deeply brackets, blocks and operators may nest in one text. Far beyond any real script; the parser,
+// the evaluator and the syntax tree all recurse on it. A text nested deeper is a syntax error, as in the
+// host's own MEL, and so is one that would leave too little stack while parsing (a text parsed deep in a
+// recursion).
+constexpr int kMaxNesting = 1000;
+
 struct VarInfo {
     bool global = false;
     int slot = -1;
@@ -76,6 +84,28 @@ public:
     }
 
 private:
+    // Counts one level of nesting for as long as it lives, and one more for each `deeper()`. Chains of
+    // binary operators (a + b + c...) are built in a loop and evaluated and freed without recursing, so
+    // their length is not nesting; a chain of postfix operators is.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser, bool counted = true) : parser_(parser) {
+            if (counted) deeper();
+        }
+        ~Nesting() { parser_.depth_ -= levels_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        void deeper() {
+            ++levels_;
+            if (++parser_.depth_ > kMaxNesting || !stackHasRoom())
+                parser_.fail("Syntax error: brackets, blocks or operators nested too deeply");
+        }
+
+    private:
+        Parser& parser_;
+        int levels_ = 0;
+    };
+
     // --- tokens ---------------------------------------------------------------------------------------
 
     int line() const { return lex_.lineOf(tok_.start); }
@@ -150,6 +180,7 @@ private:
     // --- statements -----------------------------------------------------------------------------------
 
     NodePtr statement(bool topLevel = false) {
+        Nesting nesting(*this);
         if (tok_.kind == Token::Kind::Error) unexpected();
         if (atOp("{")) return block();
         if (atOp(";")) {
@@ -472,6 +503,7 @@ private:
     // A statement or backquoted text that starts with a name: `name(args)` (function syntax, the '('
     // right after the name) or `name args` (command syntax).
     NodePtr callStatement(bool inBackquote) {
+        Nesting nesting(*this);
         if (tok_.kind != Token::Kind::Ident) unexpected();
         const std::size_t afterName = tok_.end;
         if (afterName < lex_.source().size() && lex_.source()[afterName] == '(') return expression();
@@ -561,6 +593,7 @@ private:
         else if (atOp("^=")) op = Op::Cross;
         if (op == Op::None) return left;
         if (!isLvalue(*left)) fail("Syntax error: cannot assign to this expression");
+        Nesting nesting(*this);
         auto n = node(NodeKind::Assign);
         n->op = op;
         advance();
@@ -572,6 +605,7 @@ private:
     NodePtr conditional() {
         NodePtr c = orExpression();
         if (!atOp("?")) return c;
+        Nesting nesting(*this);
         auto n = node(NodeKind::Cond);
         advance();
         n->kids.push_back(std::move(c));
@@ -633,6 +667,7 @@ private:
     }
 
     NodePtr unary() {
+        Nesting nesting(*this);
         if (atOp("-") || atOp("!") || atOp("+")) {
             const bool plus = atOp("+");
             auto n = node(NodeKind::Unary);
@@ -658,7 +693,8 @@ private:
 
     NodePtr postfix() {
         NodePtr e = primary();
-        for (;;) {
+        Nesting chain(*this, false);
+        for (;; chain.deeper()) {
             if (atOp("[")) {
                 if (e->kind != NodeKind::Var && e->kind != NodeKind::Index) fail("Syntax error: only variables can be indexed");
                 auto n = node(e->kind == NodeKind::Var ? NodeKind::Index : NodeKind::Index2);
@@ -836,9 +872,26 @@ private:
     Script* script_ = nullptr;
     FunctionScope fn_;
     std::vector<Node*> calls_;
+    int depth_ = 0;
 };
 
 }  // namespace
+
+Node::~Node() {
+    std::vector<NodePtr> pending;
+    auto takeChildren = [&pending](Node& n) {
+        for (NodePtr& kid : n.kids)
+            if (kid) pending.push_back(std::move(kid));
+        for (CommandArgNode& arg : n.args)
+            if (arg.expr) pending.push_back(std::move(arg.expr));
+    };
+    takeChildren(*this);
+    while (!pending.empty()) {
+        NodePtr n = std::move(pending.back());
+        pending.pop_back();
+        takeChildren(*n);
+    }  // n goes here with no children left
+}
 
 std::shared_ptr<Script> parseScript(std::string_view text, const std::string& sourceName, ParseError& error) {
     try {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -63,6 +64,13 @@ bool checkFaces(int numVertices, const std::vector<int>& counts, const std::vect
 bool Mesh::build(std::vector<Vec3f> points, std::vector<int> counts, std::vector<int> connects, Mesh& out,
                  std::string& error) {
   if (!checkFaces(static_cast<int>(points.size()), counts, connects, error)) return false;
+  for (std::size_t v = 0; v < points.size(); ++v) {
+    const Vec3f& p = points[v];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+      error = "vertex " + std::to_string(v) + " is not a finite number";
+      return false;
+    }
+  }
   Mesh mesh;
   mesh.points_ = std::move(points);
   mesh.counts_ = std::move(counts);

@@ -1,6 +1,7 @@
 // The per-element data a mesh carries besides its shape: UV sets, user normals, edge flags and creases,
 // face colours.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -83,6 +84,9 @@ bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<flo
   for (int id : set->faceVertexUvs)
     if (id >= static_cast<int>(u.size()))
       return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
+  for (std::size_t i = 0; i < u.size(); ++i)
+    if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
+      return say(error, "UV " + std::to_string(i) + " is not a finite number"), false;
   set->u = std::move(u);
   set->v = std::move(v);
   attributesChanged();

@@ -347,6 +347,7 @@ std::vector<int> mergedOutline(const Mesh& mesh, const std::vector<int>& group, 
       ++total;
     }
   }
+  if (start < 0) return {};  // no edge of the group is left outside it: a closed region has no outline
   std::vector<int> outline;
   for (int c = start; outline.size() <= at(total);) {
     outline.push_back(c);

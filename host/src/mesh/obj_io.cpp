@@ -423,6 +423,15 @@ bool formatObj(const ObjData& data, std::string& text, std::string& error) {
       return false;
     }
   }
+  // A file with "inf" or "nan" in it could not be read back.
+  auto finite = [](const Vec3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  if (!std::all_of(data.points.begin(), data.points.end(), finite) ||
+      !std::all_of(data.normals.begin(), data.normals.end(), finite) ||
+      !std::all_of(data.us.begin(), data.us.end(), [](float u) { return std::isfinite(u); }) ||
+      !std::all_of(data.vs.begin(), data.vs.end(), [](float v) { return std::isfinite(v); })) {
+    error = "a vertex, UV or normal is not a finite number";
+    return false;
+  }
 
   std::string out;
   out.reserve(data.points.size() * 40 + data.us.size() * 26 + data.normals.size() * 40 + n * 24);

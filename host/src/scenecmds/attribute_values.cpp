@@ -1,5 +1,7 @@
 #include "scenecmds/attribute_values.h"
 
+#include <cmath>
+
 #include <cctype>
 
 #include <maya/MAngle.h>
@@ -44,9 +46,22 @@ bool isIntegral(const dg::Attribute& attr) {
   }
 }
 
+// Whether a value fits the attribute's storage: a float attribute cannot hold what overflows a float, an
+// integer attribute what overflows an int.
+bool fitsStorage(const dg::Attribute& attr, double v) {
+  if (attr.kind == dg::Attribute::Kind::Numeric && attr.numericType == MFnNumericData::kFloat)
+    return std::isfinite(static_cast<float>(v));
+  if (isIntegral(attr)) return v >= -2147483648.0 && v <= 2147483647.0;
+  return true;
+}
+
 bool readNumber(const dg::Attribute& attr, const std::string& word, double& out, std::string& error) {
   bool isInteger = false;
-  if (mel::strictNumber(word, out, isInteger)) return true;
+  if (mel::strictNumber(word, out, isInteger)) {
+    if (fitsStorage(attr, out)) return true;
+    error = "Value out of range for " + attr.longName + ": " + word;
+    return false;
+  }
   if (attr.numericType == MFnNumericData::kBoolean) {
     if (word == "true" || word == "on" || word == "yes") return out = 1.0, true;
     if (word == "false" || word == "off" || word == "no") return out = 0.0, true;
@@ -215,7 +230,13 @@ bool writePlugWords(const NamedPlug& plug, const std::string& type, const std::v
         dataType = MFnData::kDoubleArray;
       } else {
         MIntArray a;
-        for (double d : v) a.append(static_cast<int>(d));
+        for (double d : v) {
+          if (!(d >= -2147483648.0 && d <= 2147483647.0)) {
+            error = "Value out of range for an Int32Array: " + mel::formatFloat(d);
+            return false;
+          }
+          a.append(static_cast<int>(d));
+        }
         data = std::make_shared<dg::IntArrayData>(a);
         dataType = MFnData::kIntArray;
       }
@@ -408,11 +429,17 @@ bool readPlugValue(const NamedPlug& plug, mel::Value& out, std::string& error) {
   return true;
 }
 
-std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data) {
+namespace {
+
+std::string valueWords(const NamedPlug& plug, const dg::PlugData& data, bool& allFinite) {
+  auto word = [&allFinite](double v) {
+    allFinite = allFinite && std::isfinite(v);
+    return numberWord(v);
+  };
   const dg::Attribute& attr = *plug.leaf();
   if (attr.isNumber()) {
     if (!data.value.set) return "";
-    return numberWord(toUi(attr, data.value.number));
+    return word(toUi(attr, data.value.number));
   }
   if (attr.isNumericCompound()) {
     bool any = false;
@@ -420,7 +447,7 @@ std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data) {
     for (std::size_t i = 0; i < attr.children.size(); ++i) {
       const dg::PlugData* c = i < data.children.size() ? &data.children[i] : nullptr;
       any = any || (c && c->value.set);
-      out += (i ? " " : "") + numberWord(toUi(*attr.children[i], dg::numberOf(c, *attr.children[i])));
+      out += (i ? " " : "") + word(toUi(*attr.children[i], dg::numberOf(c, *attr.children[i])));
     }
     return any ? out : "";
   }
@@ -430,24 +457,33 @@ std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data) {
   std::string out;
   if (auto* da = dynamic_cast<const dg::DoubleArrayData*>(d)) {
     out = "-type \"doubleArray\" " + std::to_string(da->value.length());
-    for (unsigned i = 0; i < da->value.length(); ++i) out += " " + numberWord(da->value[i]);
+    for (unsigned i = 0; i < da->value.length(); ++i) out += " " + word(da->value[i]);
   } else if (auto* ia = dynamic_cast<const dg::IntArrayData*>(d)) {
     out = "-type \"Int32Array\" " + std::to_string(ia->value.length());
     for (unsigned i = 0; i < ia->value.length(); ++i) out += " " + std::to_string(ia->value[i]);
   } else if (auto* pa = dynamic_cast<const dg::PointArrayData*>(d)) {
     out = "-type \"pointArray\" " + std::to_string(pa->value.length());
     for (unsigned i = 0; i < pa->value.length(); ++i)
-      out += " " + numberWord(pa->value[i].x) + " " + numberWord(pa->value[i].y) + " " + numberWord(pa->value[i].z) +
-             " " + numberWord(pa->value[i].w);
+      out += " " + word(pa->value[i].x) + " " + word(pa->value[i].y) + " " + word(pa->value[i].z) +
+             " " + word(pa->value[i].w);
   } else if (auto* m = dynamic_cast<const dg::MatrixData*>(d)) {
     out = "-type \"matrix\"";
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) out += " " + numberWord(m->value(r, c));
+      for (int c = 0; c < 4; ++c) out += " " + word(m->value(r, c));
   } else if (auto* md = dynamic_cast<const dg::MeshData*>(d)) {
     if (!md->mesh()) return "";
-    out = "-type \"mesh\" \"" + meshToWords(*md->mesh()) + "\"";
+    out = "-type \"mesh\" \"" + meshToWords(*md->mesh(), &allFinite) + "\"";
   }
   return out;
+}
+
+}  // namespace
+
+std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data, bool* finite) {
+  bool allFinite = true;
+  std::string words = valueWords(plug, data, allFinite);
+  if (finite) *finite = *finite && allFinite;
+  return words;
 }
 
 }  // namespace loom::scenecmds

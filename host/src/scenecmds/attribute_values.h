@@ -25,7 +25,8 @@ bool writePlugWords(const NamedPlug& plug, const std::string& type, const std::v
 // The plug's value as getAttr answers it.
 bool readPlugValue(const NamedPlug& plug, mel::Value& out, std::string& error);
 // The setAttr arguments that give the plug its current stored value ("-type \"string\" \"abc\"", "1 2 3"),
-// or empty when nothing worth writing is stored.
-std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data);
+// or empty when nothing worth writing is stored. `finite`, when given, is cleared when a number in the value
+// is not finite (it could not be read back).
+std::string plugValueWords(const NamedPlug& plug, const dg::PlugData& data, bool* finite = nullptr);
 
 }  // namespace loom::scenecmds

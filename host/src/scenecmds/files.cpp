@@ -72,14 +72,16 @@ void addAttrLines(const dg::Node& node, const dg::Attribute& attr, const std::st
   for (const auto& child : attr.children) addAttrLines(node, *child, attr.longName, out);
 }
 
-// setAttr lines for everything stored under `path`, leaves first-to-last.
-void valueLines(dg::Node& node, const dg::PlugPath& path, const dg::PlugData& data, std::ostream& out) {
+// setAttr lines for everything stored under `path`, leaves first-to-last. A value that could not be read
+// back (a number that is not finite) is named in `problem`.
+void valueLines(dg::Node& node, const dg::PlugPath& path, const dg::PlugData& data, std::ostream& out,
+                std::string& problem) {
   const dg::Attribute& attr = *path.attr[path.depth - 1];
   if (attr.array && path.index[path.depth - 1] < 0) {
     for (const auto& [index, element] : data.elements) {
       dg::PlugPath at = path;
       at.index[at.depth - 1] = index;
-      valueLines(node, at, element, out);
+      valueLines(node, at, element, out, problem);
     }
     return;
   }
@@ -93,14 +95,16 @@ void valueLines(dg::Node& node, const dg::PlugPath& path, const dg::PlugData& da
       child.attr[child.depth] = attr.children[i].get();
       child.index[child.depth] = -1;
       ++child.depth;
-      valueLines(node, child, data.children[i], out);
+      valueLines(node, child, data.children[i], out, problem);
     }
     return;
   }
   NamedPlug plug;
   plug.node = &node;
   plug.path = path;
-  const std::string words = plugValueWords(plug, data);
+  bool finite = true;
+  const std::string words = plugValueWords(plug, data, &finite);
+  if (!finite && problem.empty()) problem = plugName(node, path) + " holds a number that is not finite";
   if (words.empty()) return;
   const bool typed = words.rfind("-type", 0) == 0;
   if (typed) {
@@ -124,7 +128,8 @@ bool storable(const dg::Node& node, const dg::Attribute* top) {
 const std::string& sceneName() { return storedSceneName(); }
 void setSceneName(const std::string& path) { storedSceneName() = path; }
 
-std::string sceneText() {
+std::string sceneText(std::string* problem) {
+  std::string firstProblem;
   std::ostringstream out;
   out << "// loom scene\n";
   out << "currentUnit -l " << unitName() << ";\n";
@@ -150,7 +155,7 @@ std::string sceneText() {
       if (!storable(*n, top)) continue;
       auto st = n->states.find(top);
       if (st == n->states.end()) continue;
-      valueLines(*n, dg::pathOf(top), st->second.data, out);
+      valueLines(*n, dg::pathOf(top), st->second.data, out, firstProblem);
     }
     for (const dg::PlugPath& locked : n->lockedPlugs) out << "setAttr -l true " << quoted(plugName(*n, locked)) << ";\n";
   }
@@ -164,11 +169,18 @@ std::string sceneText() {
     for (const std::string& s : selected) out << " " << quoted(s);
     out << ";\n";
   }
+  if (problem) *problem = firstProblem;
   return out.str();
 }
 
 bool saveScene(const std::string& path, std::string& error) {
-  const std::string text = sceneText();
+  std::string problem;
+  const std::string text = sceneText(&problem);
+  // Such a file could not be opened again: nothing is written.
+  if (!problem.empty()) {
+    error = "Cannot write " + path + ": " + problem;
+    return false;
+  }
   // A complete file or none: write beside it, then move it into place.
   const std::string temporary = path + ".saving";
   {

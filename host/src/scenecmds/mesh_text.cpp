@@ -1,5 +1,7 @@
 #include "scenecmds/mesh_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/number_format.h"
@@ -36,6 +38,26 @@ bool number(const std::vector<std::string>& words, std::size_t& at, double& v, s
   return true;
 }
 
+// A coordinate: a number that a float holds (a larger one would be stored as infinite).
+bool coordinate(const std::vector<std::string>& words, std::size_t& at, float& v, std::string& error) {
+  double d = 0;
+  if (!number(words, at, d, error)) return false;
+  v = static_cast<float>(d);
+  if (!std::isfinite(v)) {
+    error = "number out of range in mesh data: " + words[at - 1];
+    return false;
+  }
+  return true;
+}
+
+// Whether `needed` more words follow at `at`: counts are checked against the data before anything of
+// their size is allocated.
+bool wordsLeft(const std::vector<std::string>& words, std::size_t at, long long needed, std::string& error) {
+  if (needed <= static_cast<long long>(words.size() - std::min(at, words.size()))) return true;
+  error = "mesh data ends too early";
+  return false;
+}
+
 bool count(const std::vector<std::string>& words, std::size_t& at, int& v, std::string& error) {
   double d = 0;
   if (!number(words, at, d, error)) return false;
@@ -49,13 +71,18 @@ bool count(const std::vector<std::string>& words, std::size_t& at, int& v, std::
 
 }  // namespace
 
-std::string meshToWords(const mesh::Mesh& m) {
+std::string meshToWords(const mesh::Mesh& m, bool* finite) {
   std::string out;
+  bool allFinite = true;
+  auto putCoordinate = [&out, &allFinite](float v) {
+    allFinite = allFinite && std::isfinite(v);
+    put(out, v);
+  };
   put(out, m.numVertices());
   for (const mesh::Vec3f& p : m.points()) {
-    put(out, p.x);
-    put(out, p.y);
-    put(out, p.z);
+    putCoordinate(p.x);
+    putCoordinate(p.y);
+    putCoordinate(p.z);
   }
   put(out, m.numFaces());
   for (int c : m.counts()) put(out, c);
@@ -63,16 +90,18 @@ std::string meshToWords(const mesh::Mesh& m) {
   const int set = m.findUvSet("");
   if (set < 0) {
     put(out, 0);
+    if (finite) *finite = *finite && allFinite;
     return out.substr(1);
   }
   const mesh::UvSet& uvs = m.uvSet(set);
   put(out, uvs.numUvs());
   out += " " + uvs.name;
   for (int i = 0; i < uvs.numUvs(); ++i) {
-    put(out, uvs.u[static_cast<std::size_t>(i)]);
-    put(out, uvs.v[static_cast<std::size_t>(i)]);
+    putCoordinate(uvs.u[static_cast<std::size_t>(i)]);
+    putCoordinate(uvs.v[static_cast<std::size_t>(i)]);
   }
   for (int fv = 0; fv < m.numFaceVertices(); ++fv) put(out, m.faceVertexUv(set, fv));
+  if (finite) *finite = *finite && allFinite;
   return out.substr(1);
 }
 
@@ -80,13 +109,13 @@ bool meshFromWords(const std::vector<std::string>& words, std::size_t& at, mesh:
   std::size_t i = at;
   int nv = 0, nf = 0, nuv = 0;
   if (!count(words, i, nv, error) || nv < 0) return error.empty() ? (error = "bad vertex count", false) : false;
+  if (!wordsLeft(words, i, 3LL * nv, error)) return false;
   std::vector<mesh::Vec3f> points(static_cast<std::size_t>(nv));
-  for (mesh::Vec3f& p : points) {
-    double x, y, z;
-    if (!number(words, i, x, error) || !number(words, i, y, error) || !number(words, i, z, error)) return false;
-    p = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  }
+  for (mesh::Vec3f& p : points)
+    if (!coordinate(words, i, p.x, error) || !coordinate(words, i, p.y, error) || !coordinate(words, i, p.z, error))
+      return false;
   if (!count(words, i, nf, error) || nf < 0) return error.empty() ? (error = "bad face count", false) : false;
+  if (!wordsLeft(words, i, nf, error)) return false;
   std::vector<int> counts(static_cast<std::size_t>(nf));
   long long corners = 0;
   for (int& c : counts) {
@@ -97,6 +126,7 @@ bool meshFromWords(const std::vector<std::string>& words, std::size_t& at, mesh:
     error = "bad face sizes in mesh data";
     return false;
   }
+  if (!wordsLeft(words, i, corners, error)) return false;
   std::vector<int> connects(static_cast<std::size_t>(corners));
   for (int& v : connects)
     if (!count(words, i, v, error)) return false;
@@ -109,13 +139,12 @@ bool meshFromWords(const std::vector<std::string>& words, std::size_t& at, mesh:
       return false;
     }
     const std::string setName = words[i++];
+    if (!wordsLeft(words, i, 2LL * nuv + built.numFaceVertices(), error)) return false;
     std::vector<float> u(static_cast<std::size_t>(nuv)), v(static_cast<std::size_t>(nuv));
-    for (int k = 0; k < nuv; ++k) {
-      double a, b;
-      if (!number(words, i, a, error) || !number(words, i, b, error)) return false;
-      u[static_cast<std::size_t>(k)] = static_cast<float>(a);
-      v[static_cast<std::size_t>(k)] = static_cast<float>(b);
-    }
+    for (int k = 0; k < nuv; ++k)
+      if (!coordinate(words, i, u[static_cast<std::size_t>(k)], error) ||
+          !coordinate(words, i, v[static_cast<std::size_t>(k)], error))
+        return false;
     std::vector<int> ids(static_cast<std::size_t>(built.numFaceVertices()));
     for (int& id : ids)
       if (!count(words, i, id, error)) return false;

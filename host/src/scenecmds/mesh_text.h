@@ -10,7 +10,8 @@
 
 namespace loom::scenecmds {
 
-std::string meshToWords(const mesh::Mesh& mesh);
+// `finite`, when given, is cleared when a point or UV is not finite (it could not be read back).
+std::string meshToWords(const mesh::Mesh& mesh, bool* finite = nullptr);
 // Reads from words[at...]; on success `at` is past the mesh. On failure `error` says what was wrong.
 bool meshFromWords(const std::vector<std::string>& words, std::size_t& at, mesh::Mesh& out, std::string& error);
 

@@ -7,7 +7,6 @@
 #include "cmd/host_command.h"
 #include "cmd/syntax_schema.h"
 #include "dg/builtins.h"
-#include "dg/command_hook.h"
 #include "dg/mesh_shape.h"
 #include "mesh/mesh_edits.h"
 #include "scenecmds/scene_commands.h"
@@ -376,9 +375,9 @@ MStatus deleteComponents(HostCall& call, dg::Node& shape, const std::vector<Comp
   return MS::kSuccess;
 }
 
-MStatus deleteCommand(HostCall& call) {
-  const bool history = call.args().isFlagSet("ch");
-  std::vector<std::string> names = objectsOrSelection(call.objects());
+// Deletes the named objects and components, or with `history` the construction history of the named
+// objects' meshes, recording one undo step on the call.
+MStatus deleteNamed(HostCall& call, const std::vector<std::string>& names, bool history) {
   if (names.empty()) return call.error("Nothing to delete");
   // Check everything first: objects and components.
   std::vector<dg::Node*> nodes;
@@ -439,13 +438,15 @@ MStatus deleteCommand(HostCall& call) {
   return MS::kSuccess;
 }
 
+MStatus deleteCommand(HostCall& call) {
+  return deleteNamed(call, objectsOrSelection(call.objects()), call.args().isFlagSet("ch"));
+}
+
+// The menu item: `delete -ch` on the selection, undone as that is.
 MStatus deleteHistoryCommand(HostCall& call) {
-  std::vector<std::string> names = activeSelectionNames();
-  std::string text = "delete -ch";
-  for (const std::string& n : names) text += " \"" + n + "\"";
+  const std::vector<std::string> names = activeSelectionNames();
   if (names.empty()) return MS::kSuccess;
-  (void)call;
-  return dg::runCommand(text);
+  return deleteNamed(call, names, true);
 }
 
 // --- hide, showHidden -----------------------------------------------------------------------------------

@@ -12,8 +12,9 @@
 
 namespace loom::scenecmds {
 
-// The whole scene as scene-file text.
-std::string sceneText();
+// The whole scene as scene-file text. `problem`, when given, names the first value that could not be read
+// back (a number that is not finite), or is left empty.
+std::string sceneText(std::string* problem = nullptr);
 // Writes the scene to `path`; false with `error` when the file cannot be written.
 bool saveScene(const std::string& path, std::string& error);
 // Replaces the scene with the file's; on failure (with `error`) the open scene stays as it was.

@@ -103,13 +103,11 @@ bool collectTargets(HostCall& call, const std::vector<std::string>& names, Targe
   return true;
 }
 
-// Moves the chosen vertices of each shape by a world-space function of their world position.
+// The chosen vertices of each shape moved by a world-space function of their world position, one array of
+// points per shape; false, naming the first, when a moved vertex leaves what a float holds.
 template <typename Fn>
-void editPoints(const Targets& targets, SnapshotUndo& undo, Fn&& worldEdit) {
-  const dg::BuiltinAttributes& b = dg::builtins();
+bool movedPoints(HostCall& call, const Targets& targets, Fn&& worldEdit, std::vector<std::vector<mesh::Vec3f>>& out) {
   for (const Targets::Points& p : targets.points) {
-    undo.add(*p.shape, b.pnts);
-    undo.add(*p.shape, b.cachedInMesh);
     auto m = dg::shapeOutputMesh(*p.shape);
     const MMatrix world = dg::worldMatrixOf(*p.shape);
     const MMatrix inverse = world.inverse();
@@ -117,10 +115,25 @@ void editPoints(const Targets& targets, SnapshotUndo& undo, Fn&& worldEdit) {
     for (int v : p.vertices) {
       const mesh::Vec3f& q = points[static_cast<std::size_t>(v)];
       const MPoint moved = worldEdit(MPoint(q.x, q.y, q.z) * world) * inverse;
-      points[static_cast<std::size_t>(v)] = {static_cast<float>(moved.x), static_cast<float>(moved.y),
-                                             static_cast<float>(moved.z)};
+      const mesh::Vec3f stored{static_cast<float>(moved.x), static_cast<float>(moved.y), static_cast<float>(moved.z)};
+      if (!std::isfinite(stored.x) || !std::isfinite(stored.y) || !std::isfinite(stored.z))
+        return call.error("The new position of " + p.shape->name + ".vtx[" + std::to_string(v) +
+                          "] is out of range"),
+               false;
+      points[static_cast<std::size_t>(v)] = stored;
     }
-    dg::setShapePoints(*p.shape, points);
+    out.push_back(std::move(points));
+  }
+  return true;
+}
+
+void writePoints(const Targets& targets, const std::vector<std::vector<mesh::Vec3f>>& points, SnapshotUndo& undo) {
+  const dg::BuiltinAttributes& b = dg::builtins();
+  for (std::size_t i = 0; i < targets.points.size(); ++i) {
+    dg::Node& shape = *targets.points[i].shape;
+    undo.add(shape, b.pnts);
+    undo.add(shape, b.cachedInMesh);
+    dg::setShapePoints(shape, points[i]);
   }
 }
 
@@ -162,6 +175,16 @@ bool leadingNumbers(HostCall& call, std::size_t count, double out[3], std::vecto
 
 enum class Kind { Move, Rotate, Scale };
 
+// Writes a new value of a transform's translate, rotate or scale, refusing one out of range.
+bool writeTransformValue(HostCall& call, dg::Node& t, const dg::Attribute* attribute, const MVector& value,
+                         SnapshotUndo& undo) {
+  if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+    return call.error("The new " + attribute->longName + " of " + t.name + " is out of range"), false;
+  undo.add(t, attribute);
+  writeTriple(t, attribute, value);
+  return true;
+}
+
 MStatus transformCommand(HostCall& call, Kind kind) {
   double v[3];
   std::vector<std::string> objects;
@@ -172,10 +195,15 @@ MStatus transformCommand(HostCall& call, Kind kind) {
   const bool objectSpace = call.args().isFlagSet("os") || call.args().isFlagSet("ls");
   const dg::BuiltinAttributes& b = dg::builtins();
   auto undo = std::make_shared<SnapshotUndo>();
+  // A value out of range takes back what was written before it.
+  auto refuse = [&undo] {
+    undo->before.restore();
+    return MS::kFailure;
+  };
+  std::vector<std::vector<mesh::Vec3f>> points;
   if (kind == Kind::Move) {
     const MVector d(v[0] * cmPerUi(), v[1] * cmPerUi(), v[2] * cmPerUi());
     for (dg::Node* t : targets.transforms) {
-      undo->add(*t, b.translate);
       MVector translate = readTriple(*t, b.translate);
       if (objectSpace) {
         translate = relative ? translate + d : d;
@@ -189,38 +217,39 @@ MStatus transformCommand(HostCall& call, Kind kind) {
           translate = MVector(p.x, p.y, p.z);
         }
       }
-      writeTriple(*t, b.translate, translate);
+      if (!writeTransformValue(call, *t, b.translate, translate, *undo)) return refuse();
     }
     const MPoint centre = pointsCentre(targets);
-    editPoints(targets, *undo, [&](const MPoint& p) {
-      return relative ? p + d : p + (MPoint(d.x, d.y, d.z) - centre);
-    });
+    if (!movedPoints(call, targets, [&](const MPoint& p) {
+          return relative ? p + d : p + (MPoint(d.x, d.y, d.z) - centre);
+        }, points))
+      return refuse();
   } else if (kind == Kind::Rotate) {
     const double k = radiansPerUi();
     const MVector r(v[0] * k, v[1] * k, v[2] * k);
-    for (dg::Node* t : targets.transforms) {
-      undo->add(*t, b.rotate);
-      writeTriple(*t, b.rotate, relative ? readTriple(*t, b.rotate) + r : r);
-    }
+    for (dg::Node* t : targets.transforms)
+      if (!writeTransformValue(call, *t, b.rotate, relative ? readTriple(*t, b.rotate) + r : r, *undo)) return refuse();
     const MPoint centre = pointsCentre(targets);
     const MMatrix spin = MEulerRotation(r.x, r.y, r.z).asMatrix();
-    editPoints(targets, *undo, [&](const MPoint& p) {
-      const MVector offset = (p - centre) * spin;
-      return centre + offset;
-    });
+    if (!movedPoints(call, targets, [&](const MPoint& p) {
+          const MVector offset = (p - centre) * spin;
+          return centre + offset;
+        }, points))
+      return refuse();
   } else {
     for (dg::Node* t : targets.transforms) {
-      undo->add(*t, b.scale);
-      MVector s = readTriple(*t, b.scale);
-      s = relative ? MVector(s.x * v[0], s.y * v[1], s.z * v[2]) : MVector(v[0], v[1], v[2]);
-      writeTriple(*t, b.scale, s);
+      const MVector s = readTriple(*t, b.scale);
+      const MVector scaled = relative ? MVector(s.x * v[0], s.y * v[1], s.z * v[2]) : MVector(v[0], v[1], v[2]);
+      if (!writeTransformValue(call, *t, b.scale, scaled, *undo)) return refuse();
     }
     const MPoint centre = pointsCentre(targets);
-    editPoints(targets, *undo, [&](const MPoint& p) {
-      const MVector o = p - centre;
-      return centre + MVector(o.x * v[0], o.y * v[1], o.z * v[2]);
-    });
+    if (!movedPoints(call, targets, [&](const MPoint& p) {
+          const MVector o = p - centre;
+          return centre + MVector(o.x * v[0], o.y * v[1], o.z * v[2]);
+        }, points))
+      return refuse();
   }
+  writePoints(targets, points, *undo);
   finishUndo(call, undo);
   return MS::kSuccess;
 }

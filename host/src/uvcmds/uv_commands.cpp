@@ -77,10 +77,11 @@ MStatus polyEditUV(HostCall& call) {
     if (!current) continue;
     if (current->findUvSet(uvSet) < 0)
       return refuse(item.path.partialPathName().asChar() + std::string(" has no UV set ") + uvSet);
+    std::string why;
+    if (!idsInRange(item, *current, why, uvSet)) return refuse(why);
     const std::vector<int> ids = elementsOf(item, *current, Element::uvs, uvSet);
     if (ids.empty()) continue;
     std::vector<float> u, v;
-    std::string why;
     if (!editedPositions(*current, ids, edit, uvSet, u, v, why) ||
         !moveUvs(*target.shape(), uvSet, ids, u, v, *graph, why))
       return refuse(why);
@@ -129,6 +130,7 @@ MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues&
   api::MeshTarget target;
   const auto current = target.attach(item.path) ? target.mesh() : nullptr;
   if (!current) return MS::kSuccess;
+  if (!idsInRange(item, *current, why)) return MS::kFailure;
   const MMatrix world = item.path.inclusiveMatrix();
   dg::Node& shape = *target.shape();
   if (op.nodeType && (historyWanted || dg::shapeHasHistory(shape))) {

@@ -176,8 +176,10 @@ class UvNode : public UvNodeBase {
       ParamValues values;
       for (const UvParam& p : op.params) values.push_back(number(node, p.longName));
       const auto* world = input<dg::MatrixData>(node, "inputMatrix");
+      // Ids the input no longer has (an upstream change) refuse the edit like any other: the input passes on.
       std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*result);
-      if (op.apply(*edited, elementsOf(item, *result, op.element), values, world ? world->value : MMatrix(), &failure))
+      if (idsInRange(item, *result, failure) &&
+          op.apply(*edited, elementsOf(item, *result, op.element), values, world ? world->value : MMatrix(), &failure))
         result = std::move(edited);
       else if (failure.empty())
         failure = "the UVs could not be changed";

@@ -103,6 +103,30 @@ MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects
   return MS::kSuccess;
 }
 
+bool idsInRange(const MeshItem& item, const mesh::Mesh& m, std::string& why, const std::string& uvSet) {
+  const char* kind = nullptr;
+  int count = 0;
+  switch (item.kind) {
+    case MFn::kMeshPolygonComponent: kind = "face", count = m.numFaces(); break;
+    case MFn::kMeshEdgeComponent: kind = "edge", count = m.numEdges(); break;
+    case MFn::kMeshVertComponent: kind = "vertex", count = m.numVertices(); break;
+    case MFn::kMeshMapComponent: {
+      const int set = m.findUvSet(uvSet);
+      kind = "UV", count = set >= 0 ? m.uvSet(set).numUvs() : 0;
+      break;
+    }
+    default: return true;
+  }
+  for (int id : item.ids) {
+    if (id >= 0 && id < count) continue;
+    const std::string name = item.path.partialPathName().asChar();
+    why = (name.empty() ? std::string() : name + ": ") + kind + " " + std::to_string(id) +
+          " is out of range (the mesh has " + std::to_string(count) + ")";
+    return false;
+  }
+  return true;
+}
+
 std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& m, Element wanted, const std::string& uvSet) {
   const int set = m.findUvSet(uvSet);
   if (wanted == Element::faces) return facesOf(item, m, uvSet);

@@ -27,8 +27,13 @@ MStatus gatherItems(cmd::HostCall& call, std::vector<MeshItem>& items);
 // The same over named objects, the active selection when there are none.
 MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects, std::vector<MeshItem>& items);
 
+// True when every component id of the item names an element of the mesh; otherwise false with the first
+// that does not in `why` (ids kept in a selection or a node can outlive the elements they named).
+bool idsInRange(const MeshItem& item, const mesh::Mesh& mesh, std::string& why, const std::string& uvSet = "");
+
 // The item's elements of the kind wanted: faces touching the components, edges of faces, UVs (of the set
-// `uvSet`, "" for the current one) of faces, vertices or edges (the whole mesh: all of them).
+// `uvSet`, "" for the current one) of faces, vertices or edges (the whole mesh: all of them). The ids must
+// be in range (idsInRange).
 std::vector<int> elementsOf(const MeshItem& item, const mesh::Mesh& mesh, Element wanted, const std::string& uvSet = "");
 
 }  // namespace loom::uvcmds

@@ -243,13 +243,19 @@ bool Rebuild::finish(Mesh& out, std::string* error, std::vector<int>* newVertexI
       if (e >= 0) copyFlags(e, entry.second);
     }
   }
+  // Each face's normal once: the edges of one large face would otherwise cost its size each.
+  std::unordered_map<int, Vec3d> normals;
+  auto normalOf = [&](int f) {
+    auto found = normals.find(f);
+    return found != normals.end() ? found->second : normals.emplace(f, faceNormal(next, f)).first->second;
+  };
   for (const auto& entry : byAngle_) {
     const int e = edgeOf(entry.first);
     if (e < 0) continue;
     IndexSpan faces = next.edgeFaces(e);
     bool hard = false;
     if (faces.size() == 2) {
-      const Vec3d n0 = faceNormal(next, faces[0]), n1 = faceNormal(next, faces[1]);
+      const Vec3d n0 = normalOf(faces[0]), n1 = normalOf(faces[1]);
       if (dot(n0, n0) > 0.0 && dot(n1, n1) > 0.0) {
         const double angle = std::acos(std::clamp(dot(n0, n1), -1.0, 1.0)) * 180.0 / M_PI;
         hard = angle > entry.second + 1e-9;
