@@ -62,6 +62,7 @@ MStatus circleVertsCmd::doIt(const MArgList& /*args*/) {
   status = fitCircle(0, halves ? n / 2 : n);
   if (!status) return status;
   if (halves) mirrorSecondHalf();
+  oldState_ = savedPoints::take(meshPath_, vertexIds_);
   return redoIt();
 }
 
@@ -143,4 +144,4 @@ void circleVertsCmd::mirrorSecondHalf() {
 
 MStatus circleVertsCmd::redoIt() { return savedPoints::write(meshPath_, vertexIds_, newPoints_); }
 
-MStatus circleVertsCmd::undoIt() { return savedPoints::write(meshPath_, vertexIds_, oldPoints_); }
+MStatus circleVertsCmd::undoIt() { return savedPoints::putBack(meshPath_, vertexIds_, oldPoints_, oldState_); }

@@ -11,6 +11,8 @@
 #include <maya/MPxCommand.h>
 #include <maya/MStatus.h>
 
+#include "meshtools/savedPoints.h"
+
 class circleVertsCmd : public MPxCommand {
  public:
   ~circleVertsCmd() override;
@@ -32,6 +34,7 @@ class circleVertsCmd : public MPxCommand {
   MDagPath meshPath_;
   MIntArray vertexIds_;   // ascending, or negative side then non-negative side
   MPointArray oldPoints_;  // world space, one per vertex id
+  savedPoints::objectState oldState_;  // for an exact undo
   MPointArray newPoints_;
   int mirrorAxis_ = 3;   // 0 x, 1 y, 2 z, 3 none
   int mirrorSpace_ = 1;  // 0 object, 1 world

@@ -76,6 +76,7 @@ MStatus makePlanarCmd::doIt(const MArgList& /*args*/) {
     status = fitPlane(0, n, all);
   }
   if (!status) return status;
+  oldState_ = savedPoints::take(meshPath_, vertexIds_);
   return redoIt();
 }
 
@@ -108,4 +109,4 @@ MStatus makePlanarCmd::fitPlane(unsigned int start, unsigned int count, const MV
 
 MStatus makePlanarCmd::redoIt() { return savedPoints::write(meshPath_, vertexIds_, newPoints_); }
 
-MStatus makePlanarCmd::undoIt() { return savedPoints::write(meshPath_, vertexIds_, oldPoints_); }
+MStatus makePlanarCmd::undoIt() { return savedPoints::putBack(meshPath_, vertexIds_, oldPoints_, oldState_); }

@@ -12,6 +12,8 @@
 #include <maya/MStatus.h>
 #include <maya/MVectorArray.h>
 
+#include "meshtools/savedPoints.h"
+
 class makePlanarCmd : public MPxCommand {
  public:
   ~makePlanarCmd() override;
@@ -31,6 +33,7 @@ class makePlanarCmd : public MPxCommand {
   MDagPath meshPath_;
   MIntArray vertexIds_;   // ascending, or negative side then non-negative side
   MPointArray oldPoints_;  // world space, one per vertex id
+  savedPoints::objectState oldState_;  // for an exact undo
   MPointArray newPoints_;
   MVectorArray negativeNormals_;  // world-space face normals by the side of the face centre
   MVectorArray nonNegativeNormals_;

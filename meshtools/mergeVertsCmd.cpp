@@ -114,6 +114,7 @@ MStatus mergeVertsCmd::doIt(const MArgList& args) {
   }
   status = checkTargets();
   if (!status) return status;
+  oldState_ = savedPoints::take(meshPath_, vertexIds_);
   return redoIt();
 }
 
@@ -146,7 +147,12 @@ MStatus mergeVertsCmd::redoIt() {
     points[static_cast<unsigned int>(first[i])] = points[static_cast<unsigned int>(targetId_)];
   for (unsigned int i = 0; i < second.length(); ++i)
     points[static_cast<unsigned int>(second[i])] = points[static_cast<unsigned int>(mirrorTargetId_)];
-  return meshFn.setPoints(points, MSpace::kWorld);
+  // Only the merged vertices are written: the others keep their values exactly.
+  MIntArray moved = first;
+  MPointArray movedTo;
+  for (unsigned int i = 0; i < second.length(); ++i) moved.append(second[i]);
+  for (unsigned int i = 0; i < moved.length(); ++i) movedTo.append(points[static_cast<unsigned int>(moved[i])]);
+  return savedPoints::write(meshPath_, moved, movedTo);
 }
 
-MStatus mergeVertsCmd::undoIt() { return savedPoints::write(meshPath_, vertexIds_, oldPoints_); }
+MStatus mergeVertsCmd::undoIt() { return savedPoints::putBack(meshPath_, vertexIds_, oldPoints_, oldState_); }

@@ -14,6 +14,8 @@
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>
 
+#include "meshtools/savedPoints.h"
+
 class mergeVertsCmd : public MPxCommand {
  public:
   ~mergeVertsCmd() override;
@@ -34,6 +36,7 @@ class mergeVertsCmd : public MPxCommand {
   MDagPath meshPath_;
   MIntArray vertexIds_;
   MPointArray oldPoints_;  // world space, one per vertex id
+  savedPoints::objectState oldState_;  // for an exact undo
   // A flag left out must not leave its value to chance: a missing -id or -mId is refused by checkTargets.
   int axis_ = 0;
   bool mirror_ = false;

@@ -27,6 +27,7 @@ MStatus snapVertsToAxisCmd::doIt(const MArgList& /*args*/) {
     return MS::kFailure;
   }
   axis_ = axis;
+  oldState_ = savedPoints::take(meshPath_, vertexIds_);
   return redoIt();
 }
 
@@ -38,12 +39,16 @@ MStatus snapVertsToAxisCmd::redoIt() {
   if (!status) return status;
   MPointArray points;
   meshFn.getPoints(points, MSpace::kWorld);
+  // Only the snapped vertices are written: the others keep their values exactly.
+  MPointArray snapped;
   for (unsigned int i = 0; i < vertexIds_.length(); ++i) {
     const unsigned int id = static_cast<unsigned int>(vertexIds_[i]);
     if (id >= points.length()) return MS::kFailure;
-    points[id][static_cast<unsigned int>(axis_)] = 0.0;
+    MPoint p = points[id];
+    p[static_cast<unsigned int>(axis_)] = 0.0;
+    snapped.append(p);
   }
-  return meshFn.setPoints(points, MSpace::kWorld);
+  return savedPoints::write(meshPath_, vertexIds_, snapped);
 }
 
-MStatus snapVertsToAxisCmd::undoIt() { return savedPoints::write(meshPath_, vertexIds_, oldPoints_); }
+MStatus snapVertsToAxisCmd::undoIt() { return savedPoints::putBack(meshPath_, vertexIds_, oldPoints_, oldState_); }

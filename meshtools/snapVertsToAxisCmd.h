@@ -10,6 +10,8 @@
 #include <maya/MPxCommand.h>
 #include <maya/MStatus.h>
 
+#include "meshtools/savedPoints.h"
+
 class snapVertsToAxisCmd : public MPxCommand {
  public:
   ~snapVertsToAxisCmd() override;
@@ -25,5 +27,6 @@ class snapVertsToAxisCmd : public MPxCommand {
   MDagPath meshPath_;
   MIntArray vertexIds_;
   MPointArray oldPoints_;  // world space, one per vertex id
+  savedPoints::objectState oldState_;  // for an exact undo
   int axis_ = -1;          // 0 x, 1 y, 2 z
 };

@@ -147,6 +147,7 @@ MStatus straightenCmd::doIt(const MArgList& args) {
   } else {
     fitLine(0, n);
   }
+  oldState_ = savedPoints::take(meshPath_, vertexIds_);
   return redoIt();
 }
 
@@ -167,4 +168,4 @@ void straightenCmd::fitLine(unsigned int start, unsigned int count) {
 
 MStatus straightenCmd::redoIt() { return savedPoints::write(meshPath_, vertexIds_, newPoints_); }
 
-MStatus straightenCmd::undoIt() { return savedPoints::write(meshPath_, vertexIds_, oldPoints_); }
+MStatus straightenCmd::undoIt() { return savedPoints::putBack(meshPath_, vertexIds_, oldPoints_, oldState_); }

@@ -14,6 +14,8 @@
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>
 
+#include "meshtools/savedPoints.h"
+
 class straightenCmd : public MPxCommand {
  public:
   ~straightenCmd() override;
@@ -34,6 +36,7 @@ class straightenCmd : public MPxCommand {
   MDagPath meshPath_;
   MIntArray vertexIds_;   // ascending, or negative side then non-negative side
   MPointArray oldPoints_;  // world space, one per vertex id
+  savedPoints::objectState oldState_;  // for an exact undo
   MPointArray newPoints_;
   int keptAxes_ = 6;    // 0 x, 1 y, 2 z, 3 xy, 4 xz, 5 yz, 6 none
   bool average_ = false;  // read and kept; the line does not depend on it

@@ -65,6 +65,40 @@ TEST_P(UndoTest, UndoRestoresAndRedoRepeatsExactly) {
   expectPointsSame(worldPoints(m), before);
 }
 
+// On a transformed object too, undo gives back the very values the vertices had (object and world), and
+// redo the very values the command wrote, though the commands work in world space. Every vertex counts:
+// those the command did not move must not drift either.
+TEST_P(UndoTest, UndoAndRedoAreExactOnATransformedObject) {
+  const UndoCase& c = GetParam();
+  const std::string m = makeMesh(c.mesh());
+  place(m, MVector(0.3, 0.7, -1.1), MVector(10, 37, 5));
+  setUp("scale 1.3 0.9 1.1 " + m);
+  MPointArray before, beforeObject, after, afterObject;
+  before = worldPoints(m);
+  MFnMesh(pathOf(m)).getPoints(beforeObject, MSpace::kObject);
+  std::string items;
+  for (std::size_t start = 0; start < c.selection.size();) {
+    const std::size_t end = c.selection.find(' ', start);
+    items += m + "." + c.selection.substr(start, end - start) + " ";
+    start = end == std::string::npos ? c.selection.size() : end + 1;
+  }
+  select(items);
+  mustRun(c.command);
+  after = worldPoints(m);
+  MFnMesh(pathOf(m)).getPoints(afterObject, MSpace::kObject);
+  for (int round = 0; round < 2; ++round) {
+    mustRun("undo");
+    MPointArray object;
+    MFnMesh(pathOf(m)).getPoints(object, MSpace::kObject);
+    expectPointsSame(object, beforeObject);
+    expectPointsSame(worldPoints(m), before);
+    mustRun("redo");
+    MFnMesh(pathOf(m)).getPoints(object, MSpace::kObject);
+    expectPointsSame(object, afterObject);
+    expectPointsSame(worldPoints(m), after);
+  }
+}
+
 // Undo and redo write world positions: after the transform moves, the stored vertices go back to where
 // they were in the world, and the alignment commands' redo puts them at the world positions computed.
 TEST_P(UndoTest, UndoAndRedoWriteWorldPositionsAfterTheTransformMoved) {
