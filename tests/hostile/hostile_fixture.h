@@ -1,0 +1,49 @@
+#pragma once
+// A fresh host state and new scene for each case, with the scene, poly and UV commands installed; helpers
+// to run MEL, read errors and picture the whole scene (its scene-file text) to tell that it is unchanged.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <maya/MDistance.h>
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
+
+#include "cmd/host_state.h"
+#include "core/messages.h"
+#include "dg/scene.h"
+#include "polycmds/poly_commands.h"
+#include "scenecmds/scene_commands.h"
+#include "scenecmds/scene_files.h"
+#include "uvcmds/uv_commands.h"
+
+class HostileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loom::scenecmds::ensureSceneCommands();
+    loom::polycmds::ensurePolyCommands();
+    loom::uvcmds::ensureUvCommands();
+    loom::resetHostState();
+    MDistance::setUIUnit(MDistance::kCentimeters);
+    loom::scenecmds::newScene();
+    loom::setMessagesPrinted(false);
+    loom::clearMessages();
+  }
+  void TearDown() override {
+    loom::resetHostState();
+    loom::dg::resetScene();
+  }
+
+  static bool run(const std::string& text, bool undo = true) {
+    return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
+  }
+  static void mustRun(const std::string& text, bool undo = true) { ASSERT_TRUE(run(text, undo)) << text << ": " << lastError(); }
+  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
+  static std::string lastError() {
+    const std::vector<std::string> all = errors();
+    return all.empty() ? std::string() : all.back();
+  }
+  static std::string scene() { return loom::scenecmds::sceneText(); }
+};
