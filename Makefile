@@ -1,9 +1,10 @@
-# The two commands of the README: `make demo` and `make test`. Both install what is missing first.
+# The two commands of the README: `make demo` and `make test`. Both install what is missing first. `make fuzz`
+# runs the fuzz targets for a bounded time.
 PRESET ?= default
 BUILD_DIR := $(if $(filter debug,$(PRESET)),build-debug,build)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench fuzz clean
 
 all: build
 
@@ -29,5 +30,14 @@ bench:
 	@$(MAKE) --no-print-directory build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b" --benchmark_counters_tabular=true; done; true
 
+# The fuzz targets (clang, libFuzzer, sanitizers) in build-fuzz/, each run for FUZZ_SECONDS on its corpus,
+# seeded from the tests; findings go to build-fuzz/findings/. Not part of `make test`.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf build build-debug
+	@rm -rf build build-debug build-fuzz

@@ -10,6 +10,10 @@ if(LOOM_SANITIZE)
   target_compile_options(loom_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(loom_warnings INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing: every target gets libFuzzer's coverage instrumentation; the fuzz targets link its driver.
+if(LOOM_FUZZ)
+  target_compile_options(loom_warnings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # loom_add_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
 function(loom_add_test name)

@@ -8,6 +8,7 @@
 #include <opensubdiv/far/topologyRefinerFactory.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,32 @@ void BM_RebuildAMillion(benchmark::State& state) {
     benchmark::DoNotOptimize(m.numEdges());
   }
 }
+
+// One face of n corners extruded: every wall edge borders the big face, whose normal must be found once, so
+// the time per corner stays flat as n grows tenfold.
+void BM_ExtrudeOneFaceOfCorners(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<loom::mesh::Vec3f> points;
+  std::vector<int> connects;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * M_PI * i / n;
+    points.push_back({static_cast<float>(std::cos(a)), 0.0f, static_cast<float>(-std::sin(a))});
+    connects.push_back(i);
+  }
+  Mesh source;
+  std::string error;
+  Mesh::build(points, {n}, connects, source, error);
+  source.numEdges();
+  loom::mesh::ops::ExtrudeOptions o;
+  o.localTranslateZ = 0.1f;
+  for (auto _ : state) {
+    Mesh m;
+    loom::mesh::ops::extrudeFaces(source, {0}, o, m);
+    benchmark::DoNotOptimize(m.numFaces());
+  }
+  state.SetItemsProcessed(state.iterations() * n);  // corners per second
+}
+BENCHMARK(BM_ExtrudeOneFaceOfCorners)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
 
 BENCHMARK(BM_SmoothLevel1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSubdivLevel1)->Unit(benchmark::kMillisecond)->Iterations(5);

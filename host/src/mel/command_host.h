@@ -261,6 +261,11 @@ public:
     bool getGlobal(const std::string& name, Value& value) const;
     bool setGlobal(const std::string& name, const Value& value);
 
+    // At most this many statements per outermost text (and all it calls); beyond it the text stops with an
+    // error. 0 (the default) sets no limit. For drivers that run texts nobody wrote, such as fuzzers,
+    // whose loops need not end.
+    void setStepBudget(long long statements);
+
     // The parse cache (text -> syntax tree); repeated command text is not parsed again.
     std::size_t cachedParseCount() const;
     void clearParseCache();

@@ -99,6 +99,7 @@ Evaluator::Flow Evaluator::execBlock(const Node& n) {
 Evaluator::Flow Evaluator::exec(const Node& n) {
     if (!stackHasRoom()) raise(kTooDeep);
     line_ = n.line;
+    if (state_.stepBudget > 0 && --state_.stepsLeft < 0) raise("Interrupted: the text ran more statements than allowed");
     switch (n.kind) {
     case NodeKind::ExprStmt:
         // A statement's value is dropped, so an assignment need not read its target back.

@@ -73,6 +73,7 @@ void Interpreter::State::defineProcs(const std::shared_ptr<Script>& script) {
 }
 
 bool Interpreter::State::run(const std::string& text, const std::string& sourceName, Value* result) {
+    if (depth == 0) stepsLeft = stepBudget;
     std::shared_ptr<Script> script = parse(text, sourceName);
     if (!script) return false;
     defineProcs(script);
@@ -94,6 +95,8 @@ bool Interpreter::State::run(const std::string& text, const std::string& sourceN
 
 Interpreter::Interpreter() : state_(std::make_unique<State>(*this)) {}
 Interpreter::~Interpreter() = default;
+
+void Interpreter::setStepBudget(long long statements) { state_->stepBudget = statements; }
 
 void Interpreter::setCommandHost(CommandHost* host) { state_->host = host; }
 CommandHost* Interpreter::commandHost() const { return state_->host; }

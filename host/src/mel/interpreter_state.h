@@ -70,6 +70,8 @@ struct Interpreter::State {
 
     int depth = 0;       // nested procedure calls and evaluations, against runaway recursion
     int quietDepth = 0;  // > 0 inside catchQuiet
+    long long stepBudget = 0;  // statements one outermost text may run; 0: no limit
+    long long stepsLeft = 0;
     std::mt19937 random{12345u};
 
     MessageOutput& out() { return output ? *output : hostMessageOutput(); }
