@@ -13,6 +13,8 @@ namespace loom::dg {
 // reach their type as they are destroyed.
 Scene::Scene() { TypeRegistry::instance(); }
 
+Scene::~Scene() { reset(); }
+
 Scene& Scene::get() {
   static Scene scene;
   return scene;

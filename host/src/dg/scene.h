@@ -20,6 +20,8 @@ class Scene {
  public:
   static Scene& get();
   Scene();
+  // Connections hold their ends and nodes their connections: the cycles are broken as the scene goes.
+  ~Scene();
 
   // Nodes in the scene, in creation order.
   const std::vector<NodePtr>& nodes() const { return nodes_; }
