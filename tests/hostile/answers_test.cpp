@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string repeated(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 struct Answer {
   const char* name;
   std::string text;  // a MEL expression; its value is compared as text

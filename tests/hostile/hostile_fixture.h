@@ -19,6 +19,13 @@
 #include "scenecmds/scene_files.h"
 #include "uvcmds/uv_commands.h"
 
+// A piece of text `times` over: the hostile inputs are mostly long runs of one piece.
+inline std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 class HostileTest : public ::testing::Test {
  protected:
   void SetUp() override {

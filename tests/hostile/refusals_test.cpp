@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string repeated(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 struct Refusal {
   const char* name;
   std::string setUp;  // run first, without undo

@@ -33,17 +33,22 @@ class UndoTest : public VertexCmdsTest, public ::testing::WithParamInterface<Und
     const UndoCase& c = GetParam();
     const std::string m = makeMesh(c.mesh());
     before = worldPoints(m);
-    std::string items;
-    for (std::size_t start = 0; start < c.selection.size();) {
-      const std::size_t end = c.selection.find(' ', start);
-      items += m + "." + c.selection.substr(start, end - start) + " ";
-      start = end == std::string::npos ? c.selection.size() : end + 1;
-    }
-    select(items);
+    selectCase(m);
     EXPECT_TRUE(run(c.command)) << lastError();
     result = worldPoints(m);
     EXPECT_GT(maxDistance(before, result), 0.1) << "the command moved nothing";
     return m;
+  }
+  // Selects the case's components of the mesh.
+  static void selectCase(const std::string& m) {
+    const std::string& selection = GetParam().selection;
+    std::string items;
+    for (std::size_t start = 0; start < selection.size();) {
+      const std::size_t end = selection.find(' ', start);
+      items += m + "." + selection.substr(start, end - start) + " ";
+      start = end == std::string::npos ? selection.size() : end + 1;
+    }
+    select(items);
   }
   static double maxDistance(const MPointArray& a, const MPointArray& b) {
     double d = 0.0;
@@ -76,13 +81,7 @@ TEST_P(UndoTest, UndoAndRedoAreExactOnATransformedObject) {
   MPointArray before, beforeObject, after, afterObject;
   before = worldPoints(m);
   MFnMesh(pathOf(m)).getPoints(beforeObject, MSpace::kObject);
-  std::string items;
-  for (std::size_t start = 0; start < c.selection.size();) {
-    const std::size_t end = c.selection.find(' ', start);
-    items += m + "." + c.selection.substr(start, end - start) + " ";
-    start = end == std::string::npos ? c.selection.size() : end + 1;
-  }
-  select(items);
+  selectCase(m);
   mustRun(c.command);
   after = worldPoints(m);
   MFnMesh(pathOf(m)).getPoints(afterObject, MSpace::kObject);
