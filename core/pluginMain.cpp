@@ -35,9 +35,13 @@
 #include "meshtools/turboSmoothCmd.h"
 #include "uvtools/addUVNodeMessageCmd.h"
 #include "uvtools/buildUVObjectCmd.h"
+#include "uvtools/modifyUVNode.h"
+#include "uvtools/scaleMoveAndSew.h"
 #include "uvtools/tweakUVVertsCmd.h"
 #include "uvtools/uvEditNode.h"
 #include "uvtools/uvLinkRegistry.h"
+#include "uvtools/uvRatioCmd.h"
+#include "uvtools/uvRatioTweakCmd.h"
 
 #define LOOM_STR2(x) #x
 #define LOOM_STR(x) LOOM_STR2(x)
@@ -155,7 +159,8 @@ const RegistrationRow kRegistrationTable[] = {
     command("ktTransferVertexNormals", transferVertexNormalsCmd::creator, topologyTransferCmd::newSyntax,
             "transfer Vertex Normals command failed to register", "deregisterCommand"),
     // to come: ktLoadUvObjectForMarking
-    // to come: uvRatio
+    command("uvRatio", uvRatioCmd::creator, uvRatioCmd::newSyntax, "uv ratio command failed to register",
+            "deregisterCommand"),
     // to come: ktPinVertsCmd
     // to come: ktMarkUVInformation
     command("ktBuildUVObject", buildUVObjectCmd::creator, nullptr, "buildUVObjectCmd command failed to register",
@@ -166,11 +171,14 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: moveRotateScaleUVBrushContext
     command("ktTweakUVVerts", tweakUVVertsCmd::creator, tweakUVVertsCmd::newSyntax, "ktTweakUVVertscommand failed to register",
             "ktTweakUVVerts failed"),
-    // to come: ktModifyUvsNode
-    // to come: scaleMoveSewCmd
+    dependNode("ktModifyUvsNode", modifyUVNode::id, modifyUVNode::creator, modifyUVNode::initialize,
+               "ktModifyUvsNode failed to register", "deregisterNode"),
+    command("scaleMoveSewCmd", scaleMoveAndSew::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
     command("addUVNodeMessageCmd", addUVNodeMessageCmd::creator, addUVNodeMessageCmd::newSyntax, "registerCommand",
             "deregisterCommand"),
-    // to come: uvRatioCmd
+    command("uvRatioCmd", uvRatioTweakCmd::creator, uvRatioTweakCmd::newSyntax, "registerCommand",
+            "deregisterCommand"),
     command("projectMeshOnMeshCmd", projectMeshOnMeshCmd::creator, projectMeshOnMeshCmd::newSyntax, "registerCommand",
             "deregisterCommand"),
 };
