@@ -295,3 +295,17 @@ TEST_F(ScaleSewTest, EmptySelectionScalesNothing) {
   expectUvsSame(uvsOf("plane"), before);
   EXPECT_EQ(undoSteps(), steps);
 }
+
+// A scale the host refuses ends the command with a failure naming the mesh, not a success; the selection
+// is given back all the same. (A global procedure of that name stands in for a polyEditUV that fails.)
+TEST_F(ScaleSewTest, RefusedScaleIsAFailure) {
+  const int seam = seamPlane("plane", 5, 3, 0.5);
+  const Uvs before = uvsOf("plane");
+  setUp("global proc polyEditUV(string $a) { error \"refused\"; }");
+  setUp("select -r " + edgeItem("plane", seam));
+  const std::vector<std::string> selected = selection();
+  EXPECT_FALSE(run("scaleMoveSewCmd"));
+  EXPECT_EQ(lastError(), "could not scale the uv shell of " + std::string(pathOf("plane").partialPathName().asChar()));
+  expectUvsSame(uvsOf("plane"), before);
+  EXPECT_EQ(selection(), selected);
+}
