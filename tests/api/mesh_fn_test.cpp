@@ -55,6 +55,35 @@ TEST_F(MeshFnTest, CreateWithANullParentMakesATransformAndAttachesToTheShape) {
   EXPECT_EQ(loom::dg::Scene::get().nodes().size(), nodes);
 }
 
+// The UV forms put the UVs into the default set, unassigned; assigning them afterwards maps the faces.
+TEST_F(MeshFnTest, CreateWithUvsFillsTheDefaultSet) {
+  MFloatPointArray points;
+  for (const MFloatPoint& p : {MFloatPoint(0, 0, 0), MFloatPoint(1, 0, 0), MFloatPoint(1, 1, 0), MFloatPoint(0, 1, 0)})
+    points.append(p);
+  const int counts[] = {4};
+  const int connects[] = {0, 1, 2, 3};
+  const float us[] = {0.0f, 0.5f, 0.5f, 0.0f}, vs[] = {0.0f, 0.0f, 0.5f, 0.5f};
+  MFnMesh fn;
+  MStatus status;
+  fn.create(4, 1, points, MIntArray(counts, 1), MIntArray(connects, 4), MFloatArray(us, 4), MFloatArray(vs, 4),
+            MObject::kNullObj, &status);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(fn.currentUVSetName(), MString("map1"));
+  EXPECT_EQ(fn.numUVs(), 4);
+  MIntArray uvCounts, uvIds;
+  fn.getAssignedUVs(uvCounts, uvIds);
+  EXPECT_EQ(uvCounts[0], 0);
+  ASSERT_TRUE(fn.assignUVs(MIntArray(counts, 1), MIntArray(connects, 4)));
+  float u = 0.0f, v = 0.0f;
+  MObject shape = fn.object();
+  MItMeshPolygon face(shape);
+  int id = -1;
+  face.getUVIndex(2, id, u, v);
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(u, 0.5f);
+  EXPECT_EQ(v, 0.5f);
+}
+
 TEST_F(MeshFnTest, AttachesToShapeTransformPathAndMeshData) {
   MObject cube = makeCube();
   MObject shape = shapeOf(cube);

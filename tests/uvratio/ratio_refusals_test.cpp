@@ -12,17 +12,6 @@ namespace {
 
 class RatioRefusalTest : public UvRatioTest {
  protected:
-  // A plane without history whose first face has no UVs.
-  static std::string planeWithBareFace() {
-    setUp("polyPlane -n bare -w 1 -h 1 -sx 2 -sy 1 -ch 0");
-    MFnMesh fn(pathOf("bare"));
-    MIntArray counts, ids, keptIds;
-    fn.getAssignedUVs(counts, ids);
-    for (unsigned int c = static_cast<unsigned int>(counts[0]); c < ids.length(); ++c) keptIds.append(ids[c]);
-    counts[0] = 0;
-    EXPECT_TRUE(fn.assignUVs(counts, keptIds));
-    return "bare";
-  }
   // Two quads in one mesh, each its own UV shell; the second one's corners then moved to one point.
   static std::string meshWithPointFace() {
     MFloatPointArray points;

@@ -225,16 +225,10 @@ void PrintTo(const SewRefusal& c, std::ostream* os) { *os << c.name; }
 
 class ScaleSewRefusals : public ScaleSewTest, public ::testing::WithParamInterface<SewRefusal> {
  protected:
-  // A plane without history whose first face has no UVs; answers its middle edge.
+  // The middle edge of a plane with a face without UVs.
   static std::string bareMeshEdge() {
-    setUp("polyPlane -n bare -w 1 -h 1 -sx 2 -sy 1 -ch 0");
-    MFnMesh fn(pathOf("bare"));
-    MIntArray counts, ids, kept;
-    fn.getAssignedUVs(counts, ids);
-    for (unsigned int c = static_cast<unsigned int>(counts[0]); c < ids.length(); ++c) kept.append(ids[c]);
-    counts[0] = 0;
-    EXPECT_TRUE(fn.assignUVs(counts, kept));
-    return edgeItem("bare", columnEdge("bare", 2, 1));
+    const std::string bare = planeWithBareFace();
+    return edgeItem(bare, columnEdge(bare, 2, 1));
   }
 };
 

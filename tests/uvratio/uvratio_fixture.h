@@ -43,6 +43,17 @@ class UvRatioTest : public UvProxyTest {
     return {"plane"};
   }
   static std::vector<std::string> objFile() { return {importedBox()}; }
+  // A plane 1 by 1 of two quads, without history, whose first face has no UVs.
+  static std::string planeWithBareFace() {
+    setUp("polyPlane -n bare -w 1 -h 1 -sx 2 -sy 1 -ch 0");
+    MFnMesh fn(pathOf("bare"));
+    MIntArray counts, ids, keptIds;
+    fn.getAssignedUVs(counts, ids);
+    for (unsigned int c = static_cast<unsigned int>(counts[0]); c < ids.length(); ++c) keptIds.append(ids[c]);
+    counts[0] = 0;
+    EXPECT_TRUE(fn.assignUVs(counts, keptIds));
+    return "bare";
+  }
 
  protected:
   // --- Shells, measured -----------------------------------------------------------------------------------

@@ -73,7 +73,8 @@ MObject MFnMesh::createMesh(int numVertices, int numPolygons, std::vector<float>
   std::string error;
   if (!mesh::Mesh::build(std::move(points), counts.loomItems(), connects.loomItems(), *made, error))
     return report(status, MS::kInvalidParameter, MObject());
-  if (u && v && (u->length() || v->length()) && !made->setUvs(mesh::kDefaultUvSet, u->loomItems(), v->loomItems()))
+  // A new mesh has no UV set yet: the unnamed set is the default one, made by the first UVs.
+  if (u && v && (u->length() || v->length()) && !made->setUvs("", u->loomItems(), v->loomItems()))
     return report(status, MS::kInvalidParameter, MObject());
 
   if (auto* data = loom::dg::dataAs<loom::dg::MeshData>(parentOrOwner)) {
