@@ -18,6 +18,9 @@
 #include "core/checkForUpdates.h"
 #include "core/drawLocator.h"
 #include "core/drawLocatorDrawOverride.h"
+#include "core/pinLocator.h"
+#include "core/pinLocatorDrawOverride.h"
+#include "core/pinVertsCmd.h"
 #include "core/setCommands.h"
 #include "core/tabletManager.h"
 #include "core/toolSettings.h"
@@ -135,9 +138,11 @@ const RegistrationRow kRegistrationTable[] = {
     drawOverride(drawLocator::drawDbClassification, drawLocator::drawRegistrantId, DrawLocatorDrawOverride::creator,
                  "registerDrawOverrideCreator", "deregisterDrawOverrideCreator"),
 #endif
-    // to come: pinLocator
+    locatorNode("pinLocator", pinLocator::id, pinLocator::creator, pinLocator::initialize,
+                pinLocator::drawDbClassification, "error registering pin locator", "deregisterLocator"),
 #if LOOM_API_VERSION >= 201400
-    // to come: pinLocator draw override
+    drawOverride(pinLocator::drawDbClassification, pinLocator::drawRegistrantId, pinLocatorDrawOverride::creator,
+                 "registerDrawOverrideCreator", "deregisterUVOverrideCreator"),
 #endif
     dependNode("uvEditNode", uvEditNode::id, uvEditNode::creator, uvEditNode::initialize, "uvEditNode failed to register",
                "deregisterLocator"),
@@ -161,7 +166,8 @@ const RegistrationRow kRegistrationTable[] = {
     // to come: ktLoadUvObjectForMarking
     command("uvRatio", uvRatioCmd::creator, uvRatioCmd::newSyntax, "uv ratio command failed to register",
             "deregisterCommand"),
-    // to come: ktPinVertsCmd
+    command("ktPinVertsCmd", pinVertsCmd::creator, pinVertsCmd::newSyntax, "ktPinVertsCmd command failed to register",
+            "deregisterCommand"),
     // to come: ktMarkUVInformation
     command("ktBuildUVObject", buildUVObjectCmd::creator, nullptr, "buildUVObjectCmd command failed to register",
             "deregisterCommand"),

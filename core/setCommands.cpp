@@ -8,6 +8,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 
+#include "core/checkForUpdates.h"
 #include "core/melText.h"
 #include "core/toolSettings.h"
 
@@ -110,13 +111,6 @@ MStatus setCommands::parseArgs(const MArgList& args) {
 MStatus setCommands::doIt(const MArgList& args) {
   const MStatus parsed = parseArgs(args);
   if (!parsed) return parsed;
-  // The panel's update request has no action in this build yet: it fails rather than report a check that
-  // never ran.
-  if (action_ == MString("checkForUpdates")) {
-    displayError("ktSetCommands: checkForUpdates is not available in this build");
-    return MS::kNotImplemented;
-  }
-
   // The actions by the flag's value; at most one matches, and any other value does nothing.
   struct Action {
     const char* value;
@@ -125,6 +119,11 @@ MStatus setCommands::doIt(const MArgList& args) {
   static const Action kActions[] = {
       {"storeValues", &setCommands::storeValues},
       {"setSlideDag", &setCommands::setSlideDag},
+      {"setPinValues", &setCommands::setPinValues},
+      {"unPinValues", &setCommands::unPinValues},
+      {"buildUVObject", &setCommands::buildUVObject},
+      {"customFrame", &setCommands::customFrame},
+      {"checkForUpdates", [] { checkForUpdates(true); }},
   };
   for (const Action& action : kActions) {
     if (action_ == MString(action.value)) {

@@ -1,7 +1,10 @@
 // ktSetCommands: the interface script's one door into the plug-in. Its flag -ms/-mset names an action:
 // "storeValues" copies the script's controls into toolSettings, "setSlideDag" loads the slide surface
-// named in the slide text field; the other actions are added beside them. An unknown or missing action
-// does nothing. The command is not undoable: it changes settings, not the scene.
+// named in the slide text field; "setPinValues" and "unPinValues" store and take back pins without their
+// display, "buildUVObject" lays the selected meshes' UVs out as flat meshes, "customFrame" frames the
+// camera on the surface under the cursor and "checkForUpdates" asks the maker's site for a newer version.
+// An unknown or missing action does nothing. The command is not undoable, and reports success whatever
+// the action did: each action speaks through its own messages.
 #pragma once
 
 #include <maya/MArgList.h>
@@ -29,6 +32,18 @@ class setCommands : public MPxCommand {
   static void setSlideDag();
   // Frees the ray-cast accelerator cached on the current slide surface, if it has one.
   static void freeSlideAccelerator();
+
+  // Adds the selected vertices of the one selected mesh to its stored pins (shown by no locator).
+  static void setPinValues();
+  // Takes the stored pins off every hilited mesh and selects those vertices.
+  static void unPinValues();
+  // Writes the world positions of all stored pins into the drawLocator "ktLoomWorksDrawPinLocator", when
+  // the scene has one.
+  static void refreshPinDisplay();
+  // A UV polygon object for each selected mesh that no UV edit node drives.
+  static void buildUVObject();
+  // Moves the active camera so that the surface point under the cursor becomes its centre of interest.
+  static void customFrame();
 
  private:
   MString action_;

@@ -258,15 +258,6 @@ TEST_F(SettingsCommandTest, WithoutAnActionOrWithAnUnknownOneNothingHappens) {
   EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(SettingsCommandTest, TheUpdateRequestDoesNotClaimACheckThatNeverRan) {
-  const std::size_t requests = loom::platform::internet::requestCount();
-  loom::cmd::clearDialogLog();
-  EXPECT_FALSE(run("ktSetCommands -ms checkForUpdates"));
-  EXPECT_EQ(errors(), std::vector<std::string>{"ktSetCommands: checkForUpdates is not available in this build"});
-  EXPECT_EQ(loom::platform::internet::requestCount(), requests);
-  EXPECT_TRUE(loom::cmd::dialogLog().empty());
-}
-
 TEST_F(SettingsCommandTest, ABadFlagFailsClearlyAndChangesNothing) {
   toolSettings = sentinels();
   for (const char* text : {"ktSetCommands -ms", "ktSetCommands -noSuchFlag 1"}) {
