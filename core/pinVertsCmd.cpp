@@ -134,30 +134,14 @@ MStatus pinVertsCmd::redoIt() {
       return MS::kFailure;
     }
   }
-  if (!pin_ && newIds_.length() == 0) {
-    MObject locator = findPinLocator(meshPath_);
-    if (locator.isNull()) {
-      MGlobal::displayError(kLocatorMissing);
-      return MS::kFailure;
-    }
-    removePinnedAttribute();
-    MGlobal::deleteNode(locator);
-  }
+  if (!pin_ && newIds_.length() == 0 && !removePinsWithTheirLocator()) return MS::kFailure;
   MGlobal::clearSelectionList();
   return MS::kSuccess;
 }
 
 MStatus pinVertsCmd::undoIt() {
   if (!meshPath_.isValid()) return MS::kFailure;
-  if (!hadAttribute_) {
-    MObject locator = findPinLocator(meshPath_);
-    if (locator.isNull()) {
-      MGlobal::displayError(kLocatorMissing);
-      return MS::kFailure;
-    }
-    removePinnedAttribute();
-    MGlobal::deleteNode(locator);
-  }
+  if (!hadAttribute_ && !removePinsWithTheirLocator()) return MS::kFailure;
   if (!pin_ && newIds_.length() == 0) {
     createPinnedAttribute();
     if (locatorExisted_) createPinLocator();
@@ -230,6 +214,17 @@ void pinVertsCmd::removePinnedAttribute() {
 }
 
 void pinVertsCmd::writeIds(const MIntArray& ids) { writePinnedIds(pinnedPlug_, ids); }
+
+bool pinVertsCmd::removePinsWithTheirLocator() {
+  MObject locator = findPinLocator(meshPath_);
+  if (locator.isNull()) {
+    MGlobal::displayError(kLocatorMissing);
+    return false;
+  }
+  removePinnedAttribute();
+  MGlobal::deleteNode(locator);
+  return true;
+}
 
 // --- The locator ------------------------------------------------------------------------------------------
 

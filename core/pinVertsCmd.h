@@ -51,6 +51,8 @@ class pinVertsCmd : public MPxCommand {
   void createPinnedAttribute();
   void removePinnedAttribute();
   void writeIds(const MIntArray& ids);
+  // Removes the attribute and deletes the locator that shows it; false (after the message) without one.
+  bool removePinsWithTheirLocator();
   void createPinLocator();
 
   MSelectionList selection_;  // the active selection at doIt, put back by undoIt
