@@ -16,15 +16,13 @@
 #include <maya/MString.h>
 
 #include "core/mathHelper.h"
+#include "core/melText.h"
 #include "core/pinLocator.h"
 #include "core/polyHelper.h"
 
 namespace {
 
 const char* const kLocatorMissing = "there was a problem finding the pinned locator";
-
-// A MEL string literal holding a node name, so that a name can never end the command and start another.
-MString quoted(const MString& name) { return MString("\"") + name + "\""; }
 
 // The last plug connected to the mesh shape's ktPinnedVertexArray, either way; null when there is none.
 MPlug pinnedConnection(MDagPath& mesh) {
@@ -316,5 +314,5 @@ void pinVertsCmd::createPinLocator() {
     MDGModifier modifier;
     if (!modifier.connect(wire.source, wire.destination) || !modifier.doIt()) MGlobal::displayError(wire.failure);
   }
-  MGlobal::executeCommand("select " + quoted(locatorName), false, false);
+  MGlobal::executeCommand("select " + melText::quoted(locatorName), false, false);
 }
