@@ -33,6 +33,7 @@
 #include "cmd/host_state.h"
 #include "core/app_state.h"
 #include "core/messages.h"
+#include "core/toolSettings.h"
 #include "dg/callbacks.h"
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
@@ -97,11 +98,12 @@ class PinningTest : public ::testing::Test {
     loom::dg::removeAllCallbacks();
     // The plug-in's nodes must be gone for it to unload: the views' draw overrides, the selection and the
     // undo queue hold them too.
-    MGlobal::executeCommand("select -cl; file -f -new", false, false);
-    loom::view::resetViews();
+    MGlobal::executeCommand("setToolTo selectSuperContext; select -cl; file -f -new", false, false);
+    loom::view::resetRenderer();
     EXPECT_TRUE(MGlobal::executeCommand("unloadPlugin Loom_works", false, false)) << lastError();
     loom::plugin::unloadAllPlugins();
     loom::resetHostState();
+    loom::view::resetViews();
   }
 
   static void placeCamera() {
