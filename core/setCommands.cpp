@@ -33,6 +33,10 @@ MString queryString(const char* query, const char* name) {
 
 bool windowExists(const char* window) { return queryInt("window -ex", window) == 1; }
 
+// The seam and anchor marks change through their own command, run with undo on so that each click is one
+// step of the undo queue even though this command keeps none; it reports its own failures.
+void markUvInformation(const char* line) { MGlobal::executeCommand(line, false, true); }
+
 // Sliding off in the settings and in the panel's check box alike.
 void turnSlidingOff() {
   toolSettings.enableSlideSoftSelect = false;
@@ -122,6 +126,10 @@ MStatus setCommands::doIt(const MArgList& args) {
       {"setPinValues", &setCommands::setPinValues},
       {"unPinValues", &setCommands::unPinValues},
       {"buildUVObject", &setCommands::buildUVObject},
+      {"setAncorPoint", [] { markUvInformation("ktMarkUVInformation -mv 1"); }},
+      {"removeAncorPoint", [] { markUvInformation("ktMarkUVInformation -umv 1"); }},
+      {"markEdges", [] { markUvInformation("ktMarkUVInformation -me 1"); }},
+      {"unMarkEdges", [] { markUvInformation("ktMarkUVInformation -ume 1"); }},
       {"customFrame", &setCommands::customFrame},
       {"checkForUpdates", [] { checkForUpdates(true); }},
   };

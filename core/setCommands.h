@@ -1,8 +1,10 @@
 // ktSetCommands: the interface script's one door into the plug-in. Its flag -ms/-mset names an action:
 // "storeValues" copies the script's controls into toolSettings, "setSlideDag" loads the slide surface
 // named in the slide text field; "setPinValues" and "unPinValues" store and take back pins without their
-// display, "buildUVObject" lays the selected meshes' UVs out as flat meshes, "customFrame" frames the
-// camera on the surface under the cursor and "checkForUpdates" asks the maker's site for a newer version.
+// display, "buildUVObject" lays the selected meshes' UVs out as flat meshes, "markEdges", "unMarkEdges",
+// "setAncorPoint" and "removeAncorPoint" mark or unmark the selected edges as seams and the selected
+// vertices as anchors (each one undoable step), "customFrame" frames the camera on the surface under the
+// cursor and "checkForUpdates" asks the maker's site for a newer version.
 // An unknown or missing action does nothing. The command is not undoable, and reports success whatever
 // the action did: each action speaks through its own messages.
 #pragma once

@@ -15,6 +15,7 @@
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 
+#include "cmd/command_log.h"
 #include "cmd/ui_registry.h"
 #include "loom/platform/internet.h"
 #include "loopback_server.h"
@@ -259,6 +260,35 @@ TEST_F(SettingsActionsTest, BuildUvPolygonObjectRefusesWhatIsNoMesh) {
   ASSERT_TRUE(clickUv("Build UV Polygon Object"));
   EXPECT_TRUE(hasMessage(errors(), "could not get uvs")) << (errors().empty() ? "" : errors().back());
   EXPECT_EQ(nodeCount(), nodes);
+}
+
+// --- Seams and anchors ---------------------------------------------------------------------------------
+
+// Each marking button hands its selection to the marking command, run with undo on so that the click is
+// one step of the undo queue although the settings command keeps none. Whatever that command answers,
+// the settings command reports success.
+TEST_F(SettingsActionsTest, MarkingButtonsRunTheMarkingCommandUndoably) {
+  setUp("polyPlane -n plane");
+  setUp("select -r plane.e[1]");
+  struct Case {
+    const char* label;
+    const char* line;
+  };
+  for (const Case& c : {Case{"Mark Seams", "ktMarkUVInformation -me 1"},
+                        Case{"Unmark Seams", "ktMarkUVInformation -ume 1"},
+                        Case{"Mark Anchors", "ktMarkUVInformation -mv 1"},
+                        Case{"Remove Anchors", "ktMarkUVInformation -umv 1"}}) {
+    SCOPED_TRACE(c.label);
+    loom::cmd::commandLog().clear();
+    ASSERT_TRUE(clickUv(c.label));
+    std::vector<loom::cmd::CommandLogEntry> marking;
+    for (const auto& entry : loom::cmd::commandLog().entries())
+      if (entry.text.rfind("ktMarkUVInformation", 0) == 0) marking.push_back(entry);
+    ASSERT_EQ(marking.size(), 1u);
+    EXPECT_EQ(marking[0].text, c.line);
+    EXPECT_FALSE(marking[0].echo);
+    EXPECT_TRUE(marking[0].undo);
+  }
 }
 
 // --- Framing the camera --------------------------------------------------------------------------------
