@@ -72,40 +72,19 @@ MUintArray triangleIndices(unsigned int count) {
 DrawLocatorData::DrawLocatorData() : MUserData(false), drawPoints(true), drawRing(true), drawComponent(true) {}
 DrawLocatorData::~DrawLocatorData() = default;
 
-DrawLocatorDrawOverride::DrawLocatorDrawOverride(const MObject& obj) : MPxDrawOverride(obj, drawGeometry) {}
+DrawLocatorDrawOverride::DrawLocatorDrawOverride(const MObject& obj) : locatorDrawOverrideFrame(obj) {}
 DrawLocatorDrawOverride::~DrawLocatorDrawOverride() = default;
 
 MHWRender::MPxDrawOverride* DrawLocatorDrawOverride::creator(const MObject& obj) {
   return new DrawLocatorDrawOverride(obj);
 }
 
-void DrawLocatorDrawOverride::drawGeometry(const MHWRender::MDrawContext& /*context*/, const MUserData* /*data*/) {}
-
-MHWRender::DrawAPI DrawLocatorDrawOverride::supportedDrawAPIs() const {
-  return static_cast<MHWRender::DrawAPI>(MHWRender::kOpenGL | MHWRender::kDirectX11);
-}
-
-bool DrawLocatorDrawOverride::isBounded(const MDagPath& /*objPath*/, const MDagPath& /*cameraPath*/) const {
-  return true;
-}
-
-MBoundingBox DrawLocatorDrawOverride::boundingBox(const MDagPath& objPath, const MDagPath& /*cameraPath*/) const {
-  MBoundingBox box;
-  box.expand(MPoint(-0.17, 0.0, -0.7) * 1.0);
-  box.expand(MPoint(0.17, 0.0, 0.3) * 1.0);
-  MStatus status;
-  const MObject node = objPath.node(&status);
-  if (!status) return box;
+void DrawLocatorDrawOverride::drawnExtent(const MObject& node, MBoundingBox& box) const {
   const MFnDependencyNode fn(node);
   expandByPlug(box, fn.findPlug("parr"));
   expandByPlug(box, fn.findPlug("rparr"));
   expandByPlug(box, fn.findPlug("cparr"));
-  return box;
 }
-
-bool DrawLocatorDrawOverride::disableInternalBoundingBoxDraw() const { return false; }
-
-bool DrawLocatorDrawOverride::hasUIDrawables() const { return true; }
 
 MUserData* DrawLocatorDrawOverride::prepareForDraw(const MDagPath& objPath, const MDagPath& /*cameraPath*/,
                                                    const MHWRender::MFrameContext& /*frameContext*/,

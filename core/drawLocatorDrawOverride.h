@@ -11,9 +11,10 @@
 #include <maya/MFrameContext.h>
 #include <maya/MObject.h>
 #include <maya/MPointArray.h>
-#include <maya/MPxDrawOverride.h>
 #include <maya/MUIDrawManager.h>
 #include <maya/MUserData.h>
+
+#include "core/locatorDrawOverrideFrame.h"
 
 // What one draw of the node shows; the host keeps it between draws and hands it back.
 class DrawLocatorData : public MUserData {
@@ -31,27 +32,22 @@ class DrawLocatorData : public MUserData {
   MDAGDrawOverrideInfo drawOverrideInfo;
 };
 
-class DrawLocatorDrawOverride : public MHWRender::MPxDrawOverride {
+class DrawLocatorDrawOverride : public locatorDrawOverrideFrame {
  public:
   static MHWRender::MPxDrawOverride* creator(const MObject& obj);
   ~DrawLocatorDrawOverride() override;
 
-  MHWRender::DrawAPI supportedDrawAPIs() const override;
-  bool isBounded(const MDagPath& objPath, const MDagPath& cameraPath) const override;
-  // The small box at the node's origin grown by every point the node holds, so that a viewport culling
-  // by bounds never drops feedback that lies elsewhere in the scene.
-  MBoundingBox boundingBox(const MDagPath& objPath, const MDagPath& cameraPath) const override;
-  bool disableInternalBoundingBoxDraw() const override;
-  bool hasUIDrawables() const override;
   MUserData* prepareForDraw(const MDagPath& objPath, const MDagPath& cameraPath,
                             const MHWRender::MFrameContext& frameContext, MUserData* oldData) override;
   void addUIDrawables(const MDagPath& objPath, MHWRender::MUIDrawManager& drawManager,
                       const MHWRender::MFrameContext& frameContext, const MUserData* data) override;
 
+ protected:
+  // Every point the node holds.
+  void drawnExtent(const MObject& node, MBoundingBox& box) const override;
+
  private:
   explicit DrawLocatorDrawOverride(const MObject& obj);
-  // All drawing goes through addUIDrawables.
-  static void drawGeometry(const MHWRender::MDrawContext& context, const MUserData* data);
 };
 
 #endif

@@ -50,40 +50,19 @@ bool gather(const MObject& node, bool& visible, MPointArray& points) {
 pinLocatorData::pinLocatorData() : MUserData(false), draw(true) {}
 pinLocatorData::~pinLocatorData() = default;
 
-pinLocatorDrawOverride::pinLocatorDrawOverride(const MObject& obj) : MPxDrawOverride(obj, drawGeometry) {}
+pinLocatorDrawOverride::pinLocatorDrawOverride(const MObject& obj) : locatorDrawOverrideFrame(obj) {}
 pinLocatorDrawOverride::~pinLocatorDrawOverride() = default;
 
 MHWRender::MPxDrawOverride* pinLocatorDrawOverride::creator(const MObject& obj) {
   return new pinLocatorDrawOverride(obj);
 }
 
-void pinLocatorDrawOverride::drawGeometry(const MHWRender::MDrawContext& /*context*/, const MUserData* /*data*/) {}
-
-MHWRender::DrawAPI pinLocatorDrawOverride::supportedDrawAPIs() const {
-  return static_cast<MHWRender::DrawAPI>(MHWRender::kOpenGL | MHWRender::kDirectX11);
-}
-
-bool pinLocatorDrawOverride::isBounded(const MDagPath& /*objPath*/, const MDagPath& /*cameraPath*/) const {
-  return true;
-}
-
-MBoundingBox pinLocatorDrawOverride::boundingBox(const MDagPath& objPath, const MDagPath& /*cameraPath*/) const {
-  MBoundingBox box;
-  box.expand(MPoint(-0.17, 0.0, -0.7) * 1.0);
-  box.expand(MPoint(0.17, 0.0, 0.3) * 1.0);
-  MStatus status;
-  const MObject node = objPath.node(&status);
-  if (!status) return box;
+void pinLocatorDrawOverride::drawnExtent(const MObject& node, MBoundingBox& box) const {
   bool visible = false;
   MPointArray points;
-  if (!gather(node, visible, points)) return box;
+  if (!gather(node, visible, points)) return;
   for (unsigned int i = 0; i < points.length(); ++i) box.expand(points[i]);
-  return box;
 }
-
-bool pinLocatorDrawOverride::disableInternalBoundingBoxDraw() const { return false; }
-
-bool pinLocatorDrawOverride::hasUIDrawables() const { return true; }
 
 MUserData* pinLocatorDrawOverride::prepareForDraw(const MDagPath& objPath, const MDagPath& /*cameraPath*/,
                                                   const MHWRender::MFrameContext& /*frameContext*/,

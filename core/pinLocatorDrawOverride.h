@@ -10,9 +10,10 @@
 #include <maya/MFrameContext.h>
 #include <maya/MObject.h>
 #include <maya/MPointArray.h>
-#include <maya/MPxDrawOverride.h>
 #include <maya/MUIDrawManager.h>
 #include <maya/MUserData.h>
+
+#include "core/locatorDrawOverrideFrame.h"
 
 // What one draw of the node shows; the host keeps it between draws and hands it back.
 class pinLocatorData : public MUserData {
@@ -25,27 +26,22 @@ class pinLocatorData : public MUserData {
   MDAGDrawOverrideInfo drawOverrideInfo;
 };
 
-class pinLocatorDrawOverride : public MHWRender::MPxDrawOverride {
+class pinLocatorDrawOverride : public locatorDrawOverrideFrame {
  public:
   static MHWRender::MPxDrawOverride* creator(const MObject& obj);
   ~pinLocatorDrawOverride() override;
 
-  MHWRender::DrawAPI supportedDrawAPIs() const override;
-  bool isBounded(const MDagPath& objPath, const MDagPath& cameraPath) const override;
-  // The small box at the node's origin grown by the pinned points, which lie wherever the mesh is, so
-  // that a viewport culling by bounds never drops pins that are in view.
-  MBoundingBox boundingBox(const MDagPath& objPath, const MDagPath& cameraPath) const override;
-  bool disableInternalBoundingBoxDraw() const override;
-  bool hasUIDrawables() const override;
   MUserData* prepareForDraw(const MDagPath& objPath, const MDagPath& cameraPath,
                             const MHWRender::MFrameContext& frameContext, MUserData* oldData) override;
   void addUIDrawables(const MDagPath& objPath, MHWRender::MUIDrawManager& drawManager,
                       const MHWRender::MFrameContext& frameContext, const MUserData* data) override;
 
+ protected:
+  // The pinned points, which lie wherever the mesh is.
+  void drawnExtent(const MObject& node, MBoundingBox& box) const override;
+
  private:
   explicit pinLocatorDrawOverride(const MObject& obj);
-  // All drawing goes through addUIDrawables.
-  static void drawGeometry(const MHWRender::MDrawContext& context, const MUserData* data);
 };
 
 #endif
