@@ -1,6 +1,6 @@
 // Pins made with ktPinVertsCmd hold under the modelling context's strokes (Shift drag smooths, Ctrl drag
-// grabs), while pins stored but not shown (as a scene file gives them back) do not; every stroke undoes
-// as one step.
+// grabs, sliding onto a surface or not), while pins stored but not shown (as a scene file gives them
+// back) do not; every stroke undoes as one step.
 #include "pinning_fixture.h"
 
 namespace {
@@ -9,11 +9,23 @@ class PinnedStrokeTest : public PinningTest {
  protected:
   // The 4 x 4 grid with its middle vertex (12, at the origin) raised, hilited for strokes, and the
   // modelling context active.
-  std::string strokeGrid(double radius) {
+  void TearDown() override {
+    slideSurfacePath = MDagPath();  // kept across loads: the next case must not slide
+    PinningTest::TearDown();
+  }
+  // With `slide`, moved vertices slide onto a plate half a unit behind the grid.
+  std::string strokeGrid(double radius, bool slide) {
     loom::setApplicationState(loom::ApplicationState::Interactive);  // the modelling context works on views
     toolSettings = toolSettingValues();
     toolSettings.mirror = false;
     toolSettings.brushRadius = radius;
+    toolSettings.enableSlideSoftSelect = slide;
+    slideSurfacePath = MDagPath();
+    if (slide) {
+      MeshDesc plate = gridDesc(8, 8);
+      for (MPoint& p : plate.points) p.z = -0.5;
+      slideSurfacePath = shapeOf(makeMesh(plate, "plate"));
+    }
     MeshDesc desc = gridDesc(4, 4);
     desc.points[12].z = 1.0;
     const std::string grid = makeMesh(desc, "grid");
@@ -47,16 +59,18 @@ class PinnedStrokeTest : public PinningTest {
 };
 
 TEST_F(PinnedStrokeTest, ShownPinsHoldUnderSmoothAndGrabStrokes) {
-  // Smoothing or grabbing the face whose corners are 6, 7, 11 and 12 moves all four.
+  // Smoothing or grabbing the face whose corners are 6, 7, 11 and 12 moves all four; sliding puts them on
+  // the plate.
   struct Case {
     const char* what;
     const char* modifier;
-    double radius;
+    bool slide;
     MPoint from, to;
   };
   const Case cases[] = {
-      {"smooth", "-shift", 0.0, MPoint(-0.5, -0.7, 0), MPoint(-0.5, -0.3, 0)},
-      {"grab", "-control", 0.0, MPoint(-0.5, -0.5, 0.25), MPoint(-0.1, 0.1, 0.25)},
+      {"smooth", "-shift", false, MPoint(-0.5, -0.7, 0), MPoint(-0.5, -0.3, 0)},
+      {"grab", "-control", false, MPoint(-0.5, -0.5, 0.25), MPoint(-0.1, 0.1, 0.25)},
+      {"grab sliding", "-control", true, MPoint(-0.5, -0.5, 0.25), MPoint(-0.1, 0.1, 0.25)},
   };
   enum Pins { kNone, kShown, kStoredOnly };
   for (const Case& c : cases) {
@@ -64,7 +78,7 @@ TEST_F(PinnedStrokeTest, ShownPinsHoldUnderSmoothAndGrabStrokes) {
       SCOPED_TRACE(std::string(c.what) + (pins == kNone ? ", no pins" : pins == kShown ? ", pins shown" : ", pins stored"));
       setUp("file -f -new");
       placeCamera();
-      const std::string grid = strokeGrid(c.radius);
+      const std::string grid = strokeGrid(0.0, c.slide);
       if (pins == kShown) pinWithCommand(grid, {12, 7});
       if (pins == kStoredOnly) storePins(grid, {12, 7});
       setUp("select -cl");
