@@ -1,7 +1,9 @@
 // The modelling context: setup and cleanup through the toolkit, the gesture table of press, drag and
-// release, the stroke gestures and the end of every gesture.
+// release, picking, rings and loops, the stroke gestures and the end of every gesture. The middle button's
+// operations are in modelingContextOperations.cpp.
 #include "meshtools/modelingContext.h"
 
+#include <cmath>
 #include <vector>
 
 #include <maya/MCursor.h>
@@ -39,6 +41,8 @@ void modelingContext::toolOnSetup(MEvent& /*event*/) {
 }
 
 void modelingContext::toolOffCleanup() {
+  // A tool switched while an extrude or bevel is held must not leave the undo queue inside its chunk.
+  if (chunkOpen) finishExtrudeOrBevel();
   deactivateToolkit();
   restoreLocalTumble();
 }
@@ -66,6 +70,12 @@ void modelingContext::takeSettingsSnapshot() {
   perspective = !MFnCamera(camera).isOrtho();
   updateComponentType();
   dragged = pressMissed = componentPicking = hasHit = radiusMode = chunkOpen = false;
+  // Only a plain left press clears the selection on a miss: a flag left over from an earlier click would
+  // empty it on another gesture's miss, where nothing records the change for undo.
+  clearOnMiss = false;
+  clearedWithoutOperation = false;
+  pressWalks.clear();
+  mirrorWalks.clear();
   snapshotSettings();
   prevHit.meshPath = MDagPath();
   translatePlug = MPlug();
@@ -75,6 +85,8 @@ void modelingContext::takeSettingsSnapshot() {
 // --- Press -------------------------------------------------------------------------------------------------
 
 MStatus modelingContext::doPress(MEvent& event) {
+  // An extrude or bevel whose release never came (the window lost the mouse) ends before anything else.
+  if (chunkOpen) finishExtrudeOrBevel();
   clearHoverDisplay();
   takeSettingsSnapshot();
   event.getPosition(pressX, pressY);
@@ -132,8 +144,9 @@ MStatus modelingContext::pressMiddle(MEvent& event) {
   if (!selectionWasEmpty) componentTypeFromLastPick();
   const bool shift = event.isModifierShift();
   const bool control = event.isModifierControl();
+  middleKind = shift && control ? 3 : shift ? 1 : control ? 0 : 2;
   if (shift && control) {
-    // to come: the extrude (faces) or bevel (edges) of the selection, opened as one undo chunk
+    if ((componentType == 2 || componentType == 3) && !selectionWasEmpty) startExtrudeOrBevel();
     return MS::kSuccess;
   }
   if (shift || control) return MS::kSuccess;
@@ -232,7 +245,7 @@ void modelingContext::dragLeft(MEvent& event) {
   const bool control = event.isModifierControl();
   if (shift && control) {
     listAdjustment = MGlobal::kXORWithList;
-    // to come: the loop or ring section from the pressed edge to the edge under the cursor
+    dragLoopOrRingSection();
     return;
   }
   if (shift) {
@@ -258,13 +271,12 @@ void modelingContext::dragLeft(MEvent& event) {
 }
 
 void modelingContext::dragMiddle(MEvent& event) {
-  const bool shift = event.isModifierShift();
-  const bool control = event.isModifierControl();
-  if (shift && control) {
-    // to come: the extrude distance or the bevel offset and segments, live on the new node's plugs
+  // An extrude or bevel goes on to its release whatever keys are let go on the way.
+  if (chunkOpen) {
+    dragExtrudeOrBevel();
     return;
   }
-  if (shift || control || !brushMode) return;
+  if (event.isModifierShift() || event.isModifierControl() || !brushMode) return;
   view.refresh(false, false);
   dragRadius();
   showRadiusRing();
@@ -285,11 +297,85 @@ void modelingContext::smoothStrokeStep() {
 
 MStatus modelingContext::doRelease(MEvent& event) {
   event.getPosition(cursorX, cursorY);
-  // to come: a left click without a drag on an edge adds (Ctrl: removes) its ring, with Shift and Ctrl its
-  // loop; a middle release with a selection runs the delete, connect, collapse or merge, and ends an
-  // extrude or bevel
+  const MEvent::MouseButtonType button = event.mouseButton();
+  if (chunkOpen) {
+    finishExtrudeOrBevel();
+  } else if (button == MEvent::kLeftMouse) {
+    // A click on an edge: its ring (Ctrl: out of the selection), with Shift and Ctrl its loop.
+    if (!brushMode && !dragged) {
+      const bool shift = event.isModifierShift();
+      const bool control = event.isModifierControl();
+      selectRingOrLoopAtHit(shift && control ? 2 : control ? 1 : 0);
+    }
+  } else if (button == MEvent::kMiddleMouse && !brushMode) {
+    middleButtonOperation(middleKind);
+  }
   finishGesture();
   return MS::kSuccess;
+}
+
+// --- Rings and loops ---------------------------------------------------------------------------------------
+
+const MSelectionList& modelingContext::EdgeWalks::of(const rayIntersectionData& edge, bool wantLoop) {
+  if (wantLoop && !haveLoop) {
+    loop = polyHelper::getEdgeLoop(edge);
+    haveLoop = true;
+  } else if (!wantLoop && !haveRing) {
+    ring = polyHelper::getEdgeRing(edge);
+    haveRing = true;
+  }
+  return wantLoop ? loop : ring;
+}
+
+void modelingContext::selectRingOrLoopAtHit(int kind) {
+  if (!hasHit || hit.componentType != 3) return;
+  const bool loop = kind == 2;
+  MSelectionList list = loop ? polyHelper::getEdgeLoop(hit) : polyHelper::getEdgeRing(hit);
+  listAdjustment = kind == 1 ? MGlobal::kRemoveFromList : MGlobal::kAddToList;
+  if (mirror) list.merge(loop ? polyHelper::getEdgeLoop(mirrorHit) : polyHelper::getEdgeRing(mirrorHit));
+  MGlobal::setActiveSelectionList(list, listAdjustment);
+}
+
+bool modelingContext::isLoopDirection() {
+  MFnMesh mesh(hit.meshPath);
+  int2 ends = {0, 0};
+  mesh.getEdgeVertices(hit.componentIndex, ends);
+  MPoint a, b;
+  mesh.getPoint(ends[0], a, MSpace::kWorld);
+  mesh.getPoint(ends[1], b, MSpace::kWorld);
+  short ax = 0, ay = 0, bx = 0, by = 0, hx = 0, hy = 0;
+  view.worldToView(a, ax, ay);
+  view.worldToView(b, bx, by);
+  view.worldToView(hit.hitPoint, hx, hy);
+  const MVector edge = MVector(ax - bx, ay - by, 0.0).normal();
+  const MVector drag = MVector(hx - cursorX, hy - cursorY, 0.0).normal();
+  return std::fabs(edge * drag) > 0.5;
+}
+
+MSelectionList modelingContext::sectionBetween(const MSelectionList& all, const rayIntersectionData& start, int end,
+                                               bool loop) {
+  return loop ? polyHelper::getEdgeLoopBetween(all, start.componentIndex, end)
+              : polyHelper::getEdgeRingBetween(all, start.componentIndex, end);
+}
+
+void modelingContext::selectLoopOrRingSection() {
+  if (!hasHit || hit.componentType != 3) return;
+  MGlobal::setActiveSelectionList(pressSelection, MGlobal::kReplaceList);
+  const bool loop = isLoopDirection();
+  const MSelectionList& all = pressWalks.of(hit, loop);
+  const int end = polyHelper::closestSelectedEdgeToCursor(cursorX, cursorY, view, all);
+  MSelectionList section = sectionBetween(all, hit, end, loop);
+  if (mirror) {
+    const MSelectionList& mirrored = mirrorWalks.of(mirrorHit, loop);
+    const int mirroredEnd = polyHelper::getMirrorEdge(mirrored, end, mirrorAxis, mirrorSpace);
+    section.merge(sectionBetween(mirrored, mirrorHit, mirroredEnd, loop));
+  }
+  MGlobal::setActiveSelectionList(section, MGlobal::kAddToList);
+}
+
+void modelingContext::dragLoopOrRingSection() {
+  selectLoopOrRingSection();
+  view.refresh(false, false);
 }
 
 void modelingContext::finishGesture() {
@@ -299,7 +385,7 @@ void modelingContext::finishGesture() {
       if (!radiusMode && strokeStartPoints.length() != 0 && workingPoints.length() != 0) recordPoints();
     }
     componentType = 0;
-  } else if (hasHit || (!pressSelection.isEmpty() && pressMissed)) {
+  } else if (hasHit || (!pressSelection.isEmpty() && (pressMissed || clearedWithoutOperation))) {
     MGlobal::getActiveSelectionList(afterSelection);
     recordSelection();
   }

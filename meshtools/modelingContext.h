@@ -44,6 +44,34 @@ class modelingContext : public contextToolkit {
   void prepareBrushStroke();
   // A Shift drag step: re-pick the face under the cursor, gather around it and smooth.
   void smoothStrokeStep();
+
+  // --- Rings and loops --------------------------------------------------------------------------------
+  // A click on an edge: kind 0 adds its ring, 1 removes it, 2 adds its loop (with their mirror images).
+  void selectRingOrLoopAtHit(int kind);
+  // The drag runs within 60 degrees of the pressed edge on screen.
+  bool isLoopDirection();
+  // The press-time selection plus the loop or ring section from the pressed edge to the edge under the
+  // cursor; dragLoopOrRingSection does it and redraws the view.
+  void selectLoopOrRingSection();
+  void dragLoopOrRingSection();
+
+  // --- Middle-button operations -----------------------------------------------------------------------
+  // Kind 2 deletes, 0 connects or subdivides, 1 collapses or merges, then the selection is emptied; 3 ends
+  // an extrude or bevel. True when an operation went through (and so entered the undo queue).
+  bool middleButtonOperation(int kind);
+  // Merges the selected vertices onto the last-picked vertex and welds them, as one undo step; false when
+  // that vertex is no longer the one picked on the selected mesh, or the merge is refused.
+  bool mergeOntoPickedVertex();
+  // The picked vertex still is what the pick found: on the selected mesh, and still there.
+  bool isCurrentVertexPick(const rayIntersectionData& pick) const;
+  // The press of an extrude (faces) or bevel (edges): opens the undo chunk and makes the node.
+  void startExtrudeOrBevel();
+  // The live values for the cursor, onto the node's plugs; dragExtrudeOrBevel does it and redraws the view.
+  void setOperationPlugs();
+  void dragExtrudeOrBevel();
+  // The final value written as an undoable setAttr, and the undo chunk closed.
+  void finishExtrudeOrBevel();
+
   // The end of every release: the gesture's tool command, the feedback cleared, the hover back on.
   void finishGesture();
 
@@ -69,8 +97,24 @@ class modelingContext : public contextToolkit {
   float extrudeDistance = 0.0f;
   float bevelOffset = 0.0f;
   int bevelSegments = 1;
+  // The middle-button operation the press's keys chose (see middleButtonOperation): letting a key go before
+  // the button does not turn the gesture into another operation.
+  int middleKind = 2;
+  // The gesture emptied the selection without an operation that the undo queue holds.
+  bool clearedWithoutOperation = false;
 
  private:
+  // The whole loop and ring through one edge, walked once per gesture: the drag's sections are cut from them
+  // at every event, and the mesh does not change while the button is held.
+  struct EdgeWalks {
+    MSelectionList loop;
+    MSelectionList ring;
+    bool haveLoop = false;
+    bool haveRing = false;
+    const MSelectionList& of(const rayIntersectionData& edge, bool wantLoop);
+    void clear() { haveLoop = haveRing = false; }
+  };
+
   MStatus pressLeft(MEvent& event);
   MStatus pressMiddle(MEvent& event);
   void dragLeft(MEvent& event);
@@ -81,4 +125,9 @@ class modelingContext : public contextToolkit {
   void pivotOnHit();
   void recordPoints();
   void recordSelection();
+  // The section from the hit's edge to `end` along `all`, a loop when `loop`, else a ring.
+  static MSelectionList sectionBetween(const MSelectionList& all, const rayIntersectionData& start, int end, bool loop);
+
+  EdgeWalks pressWalks;
+  EdgeWalks mirrorWalks;
 };
