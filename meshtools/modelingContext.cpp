@@ -316,15 +316,10 @@ MStatus modelingContext::doRelease(MEvent& event) {
 
 // --- Rings and loops ---------------------------------------------------------------------------------------
 
-const MSelectionList& modelingContext::EdgeWalks::of(const rayIntersectionData& edge, bool wantLoop) {
-  if (wantLoop && !haveLoop) {
-    loop = polyHelper::getEdgeLoop(edge);
-    haveLoop = true;
-  } else if (!wantLoop && !haveRing) {
-    ring = polyHelper::getEdgeRing(edge);
-    haveRing = true;
-  }
-  return wantLoop ? loop : ring;
+const edgeWalkSection& modelingContext::EdgeWalks::of(const rayIntersectionData& edge, bool wantLoop, M3dView& view) {
+  edgeWalkSection& walk = wantLoop ? loop : ring;
+  if (!walk.walked()) walk.walk(edge, wantLoop, view);
+  return walk;
 }
 
 void modelingContext::selectRingOrLoopAtHit(int kind) {
@@ -352,23 +347,16 @@ bool modelingContext::isLoopDirection() {
   return std::fabs(edge * drag) > 0.5;
 }
 
-MSelectionList modelingContext::sectionBetween(const MSelectionList& all, const rayIntersectionData& start, int end,
-                                               bool loop) {
-  return loop ? polyHelper::getEdgeLoopBetween(all, start.componentIndex, end)
-              : polyHelper::getEdgeRingBetween(all, start.componentIndex, end);
-}
-
 void modelingContext::selectLoopOrRingSection() {
   if (!hasHit || hit.componentType != 3) return;
   MGlobal::setActiveSelectionList(pressSelection, MGlobal::kReplaceList);
   const bool loop = isLoopDirection();
-  const MSelectionList& all = pressWalks.of(hit, loop);
-  const int end = polyHelper::closestSelectedEdgeToCursor(cursorX, cursorY, view, all);
-  MSelectionList section = sectionBetween(all, hit, end, loop);
+  const edgeWalkSection& walk = pressWalks.of(hit, loop, view);
+  const int end = walk.closestTo(cursorX, cursorY);
+  MSelectionList section = walk.sectionTo(end);
   if (mirror) {
-    const MSelectionList& mirrored = mirrorWalks.of(mirrorHit, loop);
-    const int mirroredEnd = polyHelper::getMirrorEdge(mirrored, end, mirrorAxis, mirrorSpace);
-    section.merge(sectionBetween(mirrored, mirrorHit, mirroredEnd, loop));
+    const edgeWalkSection& mirrored = mirrorWalks.of(mirrorHit, loop, view);
+    section.merge(mirrored.sectionTo(polyHelper::getMirrorEdge(mirrored.all(), end, mirrorAxis, mirrorSpace)));
   }
   MGlobal::setActiveSelectionList(section, MGlobal::kAddToList);
 }

@@ -15,6 +15,7 @@
 #include <maya/MString.h>
 
 #include "meshtools/contextToolkit.h"
+#include "meshtools/edgeWalkSection.h"
 
 class modelingContext : public contextToolkit {
  public:
@@ -104,15 +105,17 @@ class modelingContext : public contextToolkit {
   bool clearedWithoutOperation = false;
 
  private:
-  // The whole loop and ring through one edge, walked once per gesture: the drag's sections are cut from them
-  // at every event, and the mesh does not change while the button is held.
+  // The loop and the ring through one edge, each walked once per gesture when the drag first asks for it:
+  // the drag's sections are cut from them at every event, and the mesh does not change while the button is
+  // held.
   struct EdgeWalks {
-    MSelectionList loop;
-    MSelectionList ring;
-    bool haveLoop = false;
-    bool haveRing = false;
-    const MSelectionList& of(const rayIntersectionData& edge, bool wantLoop);
-    void clear() { haveLoop = haveRing = false; }
+    edgeWalkSection loop;
+    edgeWalkSection ring;
+    const edgeWalkSection& of(const rayIntersectionData& edge, bool wantLoop, M3dView& view);
+    void clear() {
+      loop.clear();
+      ring.clear();
+    }
   };
 
   MStatus pressLeft(MEvent& event);
@@ -125,8 +128,6 @@ class modelingContext : public contextToolkit {
   void pivotOnHit();
   void recordPoints();
   void recordSelection();
-  // The section from the hit's edge to `end` along `all`, a loop when `loop`, else a ring.
-  static MSelectionList sectionBetween(const MSelectionList& all, const rayIntersectionData& start, int end, bool loop);
 
   EdgeWalks pressWalks;
   EdgeWalks mirrorWalks;

@@ -50,7 +50,8 @@ bool modelingContext::middleButtonOperation(int kind) {
     case 0:  // connect, or subdivide a single edge (one per side with mirror)
       if (componentType == 3) {
         const int edges = polyHelper::countSelectedEdges(pressSelection);
-        done = operate(edges <= (mirror ? 2 : 1) ? "polySubdivideEdge -ws 0 -s 0 -dv 1 -ch 1" : "polyConnectComponents -ch 1");
+        done = operate(edges <= (mirror ? 2 : 1) ? "polySubdivideEdge -ws 0 -s 0 -dv 1 -ch 1"
+                                                 : "polyConnectComponents -ch 1");
       } else if (componentType == 1) {
         done = operate("polyConnectComponents -ch 1");
       }
