@@ -132,6 +132,8 @@ void BM_ExtrudeDragStep(benchmark::State& state) {
   }
   M3dView::active3dView().worldToView(context.operationCenter, context.pressX, context.pressY);
   MFnMesh mesh(grid);
+  context.setOperationPlugs();  // the first evaluation, made at the press in a session
+  benchmark::DoNotOptimize(mesh.numVertices());
   int step = 0;
   for (auto _ : state) {
     context.cursorX = static_cast<short>(context.pressX + 3 + (step++ % 40));
@@ -150,6 +152,8 @@ void BM_KernelExtrude(benchmark::State& state) {
   const std::shared_ptr<const loom::mesh::Mesh> in = kernelMesh(grid);
   const std::vector<int> faces = patchFaces();
   loom::mesh::ops::ExtrudeOptions options;
+  loom::mesh::Mesh first;  // the input's own tables, which its evaluation has made in a session
+  loom::mesh::ops::extrudeFaces(*in, faces, options, first);
   int step = 0;
   for (auto _ : state) {
     options.localTranslateZ = 0.01f * static_cast<float>(3 + (step++ % 40));
@@ -159,8 +163,9 @@ void BM_KernelExtrude(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ExtrudeDragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KernelExtrude)->Unit(benchmark::kMillisecond);
+// Each step takes a few hundred milliseconds: several of them per repetition.
+BENCHMARK(BM_ExtrudeDragStep)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelExtrude)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // --- Loop section ------------------------------------------------------------------------------------------
 
