@@ -76,6 +76,9 @@ class MGlobal {
   // Queued; the host's idle loop runs it later with undo on.
   static MStatus executeCommandOnIdle(const MString& command, bool displayEnabled = false);
   static MStatus sourceFile(const MString& fileName);
+  // Deletes a node at once, as the delete command does, with the DAG nodes below it and the history that
+  // fed only its meshes; not recorded for undo. Defined by the scene commands layer.
+  static MStatus deleteNode(MObject& node);
   // True while the undo queue is undoing (redoing) a step.
   static bool isUndoing();
   static bool isRedoing();

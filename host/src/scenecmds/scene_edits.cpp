@@ -73,9 +73,6 @@ std::vector<dg::NodePtr> DeletionLog::removedNodes() const {
   return nodes;
 }
 
-namespace {
-
-// The history nodes upstream of `shape`'s inMesh that feed nothing outside that history.
 std::vector<dg::Node*> historyNodes(dg::Node& shape) {
   std::vector<dg::Node*> found;
   std::set<dg::Node*> seen{&shape};
@@ -112,8 +109,6 @@ std::vector<dg::Node*> historyNodes(dg::Node& shape) {
     if (history.count(n)) ordered.push_back(n);
   return ordered;
 }
-
-}  // namespace
 
 MStatus bakeHistory(dg::Node& shape, DeletionLog& log, ValueSnapshot& before) {
   if (!shape.hasFn(MFn::kMesh)) return MS::kInvalidParameter;
