@@ -212,6 +212,9 @@ MStatus uvSelectLocator::compute(const MPlug& plug, MDataBlock& data) {
 
 void uvSelectLocator::draw(M3dView& view, const MDagPath& /*path*/, M3dView::DisplayStyle /*style*/,
                            M3dView::DisplayStatus /*status*/) {
+  // Reading the output computes the marks again when an input changed: the mesh shape's visibility, which
+  // pulls it too, is not read while the mesh's transform is hidden.
+  MPlug(thisMObject(), mOutPosition).asInt();
   if (!marks_.visible || marks_.empty()) return;
   view.beginGL();
   glPushAttrib(0xFFFFF);
