@@ -243,6 +243,16 @@ TEST_F(DisplayNodeTest, OverrideBoundsTakeInTheMarks) {
   for (int v : {bottomLeft, topLeft, topRight, bottomRight}) EXPECT_TRUE(box.contains(world(v))) << v;
 }
 
+// Once the views have drawn the node through the plug-in's override, the plug-in still unloads (with the
+// scene emptied): the views let go of the overrides whose creator is deregistered.
+TEST_F(DisplayNodeTest, PluginUnloadsAfterItsOverrideDrew) {
+  refresh();
+  ASSERT_FALSE(overrideLines().empty());
+  loom::scenecmds::newScene();
+  EXPECT_TRUE(MGlobal::executeCommand("unloadPlugin Loom_works", false, false)) << lastError();
+  EXPECT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
+}
+
 // A display node whose type lacks one of the plugs the wiring needs is not left behind unwired (no mesh
 // could ever find it again): the setup reports the missing plug and deletes the node it made.
 TEST(DisplayNodeSetup, NodeThatCannotBeWiredIsNotLeftBehind) {
