@@ -155,6 +155,9 @@ TEST_F(DisplayNodeTest, SnapshotPixelsShowTheMarks) {
     const Rgb storedEdge = colourAt(midpoint(ends(bottomEdge)));
     const Rgb storedVertex = colourAt(world(bottomLeft) + MVector(0.12, 0.12, 0));
     const Rgb face = colourAt(MPoint(1, 2, 4));
+    // One pixel in from the face's left border, which is no seam: the mesh's one-pixel black edge does not
+    // reach it, whatever widths the marks were drawn with in the draw before.
+    const Rgb besideEdge = colourAt(MPoint(-3 + 0.09, 2, 4));
     const char* which = legacy ? "legacy" : "vp2";
     EXPECT_TRUE(seam.r == 255 && seam.g == 255 && seam.b == 255) << which << " " << seam.r << " " << seam.g << " " << seam.b;
     EXPECT_TRUE(anchor.r == 0 && anchor.g == 255 && anchor.b == 0) << which << " " << anchor.r << " " << anchor.g << " " << anchor.b;
@@ -162,6 +165,7 @@ TEST_F(DisplayNodeTest, SnapshotPixelsShowTheMarks) {
     EXPECT_TRUE(storedVertex.r == 0 && storedVertex.g == 0 && storedVertex.b == 255)
         << which << " " << storedVertex.r << " " << storedVertex.g << " " << storedVertex.b;
     EXPECT_TRUE(face.r == face.g && face.g == face.b && face.r > 60 && face.r < 255) << which << " " << face.r;
+    EXPECT_TRUE(besideEdge.r == besideEdge.g && besideEdge.r > 60) << which << " " << besideEdge.r;
   }
 }
 
