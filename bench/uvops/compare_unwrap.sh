@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Side by side, in one run: our unfold (as the auto unwrap's first pass, and keeping angles alone: -gmb 0
-# -gb 0, like for like with the other side) and Blender's unwrap (angle based and conformal) on the same
-# OBJ meshes and seams, every result measured by our one distortion measure.
+# Side by side, in one run: the plug-in's ktAutoUnwrap (the whole command in the host, the file's UV splits
+# marked as its seams), our unfold (as the auto unwrap's first pass, and keeping angles alone: -gmb 0 -gb 0,
+# like for like with the other side) and Blender's unwrap (angle based and conformal) on the same OBJ meshes
+# and seams, every result measured by our one distortion measure.
 #   bench/uvops/compare_unwrap.sh BUILD_DIR [WORK_DIR]
 # Needs Blender (scripts/install-deps --bench). Prints a table: mesh, side, seconds, mean angle error
 # (degrees), area error, flipped triangles.
@@ -16,6 +17,8 @@ mkdir -p "$work"
 "$tool" write "$work"
 printf '%-11s %-22s %9s %10s %7s %6s\n' mesh side seconds angle_deg area flips
 for mesh in sphere10k torus10k sphere100k torus100k; do
+  read -r _ seconds angle area flips _ < <("$build/bench/auto_unwrap_compare" "$work/$mesh.obj" "$work/$mesh.kt.obj")
+  printf '%-11s %-22s %9s %10s %7s %6s\n' "$mesh" ktAutoUnwrap "$seconds" "$angle" "$area" "$flips"
   read -r _ seconds angle area flips _ < <("$tool" unfold "$work/$mesh.obj" "$work/$mesh.ours.obj")
   printf '%-11s %-22s %9s %10s %7s %6s\n' "$mesh" loom-unfold "$seconds" "$angle" "$area" "$flips"
   read -r _ seconds angle area flips _ < <("$tool" unfold "$work/$mesh.obj" "$work/$mesh.angles.obj" angles)
