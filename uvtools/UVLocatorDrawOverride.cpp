@@ -99,7 +99,10 @@ MUserData* UVLocatorDrawOverride::prepareForDraw(const MDagPath& objPath, const 
   data->marks.visible = true;
   MStatus status;
   const MObject node = objPath.node(&status);
-  if (status) gather(node, data->marks);
+  if (status)
+    gather(node, data->marks);
+  else
+    data->marks = uvMarkPoints();  // nothing gathered: what an earlier draw left is not drawn in its place
   data->drawOverrideInfo = objPath.getDrawOverrideInfo();
   return data;
 }

@@ -244,7 +244,8 @@ TEST_F(AutoUnwrapTest, HiliteStandsInForTheSelectionAndBadInputFailsQuietly) {
   for (const char* command : {"ktAutoUnwrap -ut normal", "ktAutoUnwrap -ut Normal", "ktAutoUnwrap"}) {
     loom::clearMessages();
     EXPECT_FALSE(run(command)) << command;
-    EXPECT_TRUE(errors().empty()) << command << ": " << lastError();
+    // The command fails without a word of its own; the host names it.
+    EXPECT_EQ(errors(), std::vector<std::string>{"line 1: ktAutoUnwrap: the command failed"}) << command;
   }
   setUp("hilite " + m.name);
   for (const char* command : {"ktAutoUnwrap -ut Normal", "ktAutoUnwrap"}) EXPECT_FALSE(run(command)) << command;

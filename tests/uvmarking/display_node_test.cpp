@@ -4,6 +4,8 @@
 #include "uvmarking_fixture.h"
 
 #include <maya/MBoundingBox.h>
+#include <maya/MFrameContext.h>
+#include <maya/MUIDrawManager.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MPxLocatorNode.h>
 
@@ -245,6 +247,23 @@ TEST_F(DisplayNodeTest, OverrideBoundsTakeInTheMarks) {
   const MBoundingBox box = override->boundingBox(locator, MDagPath());
   delete override;
   for (int v : {bottomLeft, topLeft, topRight, bottomRight}) EXPECT_TRUE(box.contains(world(v))) << v;
+}
+
+// Data handed back for a path whose node cannot be had draws nothing: not the marks of an earlier draw.
+TEST_F(DisplayNodeTest, OverrideDrawsNothingStale) {
+  MDagPath locator = shapePath("ktUVSelectLocator");
+  MHWRender::MPxDrawOverride* override = UVLocatorDrawOverride::creator(locator.node());
+  MHWRender::MFrameContext frame;
+  MUserData* data = override->prepareForDraw(locator, MDagPath(), frame, nullptr);
+  MHWRender::MUIDrawManager drawn;
+  override->addUIDrawables(locator, drawn, frame, data);
+  EXPECT_FALSE(drawn.loomDrawList().describe().empty());
+  data = override->prepareForDraw(MDagPath(), MDagPath(), frame, data);
+  MHWRender::MUIDrawManager again;
+  override->addUIDrawables(locator, again, frame, data);
+  EXPECT_TRUE(again.loomDrawList().describe().empty());
+  delete data;
+  delete override;
 }
 
 // Once the views have drawn the node through the plug-in's override, the plug-in still unloads (with the

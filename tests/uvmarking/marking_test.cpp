@@ -169,8 +169,11 @@ TEST_F(UvMarkingTest, FirstTrueFlagActsAndUnmarkingSetsNothingUp) {
     EXPECT_EQ(ids(box, "ktUvAncorPointArray"), c.anchors) << c.flags;
     if (*c.error) {
       EXPECT_TRUE(logged(loom::MessageKind::Error, c.error)) << c.flags;
-    } else {
+    } else if (c.succeeds) {
       EXPECT_TRUE(errors().empty()) << c.flags << ": " << lastError();
+    } else {
+      // The command fails without a word of its own; the host names it.
+      EXPECT_EQ(errors(), std::vector<std::string>{"line 1: ktMarkUVInformation: the command failed"}) << c.flags;
     }
     if (!c.succeeds) {
       EXPECT_EQ(activeSelection(), selected) << c.flags << ": the selection is left alone";

@@ -131,7 +131,7 @@ class UvMarkingTest : public ::testing::Test {
     loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
     loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
-    setUp("loomView -e -size 200 200");
+    setUp("loomView -e -size 200 200 -renderer vp2");
     MDagPath camera;
     M3dView::active3dView().getCamera(camera);
     MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 1.0);
