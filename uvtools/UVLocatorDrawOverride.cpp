@@ -56,40 +56,19 @@ void expand(MBoundingBox& box, const MPointArray& points) {
 UVLocatorData::UVLocatorData() : MUserData(false) {}
 UVLocatorData::~UVLocatorData() = default;
 
-UVLocatorDrawOverride::UVLocatorDrawOverride(const MObject& obj) : MPxDrawOverride(obj, drawGeometry) {}
+UVLocatorDrawOverride::UVLocatorDrawOverride(const MObject& obj) : locatorDrawOverrideFrame(obj) {}
 UVLocatorDrawOverride::~UVLocatorDrawOverride() = default;
 
 MHWRender::MPxDrawOverride* UVLocatorDrawOverride::creator(const MObject& obj) { return new UVLocatorDrawOverride(obj); }
 
-void UVLocatorDrawOverride::drawGeometry(const MHWRender::MDrawContext& /*context*/, const MUserData* /*data*/) {}
-
-MHWRender::DrawAPI UVLocatorDrawOverride::supportedDrawAPIs() const {
-  return static_cast<MHWRender::DrawAPI>(MHWRender::kOpenGL | MHWRender::kDirectX11);
-}
-
-bool UVLocatorDrawOverride::isBounded(const MDagPath& /*objPath*/, const MDagPath& /*cameraPath*/) const {
-  return true;
-}
-
-MBoundingBox UVLocatorDrawOverride::boundingBox(const MDagPath& objPath, const MDagPath& /*cameraPath*/) const {
-  MBoundingBox box;
-  box.expand(MPoint(-0.17, 0.0, -0.7) * 1.0);
-  box.expand(MPoint(0.17, 0.0, 0.3) * 1.0);
-  MStatus status;
-  const MObject node = objPath.node(&status);
-  if (!status) return box;
+void UVLocatorDrawOverride::drawnExtent(const MObject& node, MBoundingBox& box) const {
   uvMarkPoints marks;
   gather(node, marks);
   expand(box, marks.seamLines);
   expand(box, marks.anchorPoints);
   expand(box, marks.storedEdgeLines);
   expand(box, marks.storedVertexPoints);
-  return box;
 }
-
-bool UVLocatorDrawOverride::disableInternalBoundingBoxDraw() const { return false; }
-
-bool UVLocatorDrawOverride::hasUIDrawables() const { return true; }
 
 MUserData* UVLocatorDrawOverride::prepareForDraw(const MDagPath& objPath, const MDagPath& /*cameraPath*/,
                                                  const MHWRender::MFrameContext& /*frameContext*/,

@@ -88,19 +88,9 @@ void appendVertexPoints(const MFnMesh& mesh, const MIntArray& vertices, const MM
 
 void vertex(const MPoint& p) { glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)); }
 
-void drawPoints(const MPointArray& points, float size, float r, float g, float b) {
-  glPointSize(size);
-  glBegin(GL_POINTS);
-  for (unsigned int i = 0; i < points.length(); ++i) {
-    glColor4f(r, g, b, 1.0f);
-    vertex(points[i]);
-  }
-  glEnd();
-}
-
-void drawLines(const MPointArray& points, float width, float r, float g, float b) {
-  glLineWidth(width);
-  glBegin(GL_LINES);
+// One element of the draw: points (GL_POINTS) or separate segments (GL_LINES), every vertex in one colour.
+void drawElement(GLenum primitive, const MPointArray& points, float r, float g, float b) {
+  glBegin(primitive);
   for (unsigned int i = 0; i < points.length(); ++i) {
     glColor4f(r, g, b, 1.0f);
     vertex(points[i]);
@@ -220,10 +210,14 @@ void uvSelectLocator::draw(M3dView& view, const MDagPath& /*path*/, M3dView::Dis
   glPushAttrib(0xFFFFF);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glEnable(GL_POINT_SMOOTH);
-  drawPoints(marks_.anchorPoints, 14.0f, 0.0f, 1.0f, 0.0f);
-  drawPoints(marks_.storedVertexPoints, 6.0f, 0.0f, 0.0f, 1.0f);
-  drawLines(marks_.seamLines, 9.0f, 1.0f, 1.0f, 1.0f);
-  drawLines(marks_.storedEdgeLines, 4.0f, 0.0f, 1.0f, 0.0f);
+  glPointSize(14.0f);
+  drawElement(GL_POINTS, marks_.anchorPoints, 0.0f, 1.0f, 0.0f);
+  glPointSize(6.0f);
+  drawElement(GL_POINTS, marks_.storedVertexPoints, 0.0f, 0.0f, 1.0f);
+  glLineWidth(9.0f);
+  drawElement(GL_LINES, marks_.seamLines, 1.0f, 1.0f, 1.0f);
+  glLineWidth(4.0f);
+  drawElement(GL_LINES, marks_.storedEdgeLines, 0.0f, 1.0f, 0.0f);
   glPopAttrib();
   glPopClientAttrib();
   view.endGL();

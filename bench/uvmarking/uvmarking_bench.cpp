@@ -18,6 +18,7 @@
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 
+#include "bench/common/million_triangle_sphere.h"
 #include "cmd/host_state.h"
 #include "dg/node_type.h"
 #include "dg/scene.h"
@@ -27,47 +28,11 @@
 
 namespace {
 
-constexpr int kSegments = 1000;
-constexpr int kRings = 501;  // 2 x 1000 x 499 quad triangles + 2 x 1000 cap triangles = 1,000,000
-
 struct Scene {
   MDagPath sphere;
   MDagPath locator;
   MIntArray seams, anchors, storedEdges;
 };
-
-MDagPath makeSphere() {
-  const double pi = 3.14159265358979323846;
-  MFloatPointArray points;
-  points.append(MFloatPoint(0.0f, -5.0f, 0.0f));
-  for (int r = 1; r < kRings; ++r) {
-    const double polar = pi * r / kRings - pi / 2.0;
-    for (int s = 0; s < kSegments; ++s) {
-      const double azimuth = 2.0 * pi * s / kSegments;
-      points.append(MFloatPoint(static_cast<float>(5.0 * std::cos(polar) * std::sin(azimuth)),
-                                static_cast<float>(5.0 * std::sin(polar)),
-                                static_cast<float>(5.0 * std::cos(polar) * std::cos(azimuth))));
-    }
-  }
-  points.append(MFloatPoint(0.0f, 5.0f, 0.0f));
-  const int north = static_cast<int>(points.length()) - 1;
-  const auto v = [](int ring, int s) { return 1 + (ring - 1) * kSegments + (s % kSegments); };
-  MIntArray counts, connects;
-  const auto face = [&](std::initializer_list<int> corners) {
-    counts.append(static_cast<int>(corners.size()));
-    for (int c : corners) connects.append(c);
-  };
-  for (int s = 0; s < kSegments; ++s) face({0, v(1, s + 1), v(1, s)});
-  for (int r = 1; r + 1 < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) face({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
-  for (int s = 0; s < kSegments; ++s) face({v(kRings - 1, s), v(kRings - 1, s + 1), north});
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
-}
 
 void setIds(const MDagPath& shape, const char* attribute, const MIntArray& ids) {
   MFnIntArrayData data;
@@ -82,7 +47,7 @@ Scene& scene() {
     loom::dg::registerNodeType("uvSelectionLocator", uvSelectLocator::id, uvSelectLocator::creator,
                                uvSelectLocator::initialize, MPxNode::kLocatorNode,
                                &uvSelectLocator::drawDbClassification);
-    made.sphere = makeSphere();
+    made.sphere = loom::bench::makeMillionTriangleSphere();
     uvMarkingSetup::addMarkingAttributes(made.sphere, markingAttributePresence{});
     uvMarkingSetup::createSelectLocator(made.sphere);
     MSelectionList list;
