@@ -174,21 +174,7 @@ bool autoUnwrapCmd::processItem(const MDagPath& item, const MObject& faces) {
                           " could not be read; no UVs were changed");
     return false;
   }
-  // The copy has the mesh's topology, so its UVs fit the mesh; anything else is refused, not written.
-  const MFnMesh mesh(path);
-  const int faceCount = mesh.numPolygons();
-  bool fits = after.counts.length() == static_cast<unsigned int>(faceCount) &&
-              after.u.length() == after.v.length() && finite(after.u) && finite(after.v);
-  unsigned int corners = 0;
-  for (int f = 0; fits && f < faceCount; ++f) {
-    const int count = after.counts[static_cast<unsigned int>(f)];
-    fits = count == 0 || count == mesh.polygonVertexCount(f);
-    corners += static_cast<unsigned int>(count);
-  }
-  fits = fits && corners == after.ids.length();
-  for (unsigned int i = 0; fits && i < after.ids.length(); ++i)
-    fits = after.ids[i] >= 0 && after.ids[i] < static_cast<int>(after.u.length());
-  if (!fits) {
+  if (!fitsMesh(after, path)) {
     MGlobal::displayError(MString("ktAutoUnwrap: the unwrapped UVs do not fit ") + path.fullPathName() +
                           "; no UVs were changed");
     return false;
@@ -197,6 +183,23 @@ bool autoUnwrapCmd::processItem(const MDagPath& item, const MObject& faces) {
   before_.push_back(before);
   after_.push_back(after);
   return true;
+}
+
+bool autoUnwrapCmd::fitsMesh(const uvSnapshot& uvs, const MDagPath& path) {
+  const MFnMesh mesh(path);
+  const int faceCount = mesh.numPolygons();
+  bool fits = uvs.counts.length() == static_cast<unsigned int>(faceCount) && uvs.u.length() == uvs.v.length() &&
+              finite(uvs.u) && finite(uvs.v);
+  unsigned int corners = 0;
+  for (int f = 0; fits && f < faceCount; ++f) {
+    const int count = uvs.counts[static_cast<unsigned int>(f)];
+    fits = count == 0 || count == mesh.polygonVertexCount(f);
+    corners += static_cast<unsigned int>(count);
+  }
+  fits = fits && corners == uvs.ids.length();
+  for (unsigned int i = 0; fits && i < uvs.ids.length(); ++i)
+    fits = uvs.ids[i] >= 0 && uvs.ids[i] < static_cast<int>(uvs.u.length());
+  return fits;
 }
 
 MDagPath autoUnwrapCmd::makeTempCopy(MDagPath& path) {

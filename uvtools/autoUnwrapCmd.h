@@ -60,6 +60,10 @@ class autoUnwrapCmd : public MPxCommand {
                    const MSelectionList& anchors);
   void unwrapShell(const MSelectionList& shell, const MSelectionList& seams, const MSelectionList& anchors);
   static bool takeSnapshot(const MDagPath& path, uvSnapshot& snapshot);
+  // Whether the UVs can be given to the mesh as they are: a count per face that is 0 or its corner count,
+  // ids within the UVs, every value finite. The copy has the mesh's topology, so its UVs always fit;
+  // anything else is refused rather than written.
+  static bool fitsMesh(const uvSnapshot& uvs, const MDagPath& path);
   // Gives each mesh of paths_[0, end) the UVs of its snapshot; stops at the first failure.
   MStatus writeSnapshots(const std::vector<uvSnapshot>& snapshots, std::size_t end, bool skipInvalidPaths,
                          std::size_t& written);

@@ -183,14 +183,16 @@ bool markUVInformationCmd::writeArrays(const markedArrays& part, bool newValues)
 
 MStatus markUVInformationCmd::redoIt() {
   setup_.redoSetup();
-  const bool written = writeArrays(edges_, true) & writeArrays(vertices_, true);
+  const bool edgesWritten = writeArrays(edges_, true);
+  const bool verticesWritten = writeArrays(vertices_, true);
   MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
   polyHelper::clearStoredSelection(selection_);
-  return written ? MS::kSuccess : MS::kFailure;
+  return edgesWritten && verticesWritten ? MS::kSuccess : MS::kFailure;
 }
 
 MStatus markUVInformationCmd::undoIt() {
-  const bool written = writeArrays(edges_, false) & writeArrays(vertices_, false);
+  const bool edgesWritten = writeArrays(edges_, false);
+  const bool verticesWritten = writeArrays(vertices_, false);
   setup_.undoSetup();
   MGlobal::setActiveSelectionList(selection_, MGlobal::kReplaceList);
   polyHelper::clearStoredSelection(selection_);
@@ -198,5 +200,5 @@ MStatus markUVInformationCmd::undoIt() {
     polyHelper::storeEdgeSelection();
     polyHelper::storeVertexSelection();
   }
-  return written ? MS::kSuccess : MS::kFailure;
+  return edgesWritten && verticesWritten ? MS::kSuccess : MS::kFailure;
 }
