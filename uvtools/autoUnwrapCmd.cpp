@@ -36,7 +36,10 @@ bool nothingSelected() {
   return active.length() == 0;
 }
 
-void refreshViews() { M3dView::active3dView().refresh(true); }
+// Shows the progress shell by shell. A batch session has no views to show it in.
+void refreshViews() {
+  if (MGlobal::mayaState() == MGlobal::kInteractive) M3dView::active3dView().refresh(true);
+}
 
 // A shell whose every edge is a seam (a lone face) has nothing to sew.
 void sewSelectedEdges() {

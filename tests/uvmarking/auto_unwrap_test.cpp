@@ -10,6 +10,8 @@
 #include <maya/MFloatPointArray.h>
 
 #include "mesh/uv_shells.h"
+#include "view/renderer.h"
+#include "view/views.h"
 #include "mesh/uvops/uv_distortion.h"
 
 namespace {
@@ -342,4 +344,20 @@ TEST_F(AutoUnwrapTest, FailureAtTheCopyOrAnySnapshotChangesNothing) {
   mustRun("ktAutoUnwrap -ut normal");
   expectShellsAsTheSeamsCut(a.name, a.seams);
   expectShellsAsTheSeamsCut(b.name, b.seams);
+}
+
+// In an interactive session the views are drawn after each shell, to show the progress; a batch session
+// has no views to show it in, and none is drawn.
+TEST_F(AutoUnwrapTest, ViewsShowEachShellInInteractiveSessionsOnly) {
+  const TestMesh m = testMesh("cylinder");  // three shells
+  markSeams(m.name, m.seams);
+  setUp("select -r " + m.name);
+  int draws = loom::view::drawCount();
+  mustRun("ktAutoUnwrap -ut normal");
+  EXPECT_EQ(loom::view::drawCount(), draws);
+  loom::setApplicationState(loom::ApplicationState::Interactive);
+  draws = loom::view::drawCount();
+  mustRun("ktAutoUnwrap -ut normal");
+  loom::setApplicationState(loom::ApplicationState::Batch);
+  EXPECT_EQ(loom::view::drawCount(), draws + 3 * static_cast<int>(loom::view::views().size()));
 }
