@@ -252,7 +252,8 @@ void autoUnwrapCmd::unwrapFaces(const MDagPath& copy, const MDagPath& path, cons
   // Face ids are the same on the copy.
   MIntArray selected;
   MStatus status;
-  for (MItMeshPolygon it(path, faces, &status); status && !it.isDone(); it.next())
+  MObject component = faces;
+  for (MItMeshPolygon it(path, component, &status); status && !it.isDone(); it.next())
     selected.append(static_cast<int>(it.index()));
   for (unsigned int k = 0; k < selected.length(); ++k) {
     const int f = selected[k];

@@ -170,7 +170,7 @@ bool markUVInformationCmd::writeArrays(const markedArrays& part, bool newValues)
     }
     MStatus status;
     MFnIntArrayData dataFn;
-    const MObject data = dataFn.create(newValues ? part.newIds[i] : part.oldIds[i], &status);
+    MObject data = dataFn.create(newValues ? part.newIds[i] : part.oldIds[i], &status);
     if (!status) {
       status.perror("error creating a new MObject from a intArray");
       all = false;

@@ -62,7 +62,7 @@ MObject createMarkingAttribute(int index, MStatus& status) {
     MFnGenericAttribute fn;
     attribute = fn.create(a.longName, a.shortName, &status);
     if (status) {
-      fn.addDataAccept(MFnData::kIntArray);
+      fn.addAccept(MFnData::kIntArray);
       fn.setKeyable(false);
       fn.setStorable(true);
       fn.setCached(false);

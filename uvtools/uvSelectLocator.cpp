@@ -7,7 +7,6 @@
 #include <GL/gl.h>
 
 #include <maya/MDataHandle.h>
-#include <maya/MFloatPoint.h>
 #include <maya/MFnData.h>
 #include <maya/MFnIntArrayData.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -62,10 +61,11 @@ MObject createIntAttribute(const char* longName, const char* shortName, const ch
   return attribute;
 }
 
+// The mesh keeps its points in single precision; the point read holds exactly those values.
 void appendWorldPoint(const MFnMesh& mesh, int vertex, const MMatrix& world, MPointArray& out) {
-  MFloatPoint p;
+  MPoint p;
   mesh.getPoint(vertex, p, MSpace::kObject);
-  out.append(MPoint(p) * world);
+  out.append(p * world);
 }
 
 // The two ends of each edge, in the edge's own order; ids the mesh no longer has are skipped.

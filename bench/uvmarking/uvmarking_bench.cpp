@@ -36,7 +36,8 @@ struct Scene {
 
 void setIds(const MDagPath& shape, const char* attribute, const MIntArray& ids) {
   MFnIntArrayData data;
-  MFnDependencyNode(shape.node()).findPlug(attribute, true).setValue(data.create(ids));
+  MObject value = data.create(ids);
+  MFnDependencyNode(shape.node()).findPlug(attribute, true).setValue(value);
 }
 
 Scene& scene() {

@@ -358,7 +358,8 @@ class UvMarkingTest : public ::testing::Test {
     for (int v : values) array.append(v);
     MFnIntArrayData data;
     MPlug plug = MFnDependencyNode(shapePath(mesh).node()).findPlug(attribute, true);
-    ASSERT_TRUE(plug.setValue(data.create(array))) << attribute;
+    MObject value = data.create(array);
+    ASSERT_TRUE(plug.setValue(value)) << attribute;
   }
   static std::vector<std::string> selectLocators() { return queryList("ls -type uvSelectionLocator"); }
   static std::vector<std::string> activeSelection() { return queryList("ls -sl"); }
