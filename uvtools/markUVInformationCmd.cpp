@@ -11,6 +11,7 @@
 #include <maya/MString.h>
 
 #include "core/mathHelper.h"
+#include "core/melText.h"
 #include "core/polyHelper.h"
 
 namespace {
@@ -46,7 +47,7 @@ MString currentContextTitle() {
   MString name;
   MGlobal::executeCommand("currentCtx", name, false, false);
   MString title;
-  MGlobal::executeCommand(MString("contextInfo -t \"") + name + "\"", title, false, false);
+  MGlobal::executeCommand(MString("contextInfo -t ") + melText::quoted(name), title, false, false);
   return title;
 }
 

@@ -15,6 +15,7 @@
 #include <maya/MPlugArray.h>
 #include <maya/MString.h>
 
+#include "core/melText.h"
 #include "core/polyHelper.h"
 #include "uvtools/uvSelectLocator.h"
 
@@ -322,7 +323,7 @@ bool uvMarkingSetup::createSelectLocator(const MDagPath& mesh) {
   for (const auto& c : wiring)
     if (!modifier.connect(c.source, c.destination) || !modifier.doIt()) MGlobal::displayError(c.failure);
 
-  MGlobal::executeCommand(MString("select \"") + locatorName + "\"", false, false);
+  MGlobal::executeCommand(MString("select ") + melText::quoted(locatorName), false, false);
   return true;
 }
 
