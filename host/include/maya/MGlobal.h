@@ -76,9 +76,6 @@ class MGlobal {
   // Queued; the host's idle loop runs it later with undo on.
   static MStatus executeCommandOnIdle(const MString& command, bool displayEnabled = false);
   static MStatus sourceFile(const MString& fileName);
-  // Deletes a node at once, as the delete command does, with the DAG nodes below it and the history that
-  // fed only its meshes; not recorded for undo. Defined by the scene commands layer.
-  static MStatus deleteNode(MObject& node);
   // True while the undo queue is undoing (redoing) a step.
   static bool isUndoing();
   static bool isRedoing();
@@ -117,7 +114,8 @@ class MGlobal {
 
   // --- Nodes (api/MGlobal_nodes.cpp) ----------------------------------------------------------------------
   // Deletes the node with the DAG nodes below it (a shape that is its transform's only child takes the
-  // transform along), at once and not recorded for undo. Fails for a null or deleted node.
+  // transform along) and the history that fed only their meshes, as the delete command does, at once and
+  // not recorded for undo. Fails for a null or deleted node.
   static MStatus deleteNode(MObject& node);
 
   MGlobal() = delete;

@@ -42,10 +42,6 @@ struct DeletionLog {
   std::vector<dg::NodePtr> removedNodes() const;
 };
 
-// The history nodes upstream of a mesh shape's inMesh that feed nothing outside that history (an original
-// shape kept as an intermediate object among them), nearest first.
-std::vector<dg::Node*> historyNodes(dg::Node& shape);
-
 // Makes a mesh shape show what it shows now as its own geometry, deleting the history nodes that fed it
 // (those that feed nothing else). `log` gets the deleted nodes, `before` the shape's values, so that both
 // can be put back.
