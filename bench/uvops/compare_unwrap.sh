@@ -4,8 +4,9 @@
 # like for like with the other side) and Blender's unwrap (angle based and conformal) on the same OBJ meshes
 # and seams, every result measured by our one distortion measure.
 #   bench/uvops/compare_unwrap.sh BUILD_DIR [WORK_DIR]
-# Needs Blender (scripts/install-deps --bench). Prints a table: mesh, side, seconds, mean angle error
-# (degrees), area error, flipped triangles.
+# Needs Blender (scripts/install-deps --bench). Prints the organic meshes' islands (faces, islands, islands
+# that are not discs, largest and smallest in faces), then a table: mesh, side, seconds, mean angle error
+# (degrees), area error, flipped triangles. MESHES (space-separated) picks the meshes to run.
 set -euo pipefail
 build=${1:?usage: compare_unwrap.sh BUILD_DIR [WORK_DIR]}
 work=${2:-$(mktemp -d)}
@@ -14,9 +15,10 @@ tool="$build/bench/unwrap_compare"
 command -v blender >/dev/null || { echo "compare_unwrap: blender is not installed" >&2; exit 1; }
 
 mkdir -p "$work"
+echo "mesh faces islands not_discs largest smallest"
 "$tool" write "$work"
 printf '%-11s %-22s %9s %10s %7s %6s\n' mesh side seconds angle_deg area flips
-for mesh in sphere10k torus10k sphere100k torus100k; do
+for mesh in ${MESHES:-sphere10k torus10k sphere100k torus100k blob2k ring2k blob16k ring16k blob130k ring130k}; do
   read -r _ seconds angle area flips _ < <("$build/bench/auto_unwrap_compare" "$work/$mesh.obj" "$work/$mesh.kt.obj")
   printf '%-11s %-22s %9s %10s %7s %6s\n' "$mesh" ktAutoUnwrap "$seconds" "$angle" "$area" "$flips"
   read -r _ seconds angle area flips _ < <("$tool" unfold "$work/$mesh.obj" "$work/$mesh.ours.obj")

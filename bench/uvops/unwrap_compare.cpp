@@ -1,6 +1,8 @@
 // Our side of the unwrap comparison (compare_unwrap.sh), one mesh per call so that each side is timed on
 // exactly the same file:
-//   unwrap_compare write DIR            the test meshes, with their seams as UV splits, as DIR/NAME.obj
+//   unwrap_compare write DIR            the test meshes, with their seams as UV splits, as DIR/NAME.obj;
+//                                       prints the organic meshes' islands: "name faces islands
+//                                       not_discs largest smallest"
 //   unwrap_compare unfold IN.obj OUT.obj [angles]  the auto unwrap's first pass over every shell, timed;
 //                                       with "angles", angles alone (-gmb 0 -gb 0), which is what an
 //                                       angle-based or conformal unwrap keeps
@@ -16,6 +18,7 @@
 #include "mesh/primitives.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_unfold.h"
+#include "organic_meshes.h"
 
 namespace {
 
@@ -47,6 +50,13 @@ void print(const std::string& name, double seconds, const Mesh& mesh) {
               d.triangles);
 }
 
+bool save(const std::string& path, const Mesh& mesh) {
+  std::string error;
+  if (writeObj(path, fromMesh(mesh), error)) return true;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return false;
+}
+
 bool load(const std::string& path, Mesh& mesh) {
   ObjData data;
   std::string error;
@@ -66,12 +76,22 @@ int main(int argc, char** argv) {
       int faces;
     } meshes[] = {{"sphere10k", sphere, 10000}, {"sphere100k", sphere, 100000},
                   {"torus10k", torus, 10000},   {"torus100k", torus, 100000}};
-    for (const auto& m : meshes) {
-      std::string error;
-      if (!writeObj(args[1] + "/" + m.name + ".obj", fromMesh(m.make(m.faces)), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-      }
+    for (const auto& m : meshes)
+      if (!save(args[1] + "/" + m.name + ".obj", m.make(m.faces))) return 1;
+    // Organic meshes of 2k to 130k faces cut into islands within a 30 degree cone.
+    const struct {
+      const char* name;
+      organic::Base base;
+      int side, levels;
+    } organics[] = {{"blob2k", organic::Base::Blob, 22, 1},   {"blob16k", organic::Base::Blob, 32, 2},
+                    {"blob130k", organic::Base::Blob, 45, 3}, {"ring2k", organic::Base::Ring, 22, 1},
+                    {"ring16k", organic::Base::Ring, 32, 2},  {"ring130k", organic::Base::Ring, 45, 3}};
+    for (const auto& m : organics) {
+      organic::IslandStats stats;
+      const Mesh mesh = organic::cutMesh(m.base, m.side, m.levels, 30.0, stats);
+      if (!save(args[1] + "/" + m.name + ".obj", mesh)) return 1;
+      std::printf("%s %d %d %d %d %d\n", m.name, mesh.numFaces(), stats.islands, stats.notDiscs, stats.largest,
+                  stats.smallest);
     }
     return 0;
   }
