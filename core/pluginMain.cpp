@@ -49,6 +49,8 @@
 #include "uvtools/uvLinkRegistry.h"
 #include "uvtools/uvRatioCmd.h"
 #include "uvtools/uvRatioTweakCmd.h"
+#include "uvtools/uvSelectContextCmd.h"
+#include "uvtools/uvSelectContextToolCmd.h"
 #include "uvtools/uvSelectLocator.h"
 
 #define LOOM_STR2(x) #x
@@ -160,7 +162,8 @@ const RegistrationRow kRegistrationTable[] = {
             "snap verts to axis command failed to register", "deregisterCommand"),
     command("ktTransferTopology", topologyTransferCmd::creator, topologyTransferCmd::newSyntax,
             "topology transfer command failed to register", "deregisterCommand"),
-    // to come: uvSelectContext
+    toolContext("uvSelectContext", uvSelectContextCmd::creator, "uvSelectContextCmd", uvSelectContextToolCmd::creator,
+                "uv select context failed to register", "deregisterContextCommand failed"),
     locatorNode("uvSelectionLocator", uvSelectLocator::id, uvSelectLocator::creator, uvSelectLocator::initialize,
                 uvSelectLocator::drawDbClassification, "error uvSelectionLocator draw locator", "deregisterLocator"),
 #if LOOM_API_VERSION >= 201400

@@ -174,7 +174,10 @@ void contextToolkit::createDrawLocator() {
   // Selecting the node left component mode: the first object goes back into the mode it was in.
   MDagPath first;
   if (active.length() != 0 && active.getDagPath(0, first) && first.isValid()) {
-    const MString kind = selectType == 2 ? "facet" : selectType == 1 ? "edge" : "vertex";
+    const MString kind = selectType == 2   ? MString("facet")
+                         : selectType == 1 ? MString("edge")
+                         : selectType == 0 ? MString("vertex")
+                                           : MString(noSelectTypeMode);
     run("doMenuComponentSelection(" + melText::quoted(first.partialPathName()) + ", \"" + kind + "\")");
   }
 }

@@ -107,7 +107,8 @@ class contextToolkit : public MPxSelectionContext {
   // 0 vertex, 1 edge, 2 face, 3 none.
   static int querySelectType();
   void componentTypeFromSelectType();
-  void updateComponentType();
+  // The component to pick from the host's select type (the select-type callback runs it).
+  virtual void updateComponentType();
   void dragRadius();
   void showRadiusRing();
 
@@ -217,6 +218,8 @@ class contextToolkit : public MPxSelectionContext {
   bool watchSelectType = true;
   // The per-axis locks apply to the strokes.
   bool axisLockEnable = true;
+  // The component mode the feedback node's creation restores when no select type is set.
+  const char* noSelectTypeMode = "vertex";
 
  protected:
   // The feedback node as a handle that knows when the node is gone.
