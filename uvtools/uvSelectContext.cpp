@@ -159,6 +159,15 @@ MStatus uvSelectContext::doPress(MEvent& event) {
 }
 
 bool uvSelectContext::pickAt(int type, MGlobal::ListAdjustment adjustment, short x, short y) {
+  if (!pickComponent(type, x, y)) return false;
+  polygonSelect::selectHit(hit, view, adjustment);
+  if (mirror)
+    polygonSelect::selectHit(mirrorHit, view,
+                             adjustment == MGlobal::kReplaceList ? MGlobal::kAddToList : adjustment);
+  return true;
+}
+
+bool uvSelectContext::pickComponent(int type, short x, short y) {
   std::vector<rayIntersectionData> hits;
   polygonSelect::castRayAtHiliteList(view, x, y, hits);
   if (hits.empty()) {
@@ -169,12 +178,7 @@ bool uvSelectContext::pickAt(int type, MGlobal::ListAdjustment adjustment, short
   bool near = true;
   hit = polygonSelect::pickHit(type, view, x, y, hits, near);
   if (!near) return false;
-  polygonSelect::selectHit(hit, view, adjustment);
-  if (mirror) {
-    pickMirrorHit();
-    polygonSelect::selectHit(mirrorHit, view,
-                             adjustment == MGlobal::kReplaceList ? MGlobal::kAddToList : adjustment);
-  }
+  if (mirror) pickMirrorHit();
   return true;
 }
 
@@ -229,10 +233,9 @@ void uvSelectContext::selectLoopSegment() {
 }
 
 void uvSelectContext::selectShortestPath() {
-  MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
-  if (!pickAt(hit.componentType, listAdjustment, cursorX, cursorY)) return;
-  // A path runs on one mesh: over another hilited mesh the drag is as over empty space.
-  if (!(hit.meshPath == pressHit.meshPath)) {
+  // The edge under the cursor is picked without selecting it: the path below replaces the selection, and
+  // a drag event over empty space (or over another hilited mesh, where no path runs) leaves it empty.
+  if (!pickComponent(hit.componentType, cursorX, cursorY) || !(hit.meshPath == pressHit.meshPath)) {
     MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
     return;
   }
@@ -248,9 +251,11 @@ void uvSelectContext::selectShortestPath() {
   command += static_cast<double>(a);
   command += " ";
   command += static_cast<double>(b);
-  MGlobal::executeCommand(command + " " + melText::quoted(hit.meshPath.fullPathName()), false, false);
+  // Between the ends of one edge (or a failed command) the path is that edge alone: what the active
+  // selection holds then is the previous drag event's.
   MSelectionList path;
-  MGlobal::getActiveSelectionList(path);
+  if (a != b && MGlobal::executeCommand(command + " " + melText::quoted(hit.meshPath.fullPathName()), false, false))
+    MGlobal::getActiveSelectionList(path);
 
   MIntArray ends;
   ends.append(hit.componentIndex);
@@ -277,7 +282,7 @@ void uvSelectContext::selectShortestPath() {
   edges.addElements(ends);
   path.add(hit.meshPath, component, true);
 
-  MGlobal::setActiveSelectionList(pressSelection, MGlobal::kReplaceList);
+  if (listAdjustment != MGlobal::kReplaceList) MGlobal::setActiveSelectionList(pressSelection, MGlobal::kReplaceList);
   MGlobal::setActiveSelectionList(path, listAdjustment);
   view.refresh(false, false);
 }

@@ -41,6 +41,8 @@ class uvSelectContext : public contextToolkit {
   void beginGesture();
   // Picks the component of the type under the pixel and selects it (and its mirror) with the adjustment.
   bool pickAt(int type, MGlobal::ListAdjustment adjustment, short x, short y);
+  // The same pick (hit, and mirrorHit when mirroring) without selecting anything.
+  bool pickComponent(int type, short x, short y);
   void selectLoopSegment();
   void selectShortestPath();
   enum ClickKind { kLoopAdd, kLoopRemove, kRingAdd };

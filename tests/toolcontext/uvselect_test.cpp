@@ -431,3 +431,48 @@ TEST_F(UvSelectTest, OnlyAPlainClickIntoEmptySpaceClearsTheSelectionAndItIsUndoa
     EXPECT_EQ(queryStrings("ls -sl -fl"), picked);
   }
 }
+
+TEST_F(UvSelectTest, OnACylinderAClickTakesTheUprightLoopUpToTheRimsAndFaceDragsPaint) {
+  const MDagPath tube = cylinder();
+  const Ids frontUprights = edgesWhere(tube, [](const MPoint& a, const MPoint& b) {
+    return near(a.x, 0) && near(b.x, 0) && a.z > 0 && b.z > 0 && !near(a.y, b.y);
+  });
+  ASSERT_EQ(frontUprights.size(), 2u);
+  const auto around = [](double degrees) {
+    const double t = degrees * M_PI / 180.0;
+    return MPoint(5 * std::cos(t), 2, 5 * std::sin(t));
+  };
+  const int left = faceNear(tube, around(105));
+  const int middle = faceNear(tube, around(75));
+  const int right = faceNear(tube, around(45));
+  ASSERT_EQ(Ids({left, middle, right}).size(), 3u);
+  uvSelectContext* context = activateUv("tube");
+  ASSERT_NE(context, nullptr);
+
+  resetCamera();
+  int steps = undoSteps();
+  gesture(kNone, onEdge(tube, edgeNear(tube, MPoint(0, 2, 5))), {});
+  EXPECT_EQ(selected("e"), frontUprights);
+  EXPECT_EQ(undoSteps(), steps + 1);
+
+  // Faces: a plain drag paints each face it passes over; Shift+Ctrl toggles what it passes over.
+  setUp("select -cl; selectType -eg 0 -fc 1");
+  resetCamera();
+  steps = undoSteps();
+  mouse("press", onFace(tube, left), kNone);
+  mouse("drag", onFace(tube, middle), kNone);
+  mouse("drag", onFace(tube, right), kNone);
+  mouse("release", onFace(tube, right), kNone);
+  EXPECT_EQ(selected("f"), Ids({left, middle, right}));
+  EXPECT_EQ(intArray(tube, "ktEdgeSelectionArray"), Ids{});
+  EXPECT_EQ(undoSteps(), steps + 1);
+  resetCamera();
+  gesture(kShiftCtrl, offset(onFace(tube, middle), 0, 8), {onFace(tube, middle)});
+  EXPECT_EQ(selected("f"), Ids({left, right}));
+  EXPECT_EQ(undoSteps(), steps + 2);
+  setUp("undo");
+  EXPECT_EQ(selected("f"), Ids({left, middle, right}));
+  setUp("undo");
+  EXPECT_TRUE(selected("f").empty());
+  EXPECT_TRUE(errors().empty()) << lastError();
+}
