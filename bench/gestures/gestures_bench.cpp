@@ -25,6 +25,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 
+#include "bench/common/million_face_grid.h"
 #include "cmd/host_state.h"
 #include "core/polyHelper.h"
 #include "core/polygonSelect.h"
@@ -37,39 +38,9 @@
 
 namespace {
 
-constexpr int kQuads = 1000;       // per side
-constexpr double kSpacing = 0.01;  // the grid spans [-5, 5]
-constexpr int kPatch = 100;        // the extruded faces: a 100 x 100 patch in the middle
+constexpr int kQuads = loom::bench::kGridQuads;  // per side
+constexpr int kPatch = 100;                      // the extruded faces: a 100 x 100 patch in the middle
 constexpr int kFirst = (kQuads - kPatch) / 2;
-
-MDagPath makeGrid() {
-  MFloatPointArray points;
-  points.setLength((kQuads + 1) * (kQuads + 1));
-  for (int j = 0; j <= kQuads; ++j)
-    for (int i = 0; i <= kQuads; ++i)
-      points[static_cast<unsigned>(j * (kQuads + 1) + i)] =
-          MFloatPoint(static_cast<float>((i - kQuads / 2) * kSpacing), static_cast<float>((j - kQuads / 2) * kSpacing),
-                      0.0f);
-  MIntArray counts, connects;
-  counts.setLength(kQuads * kQuads);
-  connects.setLength(4 * kQuads * kQuads);
-  unsigned f = 0;
-  for (int j = 0; j < kQuads; ++j)
-    for (int i = 0; i < kQuads; ++i, ++f) {
-      counts[f] = 4;
-      const int v = j * (kQuads + 1) + i;
-      connects[4 * f] = v;
-      connects[4 * f + 1] = v + 1;
-      connects[4 * f + 2] = v + kQuads + 2;
-      connects[4 * f + 3] = v + kQuads + 1;
-    }
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
-}
 
 // Face f = j * kQuads + i is the quad (i, j): the patch is rows of 100 faces.
 std::vector<int> patchFaces() {
@@ -103,7 +74,7 @@ MDagPath freshGrid(double distance) {
   MDagPath camera;
   M3dView::active3dView().getCamera(camera);
   MFnCamera(camera).set(MPoint(0, 0, distance), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
-  const MDagPath grid = makeGrid();
+  const MDagPath grid = loom::bench::makeMillionFaceGrid();
   MSelectionList hilite;
   hilite.add(grid);
   MGlobal::setHiliteList(hilite);

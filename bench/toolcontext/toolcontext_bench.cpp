@@ -21,6 +21,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 
+#include "bench/common/million_face_grid.h"
 #include "cmd/host_state.h"
 #include "core/drawLocator.h"
 #include "core/polygonSelect.h"
@@ -34,9 +35,7 @@
 
 namespace {
 
-constexpr int kQuads = 1000;          // per side
-constexpr double kSpacing = 0.01;     // the grid spans [-5, 5]
-constexpr double kSoftRadius = 0.4;   // 10,000 vertices per unit area: about 5,000 within the radius
+constexpr double kSoftRadius = 0.4;  // 10,000 vertices per unit area: about 5,000 within the radius
 
 // The toolkit as a context carries it; the grab's write is followed by the mesh's update without a
 // redraw, which is the host drawing two million triangles, not the step.
@@ -51,35 +50,6 @@ struct BenchContext : contextToolkit {
     mesh.updateSurface();
   }
 };
-
-MDagPath makeGrid() {
-  MFloatPointArray points;
-  points.setLength((kQuads + 1) * (kQuads + 1));
-  for (int j = 0; j <= kQuads; ++j)
-    for (int i = 0; i <= kQuads; ++i)
-      points[static_cast<unsigned>(j * (kQuads + 1) + i)] =
-          MFloatPoint(static_cast<float>((i - kQuads / 2) * kSpacing), static_cast<float>((j - kQuads / 2) * kSpacing),
-                      0.0f);
-  MIntArray counts, connects;
-  counts.setLength(kQuads * kQuads);
-  connects.setLength(4 * kQuads * kQuads);
-  unsigned f = 0;
-  for (int j = 0; j < kQuads; ++j)
-    for (int i = 0; i < kQuads; ++i, ++f) {
-      counts[f] = 4;
-      const int v = j * (kQuads + 1) + i;
-      connects[4 * f] = v;
-      connects[4 * f + 1] = v + 1;
-      connects[4 * f + 2] = v + kQuads + 2;
-      connects[4 * f + 3] = v + kQuads + 1;
-    }
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
-}
 
 struct Scene {
   MDagPath grid;
@@ -106,7 +76,7 @@ Scene& scene() {
     MDagPath camera;
     M3dView::active3dView().getCamera(camera);
     MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
-    made->grid = makeGrid();
+    made->grid = loom::bench::makeMillionFaceGrid();
     MFnMesh(made->grid).getPoints(made->flat, MSpace::kObject);
     MSelectionList hilite;
     hilite.add(made->grid);

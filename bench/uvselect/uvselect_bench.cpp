@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "bench/common/million_face_grid.h"
 #include "cmd/host_state.h"
 #include "core/drawLocator.h"
 #include "core/polyHelper.h"
@@ -35,44 +36,12 @@
 
 namespace {
 
-constexpr int kQuads = 1000;       // per side
-constexpr double kSpacing = 0.01;  // the grid spans [-5, 5]
-
 struct BenchContext : uvSelectContext {
   void useFeedbackNode(const MObject& node) {
     drawLocator = node;
     drawLocatorHandle = node;
   }
 };
-
-MDagPath makeGrid() {
-  MFloatPointArray points;
-  points.setLength((kQuads + 1) * (kQuads + 1));
-  for (int j = 0; j <= kQuads; ++j)
-    for (int i = 0; i <= kQuads; ++i)
-      points[static_cast<unsigned>(j * (kQuads + 1) + i)] =
-          MFloatPoint(static_cast<float>((i - kQuads / 2) * kSpacing), static_cast<float>((j - kQuads / 2) * kSpacing),
-                      0.0f);
-  MIntArray counts, connects;
-  counts.setLength(kQuads * kQuads);
-  connects.setLength(4 * kQuads * kQuads);
-  unsigned f = 0;
-  for (int j = 0; j < kQuads; ++j)
-    for (int i = 0; i < kQuads; ++i, ++f) {
-      counts[f] = 4;
-      const int v = j * (kQuads + 1) + i;
-      connects[4 * f] = v;
-      connects[4 * f + 1] = v + 1;
-      connects[4 * f + 2] = v + kQuads + 2;
-      connects[4 * f + 3] = v + kQuads + 1;
-    }
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
-}
 
 struct Scene {
   MDagPath grid;
@@ -108,7 +77,7 @@ Scene& scene() {
     MDagPath camera;
     M3dView::active3dView().getCamera(camera);
     MFnCamera(camera).set(MPoint(0, 0, 1.5), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
-    made->grid = makeGrid();
+    made->grid = loom::bench::makeMillionFaceGrid();
     // Not drawn: the refresh a step asks for then costs the view's frame (BM_ViewRefresh), not the host
     // drawing two million triangles, which is the host's work and not the step's. Picks do not look at it.
     MGlobal::executeCommand("setAttr " + made->grid.fullPathName() + ".visibility 0");

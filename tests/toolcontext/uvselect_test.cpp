@@ -476,3 +476,28 @@ TEST_F(UvSelectTest, OnACylinderAClickTakesTheUprightLoopUpToTheRimsAndFaceDrags
   EXPECT_TRUE(selected("f").empty());
   EXPECT_TRUE(errors().empty()) << lastError();
 }
+
+TEST_F(UvSelectTest, WithMirrorAClickAlsoTakesTheMirroredLoopEvenWhenThePressReplacesTheSelection) {
+  const MDagPath ball = sphere();
+  const auto onMeridian = [](const MPoint& p, double degrees) {
+    return std::hypot(p.x, p.z) < 1e-4 || near(std::atan2(p.z, p.x), degrees * M_PI / 180.0);
+  };
+  const Ids meridians = edgesWhere(ball, [&](const MPoint& a, const MPoint& b) {
+    return !near(a.y, b.y) && ((onMeridian(a, 60) && onMeridian(b, 60)) || (onMeridian(a, 120) && onMeridian(b, 120)));
+  });
+  ASSERT_EQ(meridians.size(), 16u);
+  uvSelectContext* context = activateUv("ball");
+  ASSERT_NE(context, nullptr);
+  toolSettings.mirror = true;
+  toolSettings.mirrorAxis = 0;
+  toolSettings.mirrorSpace = 0;
+  // Something else selected first: the plain press replaces it, and the mirror pick joins.
+  setUp("select -r ball.e[0]");
+  resetCamera();
+  const int steps = undoSteps();
+  gesture(kNone, onEdge(ball, edgeNear(ball, MPoint(2.885, 1.148, 4.998))), {});
+  EXPECT_EQ(selected("e"), meridians);
+  EXPECT_EQ(undoSteps(), steps + 1);
+  setUp("undo");
+  EXPECT_EQ(selected("e"), Ids{0});
+}
