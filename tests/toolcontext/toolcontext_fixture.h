@@ -96,6 +96,8 @@ class ToolContextTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!contextName.empty()) MGlobal::executeCommand("setToolTo selectSuperContext", false, false);
+    // A tool's node left in the scene (the quad draw tool's stays) would keep the plug-in from unloading.
+    loom::scenecmds::newScene();
     loom::dg::removeAllCallbacks();
     loom::plugin::unloadAllPlugins();
     slideSurfacePath = MDagPath();
@@ -222,7 +224,7 @@ class ToolContextTest : public ::testing::Test {
     return Pixel{static_cast<short>(p.x + dx), static_cast<short>(p.y + dy)};
   }
   // Fires the context's hover timer with the screen cursor on the pixel (which may lie outside the port).
-  static void hoverAt(modelingContext& context, Pixel at) {
+  static void hoverAt(contextToolkit& context, Pixel at) {
     long sx = 0, sy = 0;
     loom::view::viewToScreen(loom::view::activeView(), at.x, at.y, sx, sy);
     loom::platform::setCursorPos(sx, sy);
