@@ -7,7 +7,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <maya/MColor.h>
@@ -22,6 +24,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MItMeshPolygon.h>
 #include <maya/MItMeshVertex.h>
+#include <maya/MMatrix.h>
 #include <maya/MNodeMessage.h>
 #include <maya/MSelectionList.h>
 #include <maya/MVector.h>
@@ -48,18 +51,77 @@ bool samePoint(const MPoint& a, const MPoint& b) { return a.x == b.x && a.y == b
 bool screenDistance(M3dView& view, const MPoint& point, short cursorX, short cursorY, float& distance, short& x,
                     short& y) {
   MStatus status;
-  view.worldToView(point, x, y, &status);
+  const bool inside = view.worldToView(point, x, y, &status);
   if (!status) {
     status.perror("error converting point data to view space");
     return false;
   }
+  // A point outside the port has no pixel: it is not near the cursor.
+  if (!inside) return false;
   const int dx = static_cast<short>(x - cursorX);
   const int dy = static_cast<short>(y - cursorY);
   distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
   return true;
 }
 
+// Lists shorter than this are measured point by point through the view.
+const unsigned int kShortlistFrom = 64;
+// How far, in pixels, the view matrices' projection of a point may lie from its pixel: the pixel is the
+// floor of the window position (under one pixel per axis), and the matrices' rounding is far below that.
+const double kShortlistMargin = 4.0;
+
 }  // namespace
+
+std::vector<unsigned int> quadDrawContext::screenShortlist(const MPointArray& points, unsigned int k) {
+  const unsigned int n = points.length();
+  std::vector<unsigned int> all(n);
+  for (unsigned int i = 0; i < n; ++i) all[i] = i;
+  if (n < kShortlistFrom || k == 0) return all;
+
+  MMatrix modelView, projection;
+  view.modelViewMatrix(modelView);
+  view.projectionMatrix(projection);
+  const MMatrix toClip = modelView * projection;
+  const double width = view.portWidth();
+  const double height = view.portHeight();
+  std::vector<double> distance(n, -1.0);  // -1: not projected, measured through the view whatever it is
+  std::vector<double> wx(n, 0.0), wy(n, 0.0);
+  std::vector<double> measured;
+  measured.reserve(n);
+  for (unsigned int i = 0; i < n; ++i) {
+    const MPoint c = points[i] * toClip;
+    if (!(c.w > 0.0)) continue;
+    wx[i] = (c.x / c.w + 1.0) * 0.5 * width;
+    wy[i] = (c.y / c.w + 1.0) * 0.5 * height;
+    const double dx = wx[i] - cursorX;
+    const double dy = wy[i] - cursorY;
+    distance[i] = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(distance[i])) {
+      distance[i] = -1.0;
+      continue;
+    }
+    measured.push_back(distance[i]);
+  }
+  if (measured.size() < k) return all;
+  std::nth_element(measured.begin(), measured.begin() + (k - 1), measured.end());
+  const double threshold = measured[k - 1] + kShortlistMargin;
+
+  std::vector<unsigned int> shortlist;
+  for (unsigned int i = 0; i < n; ++i)
+    if (distance[i] < 0.0 || distance[i] <= threshold) shortlist.push_back(i);
+
+  // The view's matrices are those of its last draw: when its camera has moved since, their pixels are not
+  // the view's, and every point is measured through the view instead.
+  for (unsigned int i : {shortlist.front(), shortlist.back(), n / 2}) {
+    if (distance[i] < 0.0) continue;
+    short x = 0, y = 0;
+    const bool inside = view.worldToView(points[i], x, y);
+    const bool approxInside = wx[i] >= 0.0 && wx[i] < width && wy[i] >= 0.0 && wy[i] < height;
+    if (inside != approxInside) return all;
+    if (inside && (std::abs(x - std::floor(wx[i])) > 1.0 || std::abs(y - std::floor(wy[i])) > 1.0)) return all;
+  }
+  return shortlist;
+}
 
 std::size_t quadDrawContext::PointHash::operator()(const PointKey& k) const {
   const std::hash<double> h;
@@ -366,7 +428,7 @@ void quadDrawContext::showCursorDot() {
   const MPointArray candidates = getCandidates();
   float best = kFarAway;
   int nearest = -1;
-  for (unsigned int i = 0; i < candidates.length(); ++i) {
+  for (unsigned int i : screenShortlist(candidates, 1)) {
     float d = 0.0f;
     short x = 0, y = 0;
     if (!screenDistance(view, candidates[i], cursorX, cursorY, d, x, y)) continue;
@@ -417,7 +479,7 @@ void quadDrawContext::removeNearestPoint() {
   readPointArrayPlug(plug, points);
   float best = kFarAway;
   int nearest = -1;
-  for (unsigned int i = 0; i < points.length(); ++i) {
+  for (unsigned int i : screenShortlist(points, 1)) {
     float d = 0.0f;
     short x = 0, y = 0;
     if (!screenDistance(view, points[i], cursorX, cursorY, d, x, y)) continue;
@@ -456,7 +518,7 @@ bool quadDrawContext::nearestFour(const MPointArray& candidates, MPointArray& fo
   short sx[4] = {0, 0, 0, 0};
   short sy[4] = {0, 0, 0, 0};
   unsigned int filled = 0;
-  for (unsigned int i = 0; i < candidates.length(); ++i) {
+  for (unsigned int i : screenShortlist(candidates, 4)) {
     float d = 0.0f;
     short x = 0, y = 0;
     if (!screenDistance(view, candidates[i], cursorX, cursorY, d, x, y)) continue;

@@ -120,6 +120,11 @@ class quadDrawContext : public contextToolkit {
   void watchHilitedMesh();
   void stopWatchingMesh();
   static void meshChangedCallback(MObject& node, MPlug& plug, void* clientData);
+  // The indices, in order, of the points that can be among the k nearest to the cursor on screen: every
+  // point of a short list; of a long one, those that a projection through the view's matrices puts near
+  // enough to the k-th nearest, so that only they go through the view's own, slower, conversion. The result
+  // of a nearest search over them is that over every point.
+  std::vector<unsigned int> screenShortlist(const MPointArray& points, unsigned int k);
   // More than two of the quad's corners are corners of the face (or of one border face).
   bool repeatsFace(const MPointArray& quad, int face) const;
   bool repeatsBorderFace(const MPointArray& quad) const;

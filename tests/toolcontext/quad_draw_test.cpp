@@ -545,6 +545,13 @@ TEST_F(QuadDrawTest, HoverProposesAQuadWhileAMeshIsHilitedAndFollowsItsChanges) 
   const MPointArray moved = proposedQuad();
   ASSERT_EQ(moved.length(), 4u);
   EXPECT_TRUE(std::any_of(&moved[0], &moved[0] + 4, [](const MPoint& p) { return p == MPoint(1, 1.5, 0); }));
+
+  // So does the whole mesh, moved by its transform.
+  setUp("move -r 0 0 1 grid");
+  hoverAt(*context, pixelOf(MPoint(1.2, 0.6, 1)));
+  const MPointArray lifted = proposedQuad();
+  ASSERT_EQ(lifted.length(), 4u);
+  EXPECT_TRUE(std::any_of(&lifted[0], &lifted[0] + 4, [](const MPoint& p) { return p == MPoint(1, 1.5, 1); }));
   EXPECT_TRUE(errors().empty()) << lastError();
 }
 
