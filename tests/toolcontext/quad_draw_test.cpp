@@ -565,3 +565,47 @@ TEST_F(QuadDrawTest, UndoAfterTheNodeWasDeletedChangesNothing) {
   EXPECT_TRUE(MGlobal::executeCommand("undo", false, false)) << lastError();
   EXPECT_TRUE(queryStrings("ls -type quadDrawLocator").empty());
 }
+
+// Over a long list of candidates only those the view's matrices put near the cursor are measured through
+// the view: the four found must be those a search through every candidate finds, also when the camera
+// has moved since the view's last draw (its matrices then being stale).
+TEST_F(QuadDrawTest, TheNearestFourOfManyCandidatesAreThoseOfAFullSearch) {
+  makeMesh(gridDesc(16), "grid");  // 64 border vertices, all in the view
+  quadDrawContext* context = activateQuadDraw();
+  hiliteForStrokes("grid");
+  MPointArray scattered;  // and free points between them, some in front of the grid, some behind
+  for (int i = 0; i < 20; ++i) scattered.append(MPoint((i * 7 % 15) - 7.2, (i * 11 % 13) - 6.1, (i % 5) - 2.0));
+  setFreePoints(scattered);
+  toolSettings.ignoreQuadDrawBackface = false;
+  const Pixel cursors[] = {{100, 100}, {30, 170}, {160, 45}, {5, 5}, {199, 120}};
+  for (const char* camera : {"as drawn", "moved since the last draw"}) {
+    SCOPED_TRACE(camera);
+    if (std::string(camera) != "as drawn") {
+      M3dView::active3dView().refresh(false, true);
+      setUp("move -r 0.7 -0.4 3 persp");
+    }
+    for (const Pixel& at : cursors) {
+      SCOPED_TRACE(std::to_string(at.x) + " " + std::to_string(at.y));
+      context->view = M3dView::active3dView();
+      context->beginGesture();
+      context->cursorX = at.x;
+      context->cursorY = at.y;
+      const MPointArray candidates = context->getCandidates();
+      ASSERT_EQ(candidates.length(), 84u);
+      // Every candidate through the view: the four smallest distances, the earlier first on ties.
+      std::vector<std::pair<float, unsigned>> measured;
+      for (unsigned i = 0; i < candidates.length(); ++i) {
+        short x = 0, y = 0;
+        if (!M3dView::active3dView().worldToView(candidates[i], x, y)) continue;
+        const int dx = x - at.x, dy = y - at.y;
+        measured.emplace_back(std::sqrt(static_cast<float>(dx * dx + dy * dy)), i);
+      }
+      std::stable_sort(measured.begin(), measured.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      MPointArray four;
+      short px[4], py[4];
+      ASSERT_TRUE(context->nearestFour(candidates, four, px, py));
+      for (unsigned s = 0; s < 4; ++s) EXPECT_EQ(four[s], candidates[measured[s].second]) << s;
+    }
+  }
+}
