@@ -122,6 +122,23 @@ TEST_F(QuadDrawTest, SetupTakesUpTheNodeByNameAndCleanupLeavesItWithItsPoints) {
   EXPECT_TRUE(errors().empty()) << lastError();
 }
 
+TEST_F(QuadDrawTest, TheFreePointsAreSavedWithTheSceneAndTakenUpAfterOpening) {
+  activateQuadDraw();
+  const MPointArray points = pointsOf({MPoint(1.25, -2, 3), MPoint(0.1, 0.2, -0.3)});
+  setFreePoints(points);
+  deactivate();
+  const std::string path = (std::filesystem::temp_directory_path() / "quad_draw_points.ma").string();
+  setUp("file -rename \"" + path + "\"");
+  setUp("file -save -type \"loomScene\"");
+  setUp("file -f -new");
+  EXPECT_TRUE(queryStrings("ls -type quadDrawLocator").empty());
+  setUp("file -f -open \"" + path + "\"");
+  activateQuadDraw();
+  EXPECT_EQ(queryStrings("ls -type quadDrawLocator").size(), 1u);
+  EXPECT_EQ(freePoints(), points);
+  std::filesystem::remove(path);
+}
+
 TEST_F(QuadDrawTest, AnObjectOfTheNodesNameThatIsNoQuadNodeIsReportedNotReplaced) {
   setUp("createNode transform -n ktLoomWorksDrawQuadLocator");
   quadDrawContext* context = activateQuadDraw();
