@@ -30,21 +30,6 @@ void reportFailure(const MStatus& status, const char* message) {
   if (!status) MGlobal::displayError(message);
 }
 
-// A generic attribute that takes one kind of array data; the tools write it, nothing keys or caches it.
-MObject createArrayAttribute(const char* longName, const char* shortName, MFnData::Type accepts) {
-  MFnGenericAttribute fn;
-  MStatus status;
-  MObject attribute = fn.create(longName, shortName, &status);
-  if (!status) {
-    MGlobal::displayError("error creating generic attribute!");
-    return attribute;
-  }
-  fn.addAccept(accepts);
-  fn.setKeyable(false);
-  fn.setCached(false);
-  return attribute;
-}
-
 drawLocatorArrays readArrays(const MObject& node) {
   drawLocatorArrays arrays;
   if (readPointArrayPlug(MPlug(node, drawLocator::pointArray), arrays.points))
@@ -112,6 +97,20 @@ const unsigned char drawLocator::stipplePattern[128] = {
     LOOM_ROW_PAIR, LOOM_ROW_PAIR
 #undef LOOM_ROW_PAIR
 };
+
+MObject createArrayAttribute(const char* longName, const char* shortName, MFnData::Type accepts) {
+  MFnGenericAttribute fn;
+  MStatus status;
+  MObject attribute = fn.create(longName, shortName, &status);
+  if (!status) {
+    MGlobal::displayError("error creating generic attribute!");
+    return attribute;
+  }
+  fn.addAccept(accepts);
+  fn.setKeyable(false);
+  fn.setCached(false);
+  return attribute;
+}
 
 bool readPointArrayPlug(const MPlug& plug, MPointArray& out) {
   MObject data;

@@ -8,6 +8,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MDataBlock.h>
 #include <maya/MDoubleArray.h>
+#include <maya/MFnData.h>
 #include <maya/MObject.h>
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
@@ -60,6 +61,10 @@ struct drawLocatorArrays {
     drawComponent = component.length() != 0;
   }
 };
+
+// A generic attribute that takes one kind of array data; the tools write it, nothing keys or caches it. A
+// failed creation is shown and answered as it is.
+MObject createArrayAttribute(const char* longName, const char* shortName, MFnData::Type accepts);
 
 // Reads one point-array or double-array attribute of a node; false (out untouched) when it holds no data.
 bool readPointArrayPlug(const MPlug& plug, MPointArray& out);

@@ -31,6 +31,10 @@
 #include "meshtools/modelingContextCmd.h"
 #include "meshtools/modelingContextToolCmd.h"
 #include "meshtools/projectMeshOnMeshCmd.h"
+#include "meshtools/quadDrawContextCmd.h"
+#include "meshtools/quadDrawContextToolCmd.h"
+#include "meshtools/quadDrawLocator.h"
+#include "meshtools/quadDrawLocatorDrawOverride.h"
 #include "meshtools/snapVertsToAxisCmd.h"
 #include "meshtools/straightenCmd.h"
 #include "meshtools/topologyTransferCmd.h"
@@ -153,11 +157,14 @@ const RegistrationRow kRegistrationTable[] = {
 #endif
     dependNode("uvEditNode", uvEditNode::id, uvEditNode::creator, uvEditNode::initialize, "uvEditNode failed to register",
                "deregisterLocator"),
-    // to come: quadDrawLocator
+    locatorNode("quadDrawLocator", quadDrawLocator::id, quadDrawLocator::creator, quadDrawLocator::initialize,
+                quadDrawLocator::drawDbClassification, "quadDrawLocator failed to register", "deregisterLocator"),
 #if LOOM_API_VERSION >= 201400
-    // to come: quadDrawLocator draw override
+    drawOverride(quadDrawLocator::drawDbClassification, quadDrawLocator::drawRegistrantId,
+                 quadDrawLocatorDrawOverride::creator, "registerDrawOverrideCreator", "deregisterUVOverrideCreator"),
 #endif
-    // to come: quadDrawContext
+    toolContext("quadDrawContext", quadDrawContextCmd::creator, "quadDrawContextCmd", quadDrawContextToolCmd::creator,
+                "quadDraw context failed to register", "deregisterContextCommand failed"),
     command("ktSnapVertsToAxis", snapVertsToAxisCmd::creator, addUVNodeMessageCmd::newSyntax,
             "snap verts to axis command failed to register", "deregisterCommand"),
     command("ktTransferTopology", topologyTransferCmd::creator, topologyTransferCmd::newSyntax,

@@ -136,7 +136,10 @@ void contextToolkit::createDrawLocator() {
   MSelectionList leftover;
   leftover.add(kFeedbackNodeName);  // stays empty when there is no such node
   deleteStaleLocator(leftover, drawLocator);
+  createFeedbackNode(drawLocator::id, kFeedbackNodeName, "error creating draw locator node");
+}
 
+void contextToolkit::createFeedbackNode(const MTypeId& type, const char* name, const char* creationFailure) {
   MSelectionList active;
   MSelectionList hilite;
   MGlobal::getActiveSelectionList(active);
@@ -145,11 +148,11 @@ void contextToolkit::createDrawLocator() {
   active.merge(hilite, MSelectionList::kMergeNormal);
 
   MDagModifier modifier;
-  const MObject created = modifier.createNode(drawLocator::id, MObject::kNullObj, &status);
-  if (!status) status.perror("error creating draw locator node");
-  modifier.renameNode(created, kFeedbackNodeName);
+  const MObject created = modifier.createNode(type, MObject::kNullObj, &status);
+  if (!status) status.perror(creationFailure);
+  modifier.renameNode(created, name);
   modifier.doIt();
-  run(MString("select ") + kFeedbackNodeName);
+  run(MString("select ") + name);
 
   drawLocator = MObject();
   MFnDagNode node(created, &status);
@@ -166,7 +169,7 @@ void contextToolkit::createDrawLocator() {
   // A view in isolate-select mode shows only its isolated objects: the feedback joins them.
   const MString pane = melText::quoted(queryString("paneLayout -q -pane1 viewPanes"));
   if (queryInt("isolateSelect -q -s " + pane) == 1)
-    run(MString("isolateSelect -ado ") + melText::quoted(kFeedbackNodeName) + " " + pane);
+    run(MString("isolateSelect -ado ") + melText::quoted(name) + " " + pane);
 
   MGlobal::setActiveSelectionList(active);
   MGlobal::setHiliteList(hilite);

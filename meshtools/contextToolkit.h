@@ -53,6 +53,7 @@
 #include <maya/MPxSelectionContext.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStatus.h>
+#include <maya/MTypeId.h>
 #include <maya/MVector.h>
 
 #include "core/circleCallbackData.h"
@@ -78,6 +79,9 @@ class contextToolkit : public MPxSelectionContext {
   using MPxSelectionContext::doHold;
 
   void createDrawLocator();
+  // Creates a feedback node of the type under the name, makes it drawLocator, adds it to an isolate-select
+  // view's objects, and leaves the selection, the hilite list and the component mode as they were.
+  void createFeedbackNode(const MTypeId& type, const char* name, const char* creationFailure);
   // Deletes the shape of the list's first object (a leftover feedback node) and answers it in node.
   void deleteStaleLocator(const MSelectionList& list, MObject& node);
   void deleteDrawLocator();

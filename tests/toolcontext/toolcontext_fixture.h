@@ -96,6 +96,8 @@ class ToolContextTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!contextName.empty()) MGlobal::executeCommand("setToolTo selectSuperContext", false, false);
+    // A tool's node left in the scene (the quad draw tool's stays) would keep the plug-in from unloading.
+    loom::scenecmds::newScene();
     loom::dg::removeAllCallbacks();
     loom::plugin::unloadAllPlugins();
     slideSurfacePath = MDagPath();

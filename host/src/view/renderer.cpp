@@ -78,6 +78,9 @@ bool makeCurrent(int width, int height) {
   Renderer& r = renderer();
   if (!r.context) r.context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
   if (!r.context) return false;
+  // GL a tool drew during an event (XOR feedback between draws) may still be pending on the context's
+  // buffer: it lands there before the buffer is resized, never in the memory a resize freed.
+  if (OSMesaGetCurrentContext() == r.context) glFinish();
   r.buffer.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   return OSMesaMakeCurrent(r.context, r.buffer.data(), GL_UNSIGNED_BYTE, width, height) == GL_TRUE;
 }
