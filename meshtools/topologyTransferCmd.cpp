@@ -87,17 +87,120 @@ MStatus topologyTransferCmd::parseTransferFlag(const MSyntax& syntax, const MArg
 
 namespace {
 
-// What a vertex pushes when the walk first reaches it: its edges in the host's rotational order, turned to
-// start at the edge it was reached by, their far ends, and the face between each pair of neighbouring
-// edges (the last and the first included) where the two bound one.
-class VertexTurn {
+// Every face corner of the mesh, read once in bulk and grouped by vertex: the vertex after it and the one
+// before it in its face's winding, and its face.
+struct Corner {
+  int next;
+  int previous;
+  int face;
+};
+
+class VertexCorners {
  public:
-  VertexTurn(const MDagPath& mesh, MStatus* status)
-      : vertices_(mesh, MObject::kNullObj, status), edges_(mesh, MObject::kNullObj, &edgeStatus_) {
-    if (status && *status) *status = edgeStatus_;
+  MStatus read(const MFnMesh& mesh, int vertexCount) {
+    MIntArray counts;
+    MIntArray connects;
+    const MStatus status = mesh.getVertices(counts, connects);
+    if (!status) return status;
+    offsets_.assign(static_cast<std::size_t>(vertexCount) + 1, 0);
+    const unsigned int cornerCount = connects.length();
+    for (unsigned int c = 0; c < cornerCount; ++c) ++offsets_[static_cast<std::size_t>(connects[c]) + 1];
+    for (std::size_t v = 0; v < static_cast<std::size_t>(vertexCount); ++v) offsets_[v + 1] += offsets_[v];
+    std::vector<int> cursor(offsets_.begin(), offsets_.end() - 1);
+    corners_.resize(cornerCount);
+    unsigned int first = 0;
+    for (unsigned int f = 0; f < counts.length(); ++f) {
+      const unsigned int n = static_cast<unsigned int>(counts[f]);
+      for (unsigned int k = 0; k < n; ++k) {
+        const int v = connects[first + k];
+        corners_[static_cast<std::size_t>(cursor[static_cast<std::size_t>(v)]++)] = {
+            connects[first + (k + 1) % n], connects[first + (k + n - 1) % n], static_cast<int>(f)};
+      }
+      first += n;
+    }
+    return MS::kSuccess;
   }
 
-  MStatus turn(int v, int reachedBy) {
+  const Corner* begin(int v) const { return corners_.data() + offsets_[static_cast<std::size_t>(v)]; }
+  const Corner* end(int v) const { return corners_.data() + offsets_[static_cast<std::size_t>(v) + 1]; }
+
+ private:
+  std::vector<int> offsets_;
+  std::vector<Corner> corners_;
+};
+
+// A vertex's edges in rotational order, as far ends, and per edge the face between it and the next one
+// (the last and the first included), or -1 where they bound none.
+struct VertexFan {
+  std::vector<int> ends;
+  std::vector<int> facesAfter;
+  void clear() {
+    ends.clear();
+    facesAfter.clear();
+  }
+};
+
+// The fan of a vertex whose faces make one fan, wound alike, each edge bounding at most two of them, worked
+// out from its corners: counter-clockwise, a face lies between the edge it leaves by and the edge it
+// arrives by. An open fan starts at the border edge it leaves by. Fails (returning false) anywhere else.
+bool windFan(const Corner* corners, std::size_t count, std::vector<std::size_t>& chain, VertexFan& fan) {
+  fan.clear();
+  if (count == 0) return false;
+  // Each corner's neighbour across the edge it arrives by: the corner that leaves by that edge.
+  std::size_t start = count;
+  int lowestFace = corners[0].face;
+  for (std::size_t i = 0; i < count; ++i) {
+    bool entered = false;  // another corner arrives by the edge this one leaves by
+    for (std::size_t j = 0; j < count; ++j) {
+      if (j == i) continue;
+      if (corners[j].next == corners[i].next || corners[j].previous == corners[i].previous) return false;
+      if (corners[j].previous == corners[i].next) entered = true;
+    }
+    if (!entered) {
+      if (start != count) return false;  // two open ends: more than one fan
+      start = i;
+    }
+    if (corners[i].face < lowestFace) lowestFace = corners[i].face;
+  }
+  const bool open = start != count;
+  if (!open) start = 0;
+  chain.clear();
+  std::size_t at = start;
+  for (std::size_t step = 0; step < count; ++step) {
+    chain.push_back(at);
+    if (step + 1 == count) break;
+    std::size_t following = count;
+    for (std::size_t j = 0; j < count; ++j)
+      if (corners[j].next == corners[at].previous) following = j;
+    if (following == count || following == start) return false;  // the fan closes or ends early: more fans
+    at = following;
+  }
+  if (!open && corners[chain.back()].previous != corners[start].next) return false;
+  for (std::size_t i : chain) {
+    fan.ends.push_back(corners[i].next);
+    fan.facesAfter.push_back(corners[i].face);
+  }
+  if (open) {
+    fan.ends.push_back(corners[chain.back()].previous);
+    fan.facesAfter.push_back(-1);
+  }
+  // Two edges bound the same faces both ways round; the lowest stands between them each way.
+  if (fan.ends.size() < 3) fan.facesAfter.assign(fan.ends.size(), lowestFace);
+  return true;
+}
+
+// The fan of any other vertex (several fans, faces wound against each other, edges of three or more
+// faces), read from the host's vertex and edge iterators: its edges in their rotational order, and for a
+// single run of three or more edges face i between edges i and i + 1; elsewhere the lowest face each pair
+// of neighbouring edges bounds.
+class HostFan {
+ public:
+  explicit HostFan(const MDagPath& mesh)
+      : vertices_(mesh, MObject::kNullObj, &status_), edges_(mesh, MObject::kNullObj, &status_) {}
+
+  MStatus read(int v, VertexFan& fan) {
+    fan.clear();
+    if (!status_) return status_;
     int previous = 0;
     MStatus status = vertices_.setIndex(v, previous);
     if (!status) return status;
@@ -105,76 +208,53 @@ class VertexTurn {
     vertices_.getConnectedVertices(farEnds_);
     vertices_.getConnectedFaces(between_);
     const unsigned int n = around_.length();
-    // The turn starts at the edge v was reached by (its last place); the start vertex is always reached
-    // by one of its own edges, as walk checks.
-    first_ = 0;
-    for (unsigned int k = 0; k < n; ++k)
-      if (around_[k] == reachedBy) first_ = k;
-    faces_.clear();
-    ends_.clear();
-    // A vertex of one fan of three or more edges lists face i between its edges i and i + 1 (at a border
-    // the last pair has none). Anywhere else the faces of each edge are compared.
     const unsigned int faceCount = between_.length();
     if (n >= 3 && farEnds_.length() == n && (faceCount == n || faceCount + 1 == n)) {
       for (unsigned int k = 0; k < n; ++k) {
-        const unsigned int place = (first_ + k) % n;
-        if (place < faceCount) faces_.push_back(between_[place]);
+        fan.ends.push_back(farEnds_[k]);
+        fan.facesAfter.push_back(k < faceCount ? between_[k] : -1);
       }
       return MS::kSuccess;
     }
-    return turnThroughEdgeFaces(v);
-  }
-
-  unsigned int count() const { return around_.length(); }
-  int edge(unsigned int k) const { return around_[(first_ + k) % around_.length()]; }
-  int farEnd(unsigned int k) const { return ends_.empty() ? farEnds_[(first_ + k) % around_.length()] : ends_[k]; }
-  const std::vector<int>& faces() const { return faces_; }
-
- private:
-  MStatus turnThroughEdgeFaces(int v) {
-    const unsigned int n = around_.length();
     std::vector<int> offsets{0};
     std::vector<int> ids;
-    int previous = 0;
     for (unsigned int k = 0; k < n; ++k) {
-      MStatus status = edges_.setIndex(edge(k), previous);
+      status = edges_.setIndex(around_[k], previous);
       if (!status) return status;
       const int end0 = edges_.index(0);
-      ends_.push_back(end0 == v ? edges_.index(1) : end0);
+      fan.ends.push_back(end0 == v ? edges_.index(1) : end0);
       edges_.getConnectedFaces(edgeFaces_);
       for (unsigned int j = 0; j < edgeFaces_.length(); ++j) ids.push_back(edgeFaces_[j]);
       offsets.push_back(static_cast<int>(ids.size()));
     }
     for (unsigned int k = 0; k < n; ++k) {
       const unsigned int next = (k + 1) % n;
-      const int face = sharedFace(ids.data() + offsets[k], offsets[k + 1] - offsets[k], ids.data() + offsets[next],
-                                  offsets[next + 1] - offsets[next]);
-      if (face != -1) faces_.push_back(face);
+      fan.facesAfter.push_back(sharedFace(ids.data() + offsets[k], offsets[k + 1] - offsets[k],
+                                          ids.data() + offsets[next], offsets[next + 1] - offsets[next]));
     }
     return MS::kSuccess;
   }
 
-  MStatus edgeStatus_;
+ private:
+  MStatus status_;
   MItMeshVertex vertices_;
   MItMeshEdge edges_;
   MIntArray around_;
   MIntArray farEnds_;
   MIntArray between_;
   MIntArray edgeFaces_;
-  unsigned int first_ = 0;
-  std::vector<int> ends_;  // far ends worked out edge by edge, in turn order; empty when farEnds_ serves
-  std::vector<int> faces_;
 };
 
 }  // namespace
 
 // Depth-first, with last-in-first-out stacks of vertices, edges and faces: each vertex reached for the
-// first time pushes its turn, the last element of each list ending on top, so that the next vertex taken is
-// the far end of the edge before the one it was reached by in the turning order. Two meshes of the same
-// connectivity walked from corresponding vertices and edges therefore take their ids at corresponding
-// places. The vertex and edge stacks always hold as many entries, each vertex the far end of the edge
-// beside it, so they are kept as one stack of steps; the face stack is popped once per step whatever it
-// holds, and faces left on it at the end are not counted.
+// first time pushes its fan turned to start at the edge it was reached by, the last element of each list
+// ending on top, so that the next vertex taken is the far end of the edge before the one it was reached by
+// in the turning order. Two meshes of the same connectivity walked from corresponding vertices and edges
+// therefore take their ids at corresponding places. The vertex and edge stacks always hold as many entries,
+// each vertex the far end of the edge beside it, so they are kept as one stack of steps; the face stack is
+// popped once per step whatever it holds, and faces left on it at the end are not counted.
+// The mesh is read once, in bulk; only vertices that are not one fan of faces wound alike ask the host.
 MStatus topologyTransferCmd::walk(const MDagPath& mesh, int startVertex, int startEdge, Walk& result) {
   result = Walk();
   MStatus status;
@@ -188,24 +268,28 @@ MStatus topologyTransferCmd::walk(const MDagPath& mesh, int startVertex, int sta
   int2 ends = {0, 0};
   meshFn.getEdgeVertices(startEdge, ends);
   if (ends[0] != startVertex && ends[1] != startVertex) return MS::kInvalidParameter;
-  VertexTurn turn(mesh, &status);
+  VertexCorners corners;
+  status = corners.read(meshFn, vertexCount);
   if (!status) return status;
+  HostFan hostFan(mesh);
 
-  // One table of visited marks: the vertices, then the edges, then the faces.
-  const std::size_t firstEdge = static_cast<std::size_t>(vertexCount);
-  const std::size_t firstFace = firstEdge + static_cast<std::size_t>(edgeCount);
-  std::vector<unsigned char> seen(firstFace + static_cast<std::size_t>(faceCount), 0);
+  std::vector<unsigned char> faceSeen(static_cast<std::size_t>(faceCount), 0);
+  result.places.assign(static_cast<std::size_t>(vertexCount), -1);
   struct Step {
     int vertex;
-    int edge;  // the edge the vertex is reached by
-    int from;  // the edge's other end
+    int from;        // the other end of the edge the vertex is reached by
+    int fromPlace;   // where that end stands in the vertex order (-1 for the start)
+    int fromParent;  // the vertex that end was reached from
   };
-  std::vector<Step> steps{{startVertex, startEdge, ends[0] == startVertex ? ends[1] : ends[0]}};
+  const int startOther = ends[0] == startVertex ? ends[1] : ends[0];
+  std::vector<Step> steps{{startVertex, startOther, -1, -1}};
   std::vector<int> faceStack;
   steps.reserve(static_cast<std::size_t>(vertexCount));
   result.vertexOrder.reserve(static_cast<std::size_t>(vertexCount));
   result.valences.reserve(static_cast<std::size_t>(vertexCount));
   result.edgeEnds.reserve(2 * static_cast<std::size_t>(edgeCount));
+  VertexFan fan;
+  std::vector<std::size_t> chain;
 
   int f = -1;
   while (!steps.empty()) {
@@ -215,28 +299,48 @@ MStatus topologyTransferCmd::walk(const MDagPath& mesh, int startVertex, int sta
       f = faceStack.back();
       faceStack.pop_back();
     }
-    unsigned char& edgeMark = seen[firstEdge + static_cast<std::size_t>(top.edge)];
-    if (!edgeMark) {
-      edgeMark = 1;
+    // Each edge is pushed once from each end, as that end is reached. Popped with its far end not yet
+    // reached, it is new. With its far end reached after its near one, that end pushed it back since, on
+    // top of this entry, so it came off before. With its far end reached first, it came off before only if
+    // it is the edge the near end was reached by. The start edge came off first of all.
+    const int placeReached = result.places[static_cast<std::size_t>(top.vertex)];
+    const bool onStartEdge = (top.vertex == startVertex && top.from == startOther) ||
+                           (top.vertex == startOther && top.from == startVertex);
+    const bool edgeSeen = placeReached != -1 &&
+                          (onStartEdge || placeReached > top.fromPlace || top.fromParent == top.vertex);
+    if (!edgeSeen) {
       result.edgeEnds.push_back(top.vertex);
       result.edgeEnds.push_back(top.from);
     }
     if (f != -1) {
-      unsigned char& faceMark = seen[firstFace + static_cast<std::size_t>(f)];
+      unsigned char& faceMark = faceSeen[static_cast<std::size_t>(f)];
       if (!faceMark) {
         faceMark = 1;
         ++result.faceCount;
       }
     }
-    unsigned char& vertexMark = seen[static_cast<std::size_t>(top.vertex)];
-    if (vertexMark) continue;
-    vertexMark = 1;
+    if (placeReached != -1) continue;
+    const int place = static_cast<int>(result.vertexOrder.size());
+    result.places[static_cast<std::size_t>(top.vertex)] = place;
     result.vertexOrder.push_back(top.vertex);
-    status = turn.turn(top.vertex, top.edge);
-    if (!status) return status;
-    result.valences.push_back(static_cast<int>(turn.count()));
-    for (unsigned int k = 0; k < turn.count(); ++k) steps.push_back({turn.farEnd(k), turn.edge(k), top.vertex});
-    faceStack.insert(faceStack.end(), turn.faces().begin(), turn.faces().end());
+
+    const Corner* first = corners.begin(top.vertex);
+    if (!windFan(first, static_cast<std::size_t>(corners.end(top.vertex) - first), chain, fan)) {
+      status = hostFan.read(top.vertex, fan);
+      if (!status) return status;
+    }
+    const std::size_t n = fan.ends.size();
+    result.valences.push_back(static_cast<int>(n));
+    // The turn starts at the edge the vertex was reached by; the start vertex is reached by one of its own
+    // edges, as checked above.
+    std::size_t turn = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      if (fan.ends[k] == top.from) turn = k;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t at = (turn + k) % n;
+      steps.push_back({fan.ends[at], top.vertex, place, top.from});
+      if (fan.facesAfter[at] != -1) faceStack.push_back(fan.facesAfter[at]);
+    }
   }
   return MS::kSuccess;
 }
@@ -322,12 +426,8 @@ MStatus topologyTransferCmd::matchWalks(const Walk& source, const Walk& target,
   // Equal counts and valences can still hide another connectivity: every edge must join the vertices at
   // the same places of both walks. The first edge that does not shows where the walks part.
   if (!parted) {
-    std::vector<int> sourcePlace(static_cast<std::size_t>(MFnMesh(sourceRecord.path).numVertices()), -1);
-    std::vector<int> targetPlace(static_cast<std::size_t>(MFnMesh(targetRecord.path).numVertices()), -1);
-    for (std::size_t i = 0; i < source.vertexOrder.size(); ++i) {
-      sourcePlace[static_cast<std::size_t>(source.vertexOrder[i])] = static_cast<int>(i);
-      targetPlace[static_cast<std::size_t>(target.vertexOrder[i])] = static_cast<int>(i);
-    }
+    const std::vector<int>& sourcePlace = source.places;
+    const std::vector<int>& targetPlace = target.places;
     for (std::size_t i = 0; i < source.edgeEnds.size(); ++i) {
       const int s = source.edgeEnds[i];
       const int t = target.edgeEnds[i];

@@ -54,9 +54,10 @@ class topologyTransferCmd : public MPxCommand {
     // Per edge, its two ends as the walk took it: the vertex it led to, then the one it was taken from.
     std::vector<int> edgeEnds;
     std::size_t faceCount = 0;
+    std::vector<int> places;  // per vertex of the mesh, its place in the vertex order, or -1 when not reached
   };
-  // Walks the piece of the mesh that holds the start vertex. Fails when the mesh cannot be read or the
-  // start edge does not end at the start vertex.
+  // Walks the piece of the mesh that holds the start vertex, over its faces read once in bulk. Fails when
+  // the mesh cannot be read or the start edge does not end at the start vertex.
   static MStatus walk(const MDagPath& mesh, int startVertex, int startEdge, Walk& result);
 
  private:

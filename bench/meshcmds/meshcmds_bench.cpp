@@ -1,7 +1,7 @@
 // The mesh-to-mesh commands on dense meshes, each beside the host's own work that bounds it:
 // - ktTransferTopology between two grids of a million vertices numbered differently, beside one raw
-//   world-space getPoints + setPoints of such a mesh, and beside its walks alone and one pass reading every
-//   vertex's edges through the API (the floor of any walk a plug-in can make);
+//   world-space getPoints + setPoints of such a mesh, and beside its walks alone (over the faces read once
+//   in bulk) and one pass reading every vertex's edges through the vertex iterator;
 // - projectMeshOnMeshCmd of a grid of a hundred thousand vertices onto a sphere of a million triangles,
 //   beside the same rays cast one by one through the accelerator, as the command leaves it: made for the
 //   casts and freed after them.
@@ -229,8 +229,8 @@ void TopologyTransfer_WalksAlone(benchmark::State& state) {
 }
 BENCHMARK(TopologyTransfer_WalksAlone)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
 
-// Every vertex's edges of both meshes read once, in id order, through the vertex iterator: the least any
-// walk over the host's adjacency reads.
+// Every vertex's edges of both meshes read once, in id order, through the vertex iterator: the least a walk
+// asking the host vertex by vertex would read.
 void TopologyTransfer_RawVertexEdgesPass(benchmark::State& state) {
   TransferPair& s = pairOf(state);
   MIntArray edges;

@@ -208,3 +208,91 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"EdgeAwayFromVertex", "<S>.vtx[0] <S>.e[0] <T>.vtx[8] <T>.e[0]",
                       "ktTransferTopology: edge 0 of <T> does not leave vertex 8"}),
     caseName<SelectionCase>);
+
+namespace {
+
+// The same mesh with vertex i renumbered to order[i] and nothing else changed: the faces keep their ids
+// and corner order, which decide the host's turning order around a vertex where faces do not make one fan.
+MeshDesc relabelled(const MeshDesc& desc, const std::vector<int>& order) {
+  MeshDesc copy;
+  copy.points.resize(desc.points.size());
+  for (std::size_t i = 0; i < desc.points.size(); ++i) copy.points[static_cast<std::size_t>(order[i])] = desc.points[i];
+  for (const std::vector<int>& face : desc.faces) {
+    std::vector<int> corners;
+    for (int v : face) corners.push_back(order[static_cast<std::size_t>(v)]);
+    copy.faces.push_back(corners);
+  }
+  return copy;
+}
+
+// An open tube closed at the top by a fan of triangles meeting at one apex: a pole of as many edges as the
+// tube has sides, above a border loop.
+MeshDesc coneDesc(int sides) {
+  MeshDesc desc = tubeDesc(sides, 2, false);
+  const int apex = static_cast<int>(desc.points.size());
+  desc.points.emplace_back(0.0, 3.0, 0.0);
+  for (int k = 0; k < sides; ++k) desc.faces.push_back({2 * sides + (k + 1) % sides, 2 * sides + k, apex});
+  return desc;
+}
+
+// Two 2 x 2 grids touching at one corner (vertex 8): two fans of faces around one vertex.
+MeshDesc pinchedGridsDesc() {
+  MeshDesc desc = gridDesc(2, 2);
+  const MeshDesc other = gridDesc(2, 2, 2.0, 2.0);
+  const auto id = [](int v) { return v == 0 ? 8 : 8 + v; };
+  for (std::size_t i = 1; i < other.points.size(); ++i) desc.points.push_back(other.points[i]);
+  for (const std::vector<int>& face : other.faces) desc.faces.push_back({id(face[0]), id(face[1]), id(face[2]), id(face[3])});
+  return desc;
+}
+
+// A 2 x 1 grid with a third quad standing on its middle edge: an edge of three faces.
+MeshDesc finDesc() {
+  MeshDesc desc = gridDesc(2, 1);
+  desc.points.emplace_back(1.0, 1.0, 0.0);
+  desc.points.emplace_back(1.0, 1.0, 1.0);
+  desc.faces.push_back({1, 4, 7, 6});
+  return desc;
+}
+
+struct ShapeCase {
+  const char* name;
+  MeshDesc desc;
+  bool facesReordered;  // the copy also lists its faces backwards, each from its second corner
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class TopologyShapeTest : public MeshCmdsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+}  // namespace
+
+// Borders, corners of two edges, poles, faces of three to five corners, and vertices where faces do not
+// make one fan: every vertex of a renumbered copy takes exactly the position of its own source vertex.
+TEST_P(TopologyShapeTest, EveryVertexOfARenumberedCopyTakesItsOwnPosition) {
+  const ShapeCase& c = GetParam();
+  MeshDesc desc = c.desc;
+  for (std::size_t i = 0; i < desc.points.size(); ++i) desc.points[i].y += 0.01 * static_cast<double>(i);
+  const std::vector<int> order = shuffled(static_cast<int>(desc.points.size()));
+  MeshDesc copy = c.facesReordered ? renumbered(desc, order) : relabelled(desc, order);
+  for (MPoint& p : copy.points) p = MPoint(p.x, -5.0, p.z);
+  const std::string source = makeMesh(desc);
+  const std::string target = makeMesh(copy);
+  const int next = desc.faces.front()[1];  // vertex 0 starts the first face
+  ASSERT_EQ(desc.faces.front()[0], 0);
+  const int t0 = order[0];
+  const int tNext = order[static_cast<std::size_t>(next)];
+  select(vertex(source, 0) + " " + edge(source, 0, next) + " " + vertex(target, t0) + " " + edge(target, t0, tNext));
+  mustRun("ktTransferTopology -tr lspace");
+
+  const MPointArray shape = objectPoints(source);
+  const MPointArray moved = objectPoints(target);
+  for (unsigned int i = 0; i < shape.length(); ++i)
+    expectPointNear(moved[static_cast<unsigned int>(order[i])], shape[i], 0.0, static_cast<int>(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TopologyShapeTest,
+                         ::testing::Values(ShapeCase{"GridWithBorders", gridDesc(3, 2), true},
+                                           ShapeCase{"CappedTube", tubeDesc(5, 2, true), true},
+                                           ShapeCase{"ConeWithAPole", coneDesc(7), true},
+                                           ShapeCase{"PinchedGrids", pinchedGridsDesc(), false},
+                                           ShapeCase{"EdgeOfThreeFaces", finDesc(), false}),
+                         caseName<ShapeCase>);
