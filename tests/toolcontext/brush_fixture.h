@@ -76,6 +76,12 @@ class BrushTest : public ToolContextTest {
       }
     }
   }
+  static bool samePoints(const MPointArray& a, const MPointArray& b) {
+    if (a.length() != b.length()) return false;
+    for (unsigned i = 0; i < a.length(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   static bool sameBits(const MFloatPointArray& a, const MFloatPointArray& b) {
     if (a.length() != b.length()) return false;
     for (unsigned i = 0; i < a.length(); ++i)

@@ -346,7 +346,7 @@ TEST_F(BrushTest, InObjectModeAPressStrokesTheObjectUnderTheCursorAndSelectsNoth
   const int steps = queryInt("undoInfo -q");
   const Pixel beside = pixelOf(MPoint(-4.0, 3.0, 0.0));
   gesture(kCtrl, beside, {offset(beside, 10, 0)});
-  EXPECT_EQ(worldPoints(grid), after);
+  EXPECT_TRUE(samePoints(worldPoints(grid), after));
   EXPECT_EQ(queryInt("undoInfo -q"), steps);
   EXPECT_TRUE(queryStrings("ls -sl").empty());
 }
