@@ -158,23 +158,28 @@ TEST_F(SculptTest, AFastMoveTakesASampleEvery20PixelsAlongTheWay) {
 
 TEST_F(SculptTest, ItsSmoothingStrokesFollowThePenPressureOfEachStep) {
   // Vertex 12 raised: the first smoothing step pulls its neighbours 7 and 11 up by a quarter of the step's
-  // strength (smoothing 40 % times the pen's pressure); a step at zero pressure moves nothing.
+  // strength (smoothing 40 % times the pen's pressure); a step at zero pressure moves nothing. The pen's
+  // packets come with the scripted mouse events, on the default tablet's axis of 0 to 1023.
   const MDagPath grid = strokeGrid(4, 12, 1.0);
   context = sculptBrush();
   toolSettings.smoothIntensity = 40;
+  const auto penDrag = [](Pixel at, double pressure) {
+    setUp("loomMouse -drag " + std::to_string(at.x) + " " + std::to_string(at.y) + " -shift -pressure " +
+          std::to_string(pressure));
+  };
   const Pixel press = pixelOf(MPoint(-0.5, -0.7, 0.0));
   mouse("press", press, kShift);
-  penPressure(768);
-  mouse("drag", pixelOf(MPoint(-0.5, -0.3, 0.0)), kShift);
+  penDrag(pixelOf(MPoint(-0.5, -0.3, 0.0)), 0.75);
   const MPointArray first = worldPoints(grid);
-  const float strength = static_cast<float>(40 * 0.01) * (768.0f / 1024.0f);
+  const float strength = static_cast<float>(40 * 0.01) * (767.0f / 1023.0f);  // 0.75 of 1023, rounded
   EXPECT_FLOAT_EQ(static_cast<float>(first[7].z), 0.25f * strength);
   EXPECT_FLOAT_EQ(static_cast<float>(first[11].z), 0.25f * strength);
-  penPressure(0);
-  mouse("drag", pixelOf(MPoint(-0.4, -0.3, 0.0)), kShift);
+  penDrag(pixelOf(MPoint(-0.4, -0.3, 0.0)), 0.0);
   EXPECT_TRUE(samePoints(worldPoints(grid), first));
-  penPressure(1024);
-  mouse("drag", pixelOf(MPoint(-0.5, -0.4, 0.0)), kShift);
+  // A pressure outside 0 to 1 is refused, and the event with it.
+  EXPECT_FALSE(MGlobal::executeCommand("loomMouse -drag 20 20 -shift -pressure 1.5", false, false));
+  EXPECT_TRUE(samePoints(worldPoints(grid), first));
+  penDrag(pixelOf(MPoint(-0.5, -0.4, 0.0)), 1.0);
   EXPECT_FALSE(samePoints(worldPoints(grid), first));
   mouse("release", pixelOf(MPoint(-0.5, -0.4, 0.0)), kShift);
 }
