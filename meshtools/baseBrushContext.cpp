@@ -178,6 +178,7 @@ bool baseBrushContext::pickAtPress(int type, short x, short y) {
 }
 
 bool baseBrushContext::pickUnderCursor(int type, short x, short y) {
+  if (type == 2 && pickNearStroke(x, y)) return true;
   std::vector<rayIntersectionData> hits;
   if (componentPicking)
     polygonSelect::castRayAtHiliteList(view, x, y, hits);
@@ -195,27 +196,24 @@ bool baseBrushContext::pickUnderCursor(int type, short x, short y) {
   return true;
 }
 
-std::uint64_t baseBrushContext::topologySignature(const MDagPath& mesh) {
-  MIntArray counts;
-  MIntArray connects;
-  MFnMesh(mesh).getVertices(counts, connects);
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned int i = 0; i < counts.length(); ++i) hash = mix(hash, counts[i]);
-  for (unsigned int i = 0; i < connects.length(); ++i) hash = mix(hash, connects[i]);
-  return hash;
-}
-
 void baseBrushContext::beginStroke() {
   loadStrokePoints();
   // The neighbour lists walk every vertex: they are kept from stroke to stroke while the mesh, its vertex
   // count and its faces stay the same, and so is the height measured with them.
-  const int count = MFnMesh(hit.meshPath).numVertices();
-  const std::uint64_t topology = topologySignature(hit.meshPath);
+  const MFnMesh mesh(hit.meshPath);
+  const int count = mesh.numVertices();
+  MIntArray counts;
+  MIntArray connects;
+  mesh.getVertices(counts, connects);
+  std::uint64_t topology = 14695981039346656037ull;
+  for (unsigned int i = 0; i < counts.length(); ++i) topology = mix(topology, counts[i]);
+  for (unsigned int i = 0; i < connects.length(); ++i) topology = mix(topology, connects[i]);
   if (!adjacencyPath.isValid() || !(adjacencyPath == hit.meshPath) || count != adjacencyVertexCount ||
       topology != adjacencyTopology) {
     adjacencyVertexCount = count;
     adjacencyTopology = topology;
     buildNeighbours();
+    buildFaceTables(counts, connects, count);
     adjacencyPath = hit.meshPath;
     measureHeight();
   }
@@ -227,6 +225,55 @@ void baseBrushContext::beginStroke() {
   takeCameraDirections();
   prevHit = hit;
   prepareStroke();
+}
+
+void baseBrushContext::buildFaceTables(const MIntArray& counts, const MIntArray& connects, int vertexCount) {
+  const std::size_t faces = counts.length();
+  const std::size_t vertices = vertexCount > 0 ? static_cast<std::size_t>(vertexCount) : 0u;
+  faceStarts.assign(faces + 1, 0);
+  for (std::size_t f = 0; f < faces; ++f) faceStarts[f + 1] = faceStarts[f] + counts[static_cast<unsigned int>(f)];
+  faceCorners.assign(connects.length(), 0);
+  vertexFaceStarts.assign(vertices + 1, 0);
+  for (unsigned int i = 0; i < connects.length(); ++i) {
+    faceCorners[i] = connects[i];
+    const auto v = static_cast<std::size_t>(connects[i]);
+    if (connects[i] >= 0 && v < vertices) ++vertexFaceStarts[v + 1];
+  }
+  for (std::size_t v = 0; v < vertices; ++v) vertexFaceStarts[v + 1] += vertexFaceStarts[v];
+  vertexFaces.assign(static_cast<std::size_t>(vertexFaceStarts[vertices]), 0);
+  std::vector<int> next(vertexFaceStarts.begin(), vertexFaceStarts.end() - 1);
+  for (std::size_t f = 0; f < faces; ++f)
+    for (int k = faceStarts[f]; k < faceStarts[f + 1]; ++k) {
+      const int corner = faceCorners[static_cast<std::size_t>(k)];
+      const auto v = static_cast<std::size_t>(corner);
+      if (corner >= 0 && v < vertices) vertexFaces[static_cast<std::size_t>(next[v]++)] = static_cast<int>(f);
+    }
+  faceMarks_.assign(faces, 0);
+}
+
+bool baseBrushContext::pickNearStroke(short x, short y) {
+  if (!prevHit.meshPath.isValid() || !(adjacencyPath == prevHit.meshPath) || faceStarts.size() < 2) return false;
+  candidateFaces_.clear();
+  const std::size_t vertices = vertexFaceStarts.empty() ? 0u : vertexFaceStarts.size() - 1;
+  for (unsigned int i = 0; i < softVertices.length(); ++i) {
+    const int v = softVertices[i];
+    if (v < 0 || static_cast<std::size_t>(v) >= vertices) continue;
+    for (int k = vertexFaceStarts[static_cast<std::size_t>(v)]; k < vertexFaceStarts[static_cast<std::size_t>(v) + 1];
+         ++k) {
+      const int f = vertexFaces[static_cast<std::size_t>(k)];
+      if (faceMarks_[static_cast<std::size_t>(f)]) continue;
+      faceMarks_[static_cast<std::size_t>(f)] = 1;
+      candidateFaces_.push_back(f);
+    }
+  }
+  for (int f : candidateFaces_) faceMarks_[static_cast<std::size_t>(f)] = 0;
+  rayIntersectionData found;
+  if (!polygonSelect::castRayAtFaces(view, x, y, prevHit.meshPath, workingPoints, faceStarts, faceCorners,
+                                     candidateFaces_, found))
+    return false;
+  hit = found;
+  if (mirror) pickMirrorHit();
+  return true;
 }
 
 void baseBrushContext::measureHeight() {

@@ -209,12 +209,11 @@ BenchSculptBrush* pressedSculptBrush(benchmark::State& state) {
 
 // One sculpt sample as a drag event runs it, the view's redraw aside: the pick under the cursor, the
 // gather around it, the move along the mean normal, the write of every point, and the stroked mesh's
-// accelerator let go as the step ends. The pick casts through the mesh's accelerator, which the last
-// write made stale: the host builds it again (or, argument 1, refits the one kept).
+// accelerator let go as the step ends. The pick tests the faces around the last hit; a cast through the
+// mesh's accelerator, which each write makes stale, would first rebuild it over two million triangles.
 void BM_SculptStep(benchmark::State& state) {
   BenchSculptBrush* b = pressedSculptBrush(state);
   if (!b) return;
-  const bool keep = state.range(0) != 0;
   const Scene& s = scene();
   for (auto _ : state) {
     if (!b->pickUnderCursor(2, s.onX, s.onY)) {
@@ -224,7 +223,7 @@ void BM_SculptStep(benchmark::State& state) {
     b->gatherBrushVertices();
     b->sculptStep(false);
     b->writeWorkingPoints();
-    if (!keep) b->freeHitAccelerator();
+    b->freeHitAccelerator();
   }
   state.counters["softVertices"] = static_cast<double>(b->softVertices.length());
   b->endStroke();
@@ -244,7 +243,7 @@ void BM_SculptStepAfterItsPick(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeMeshPointWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SculptStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SculptStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SculptStepAfterItsPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothStrokeStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabStep)->Unit(benchmark::kMillisecond);

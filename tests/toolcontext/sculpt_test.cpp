@@ -130,29 +130,46 @@ TEST_F(SculptTest, TheLimitHoldsPerStrokeInBothDirections) {
 }
 
 TEST_F(SculptTest, AFastMoveTakesASampleEvery20PixelsAlongTheWay) {
-  // A 10 x 10 grid of unit faces with the camera at the distance where a unit is 20 pixels: each sample of
-  // a move lands on the centre of the next face along it.
-  const MDagPath grid = strokeGrid(10);
-  MFnCamera(camera()).set(MPoint(0, 0, 5.0 / std::tan(0.4)), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 1.0);
-  context = sculptBrush();
-  toolSettings.intensity = 60;
-  const MPointArray before = worldPoints(grid);
-  const Pixel press = pixelOf(MPoint(-3.5, 0.5, 0.0));
-  const Pixel first = offset(press, 3, 0);
-  // The first drag takes one sample at the cursor; the next, 100 pixels on, five.
-  gesture(kNone, press, {first, offset(first, 100, 0)});
+  struct Case {
+    const char* what;
+    int n;              // the grid's faces a side
+    double unitPixels;  // a unit on screen: the camera's distance is set for it
+  };
+  // With unit faces of 20 pixels each sample lands on the next face, among the faces the last sample
+  // gathered around; with 10 pixels it lands two faces on, beyond them.
+  const Case cases[] = {{"the next face", 10, 20.0}, {"two faces on", 16, 10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MDagPath grid = strokeGrid(c.n);
+    MFnCamera(camera()).set(MPoint(0, 0, 100.0 / c.unitPixels / std::tan(0.4)), MVector(0, 0, -1), MVector(0, 1, 0),
+                            0.8, 1.0);
+    context = sculptBrush();
+    toolSettings.intensity = 60;
+    const MPointArray before = worldPoints(grid);
+    // Samples on face row j = n / 2, from column 1: the press on its centre.
+    const int row = c.n / 2;
+    const double half = c.n / 2.0;
+    const Pixel press = pixelOf(MPoint(1.5 - half, row + 0.5 - half, 0.0));
+    const Pixel first = offset(press, 3, 0);
+    // The first drag takes one sample at the cursor; the next, 100 pixels on, five.
+    gesture(kNone, press, {first, offset(first, 100, 0)});
 
-  // Faces (i, 5) for i = 1 (the first drag) and 2 to 6: their corners are (i, 5), (i + 1, 5), (i, 6) and
-  // (i + 1, 6), at id j * 11 + i.
-  std::vector<int> samplesAt(before.length(), 0);
-  for (int i = 1; i <= 6; ++i)
-    for (int id : {5 * 11 + i, 5 * 11 + i + 1, 6 * 11 + i, 6 * 11 + i + 1}) ++samplesAt[static_cast<std::size_t>(id)];
-  // Height 10 at intensity 60: a limit of 6, 0.2 a sample.
-  const float step = 60 * (10.0f * 0.01f) / 30.0f;
-  const MPointArray after = worldPoints(grid);
-  for (unsigned v = 0; v < after.length(); ++v) {
-    EXPECT_FLOAT_EQ(static_cast<float>(after[v].z - before[v].z), static_cast<float>(samplesAt[v] * double(step)))
-        << "vertex " << v;
+    const int stride = static_cast<int>(20.0 / c.unitPixels);
+    std::vector<int> samplesAt(before.length(), 0);
+    for (int s = 0; s <= 5; ++s) {
+      const int i = 1 + s * stride;
+      for (int id : {row * (c.n + 1) + i, row * (c.n + 1) + i + 1, (row + 1) * (c.n + 1) + i,
+                     (row + 1) * (c.n + 1) + i + 1})
+        ++samplesAt[static_cast<std::size_t>(id)];
+    }
+    // Height n at intensity 60: a limit of 0.6 n, a thirtieth of it a sample.
+    const float step = 60 * (static_cast<float>(c.n) * 0.01f) / 30.0f;
+    const MPointArray after = worldPoints(grid);
+    for (unsigned v = 0; v < after.length(); ++v) {
+      EXPECT_FLOAT_EQ(static_cast<float>(after[v].z - before[v].z), static_cast<float>(samplesAt[v] * double(step)))
+          << "vertex " << v;
+    }
+    freshScene();
   }
 }
 
