@@ -164,6 +164,10 @@ bool baseBrushContext::pickAtPress(int type, short x, short y) {
     MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
     polygonSelect::castRayAtList(view, x, y, pickSelection, hits);
   }
+  return takeHit(type, x, y, hits);
+}
+
+bool baseBrushContext::takeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits) {
   if (hits.empty()) return false;
   bool near = true;
   hit = polygonSelect::pickHit(type, view, x, y, hits, near);
@@ -184,16 +188,7 @@ bool baseBrushContext::pickUnderCursor(int type, short x, short y) {
     polygonSelect::castRayAtHiliteList(view, x, y, hits);
   else
     polygonSelect::castRayAtList(view, x, y, pickSelection, hits);
-  if (hits.empty()) return false;
-  bool near = true;
-  hit = polygonSelect::pickHit(type, view, x, y, hits, near);
-  if (!near) return false;
-  if (prevHit.meshPath.isValid() && !(hit.meshPath == prevHit.meshPath)) {
-    hit = prevHit;
-    return false;
-  }
-  if (mirror) pickMirrorHit();
-  return true;
+  return takeHit(type, x, y, hits);
 }
 
 void baseBrushContext::beginStroke() {

@@ -18,6 +18,7 @@
 #include <maya/MStatus.h>
 #include <maya/MVector.h>
 
+#include "core/rayIntersectionData.h"
 #include "meshtools/contextToolkit.h"
 
 class baseBrushContext : public contextToolkit {
@@ -127,6 +128,9 @@ class baseBrushContext : public contextToolkit {
 
  private:
   void pressLeft(MEvent& event);
+  // The hit nearest the camera among the cast's, refined to the type: true when it lies near enough on
+  // the stroke's own mesh (the mirror hit taken with it).
+  bool takeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits);
   void recordStroke();
   void buildFaceTables(const MIntArray& counts, const MIntArray& connects, int vertexCount);
 
