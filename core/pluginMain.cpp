@@ -25,6 +25,8 @@
 #include "core/tabletManager.h"
 #include "core/toolSettings.h"
 #include "meshtools/SelectCmd.h"
+#include "meshtools/baseBrushContextCmd.h"
+#include "meshtools/baseBrushContextToolCmd.h"
 #include "meshtools/circleVertsCmd.h"
 #include "meshtools/makePlanarCmd.h"
 #include "meshtools/mergeVertsCmd.h"
@@ -36,6 +38,7 @@
 #include "meshtools/quadDrawLocator.h"
 #include "meshtools/quadDrawLocatorDrawOverride.h"
 #include "meshtools/snapVertsToAxisCmd.h"
+#include "meshtools/standardBrushContextCmd.h"
 #include "meshtools/straightenCmd.h"
 #include "meshtools/topologyTransferCmd.h"
 #include "meshtools/transferVertexNormalsCmd.h"
@@ -191,8 +194,11 @@ const RegistrationRow kRegistrationTable[] = {
             "mark uv information command failed to register", "deregisterCommand"),
     command("ktBuildUVObject", buildUVObjectCmd::creator, nullptr, "buildUVObjectCmd command failed to register",
             "deregisterCommand"),
-    // to come: baseBrushContext
-    // to come: standardSculptBrushContext
+    toolContext("baseBrushContext", baseBrushContextCmd::creator, "baseBrushContextCmd", baseBrushContextToolCmd::creator,
+                "move brush context failed to register", "baseBrushContext failed"),
+    toolContext("standardSculptBrushContext", standardBrushContextCmd::creator, "standardBrushContextCmd",
+                baseBrushContextToolCmd::creator, "standard brush context failed to register",
+                "standardSculptBrushContext failed"),
     // to come: tweakUvBrushContext
     // to come: moveRotateScaleUVBrushContext
     command("ktTweakUVVerts", tweakUVVertsCmd::creator, tweakUVVertsCmd::newSyntax, "ktTweakUVVertscommand failed to register",

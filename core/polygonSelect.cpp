@@ -122,6 +122,48 @@ bool polygonSelect::castRayAtHiliteList(M3dView& view, short x, short y, std::ve
   return !hits.empty();
 }
 
+bool polygonSelect::castRayAtFaces(M3dView& view, short x, short y, const MDagPath& mesh, const MPointArray& points,
+                                   const std::vector<int>& faceStarts, const std::vector<int>& faceCorners,
+                                   const std::vector<int>& faces, rayIntersectionData& hit) {
+  MPoint source;
+  MVector direction;
+  view.viewToWorld(x, y, source, direction);
+  const unsigned int count = points.length();
+  const int faceCount = static_cast<int>(faceStarts.size()) - 1;
+  double nearest = -1.0;
+  int nearestFace = -1;
+  for (int f : faces) {
+    if (f < 0 || f >= faceCount) continue;
+    const int first = faceStarts[static_cast<std::size_t>(f)];
+    const int end = faceStarts[static_cast<std::size_t>(f) + 1];
+    const auto corner = [&](int k) { return faceCorners[static_cast<std::size_t>(k)]; };
+    if (end - first < 3 || static_cast<unsigned int>(corner(first)) >= count) continue;
+    const MPoint& a = points[static_cast<unsigned int>(corner(first))];
+    for (int k = first + 1; k + 1 < end; ++k) {
+      if (static_cast<unsigned int>(corner(k)) >= count || static_cast<unsigned int>(corner(k + 1)) >= count) continue;
+      // Moller-Trumbore, both faces of the triangle.
+      const MVector e1 = points[static_cast<unsigned int>(corner(k))] - a;
+      const MVector e2 = points[static_cast<unsigned int>(corner(k + 1))] - a;
+      const MVector p = direction ^ e2;
+      const double det = e1 * p;
+      if (std::abs(det) < 1e-12) continue;
+      const MVector s = source - a;
+      const double u = (s * p) / det;
+      if (u < 0.0 || u > 1.0) continue;
+      const MVector q = s ^ e1;
+      const double v = (direction * q) / det;
+      if (v < 0.0 || u + v > 1.0) continue;
+      const double t = (e2 * q) / det;
+      if (t < 0.0 || (nearest >= 0.0 && t >= nearest)) continue;
+      nearest = t;
+      nearestFace = f;
+    }
+  }
+  if (nearestFace < 0) return false;
+  hit = faceHit(view, mesh, nearestFace, MFloatPoint(source + direction * nearest));
+  return true;
+}
+
 bool polygonSelect::castRayAtList(M3dView& view, short x, short y, const MSelectionList& list,
                                   std::vector<rayIntersectionData>& hits) {
   castRay(list, view, x, y, hits);

@@ -31,6 +31,14 @@ class polygonSelect {
   // The list through castRay.
   static bool castRayAtList(M3dView& view, short x, short y, const MSelectionList& list,
                             std::vector<rayIntersectionData>& hits);
+  // The nearest forward hit of the cursor's ray on the listed faces of the mesh alone, found by testing
+  // them one by one against their world positions `points` (each face fanned from its first corner, which
+  // its face-vertex list faceCorners[faceStarts[f]..faceStarts[f + 1]) gives): a stroke's re-pick near its
+  // last hit, at the cost of those faces rather than of the mesh's accelerator, which every write of the
+  // stroke makes stale. False when the ray misses them all.
+  static bool castRayAtFaces(M3dView& view, short x, short y, const MDagPath& mesh, const MPointArray& points,
+                             const std::vector<int>& faceStarts, const std::vector<int>& faceCorners,
+                             const std::vector<int>& faces, rayIntersectionData& hit);
   // One record per mesh the cursor's ray hits; a mesh it misses is tried with 16 rays of a grid from -20
   // to +40 pixels around the cursor, one record per face they reach. Like castRay, it leaves the meshes'
   // accelerators cached for the next pick; their owners free them.

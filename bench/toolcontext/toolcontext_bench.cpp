@@ -1,8 +1,8 @@
 // The context toolkit on a grid of 1000 x 1000 quads (1,002,001 vertices, two million triangles) facing
-// the camera: one smoothing step and one grab step on a soft selection of about 5,000 vertices, beside the
-// whole-mesh point write they end with (the host's getPoints and setPoints in world space); and the hover
-// tick with the cursor on the mesh, and moving off and back on it, where the worst tick counts. Compare
-// them in one run, interleaved and repeated:
+// the camera: one smoothing step, one grab step and one sculpt sample on a soft selection of about 5,000
+// vertices, beside the whole-mesh point write they end with (the host's getPoints and setPoints in world
+// space); and the hover tick with the cursor on the mesh, and moving off and back on it, where the worst
+// tick counts. Compare them in one run, interleaved and repeated:
 //   toolcontext_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 #include <windows.h>
@@ -30,6 +30,7 @@
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
 #include "meshtools/contextToolkit.h"
+#include "meshtools/standardBrushContext.h"
 #include "view/renderer.h"
 #include "view/views.h"
 
@@ -51,10 +52,19 @@ struct BenchContext : contextToolkit {
   }
 };
 
+// The sculpt brush as its setup leaves it.
+struct BenchSculptBrush : standardBrushContext {
+  void useFeedbackNode(const MObject& node) {
+    drawLocator = node;
+    drawLocatorHandle = node;
+  }
+};
+
 struct Scene {
   MDagPath grid;
   MPointArray flat;  // the grid's points as made: every stroke benchmark starts from them
   BenchContext context;
+  BenchSculptBrush sculpt;
   short onX = 0, onY = 0;    // a pixel on the grid
   short offX = 0, offY = 0;  // a pixel beside it, far enough that no ray of the grid cast reaches it
 };
@@ -97,6 +107,10 @@ Scene& scene() {
     c.resetState();
     c.buildCursorCircle();
     c.snapshotSettings();
+    BenchSculptBrush& b = made->sculpt;
+    b.useFeedbackNode(locator.node());
+    b.resetState();
+    b.buildCursorCircle();
 
     M3dView view = M3dView::active3dView();
     view.worldToView(MPoint(0.31, -0.17, 0.0), made->onX, made->onY);
@@ -171,7 +185,66 @@ void BM_GrabStep(benchmark::State& state) {
   state.counters["softVertices"] = static_cast<double>(c.softVertices.length());
 }
 
+// The sculpt brush pressed on the flat grid, as its press leaves it. The limit is set so small that the
+// grid stays flat to the eye however many samples a run takes: every sample then gathers the same ~5,000
+// vertices around the same hit, and still moves and writes them.
+BenchSculptBrush* pressedSculptBrush(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh(s.grid).setPoints(s.flat, MSpace::kObject);
+  BenchSculptBrush& b = s.sculpt;
+  b.takeSettingsSnapshot();
+  b.componentPicking = true;
+  b.pressX = b.cursorX = s.onX;
+  b.pressY = b.cursorY = s.onY;
+  if (!b.pickAtPress(2, s.onX, s.onY)) {
+    state.SkipWithError("the press misses the grid");
+    return nullptr;
+  }
+  b.hasHit = true;
+  b.beginStroke();
+  b.heightMeasure = 1e-6f;
+  b.prepareStroke();
+  return &b;
+}
+
+// One sculpt sample as a drag event runs it, the view's redraw aside: the pick under the cursor, the
+// gather around it, the move along the mean normal, the write of every point, and the stroked mesh's
+// accelerator let go as the step ends. The pick tests the faces around the last hit; a cast through the
+// mesh's accelerator, which each write makes stale, would first rebuild it over two million triangles.
+void BM_SculptStep(benchmark::State& state) {
+  BenchSculptBrush* b = pressedSculptBrush(state);
+  if (!b) return;
+  const Scene& s = scene();
+  for (auto _ : state) {
+    if (!b->pickUnderCursor(2, s.onX, s.onY)) {
+      state.SkipWithError("a sample misses the grid");
+      break;
+    }
+    b->gatherBrushVertices();
+    b->sculptStep(false);
+    b->writeWorkingPoints();
+    b->freeHitAccelerator();
+  }
+  state.counters["softVertices"] = static_cast<double>(b->softVertices.length());
+  b->endStroke();
+}
+
+// The same sample after its pick: the gather, the move and the write, as the smoothing step is measured.
+void BM_SculptStepAfterItsPick(benchmark::State& state) {
+  BenchSculptBrush* b = pressedSculptBrush(state);
+  if (!b) return;
+  for (auto _ : state) {
+    b->gatherBrushVertices();
+    b->sculptStep(false);
+    b->writeWorkingPoints();
+  }
+  state.counters["softVertices"] = static_cast<double>(b->softVertices.length());
+  b->endStroke();
+}
+
 BENCHMARK(BM_WholeMeshPointWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SculptStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SculptStepAfterItsPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothStrokeStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothStrokeStepWithPush)->Unit(benchmark::kMillisecond);

@@ -31,19 +31,6 @@ class StrokeTest : public ToolContextTest {
     return grid;
   }
 
-  // Pins the vertices: the pin attribute counts only while it is connected, as a pin node connects it.
-  static void pin(const MDagPath& mesh, const std::vector<int>& ids) {
-    const std::string shape = mesh.fullPathName().asChar();
-    setUp("polyPlane -n pinSource");
-    for (const std::string& node : {std::string("pinSourceShape"), shape})
-      setUp("addAttr -ln ktPinnedVertexArray -sn ktparr -dt Int32Array " + node);
-    std::string list = std::to_string(ids.size());
-    for (int id : ids) list += " " + std::to_string(id);
-    setUp("setAttr pinSourceShape.ktparr -type Int32Array " + list);
-    setUp("connectAttr pinSourceShape.ktparr " + shape + ".ktparr");
-    setUp("select -cl");  // the new plane was selected, and strokes start on an empty selection
-  }
-
   modelingContext* context = nullptr;
 };
 

@@ -157,6 +157,18 @@ class ToolContextTest : public ::testing::Test {
     setUp("doMenuComponentSelection(\"" + transform + "\", \"vertex\")");
     setUp("select -cl");
   }
+  // Pins the vertices: the pin attribute counts only while it is connected, as a pin node connects it.
+  static void pin(const MDagPath& mesh, const std::vector<int>& ids) {
+    const std::string shape = mesh.fullPathName().asChar();
+    setUp("polyPlane -n pinSource");
+    for (const std::string& node : {std::string("pinSourceShape"), shape})
+      setUp("addAttr -ln ktPinnedVertexArray -sn ktparr -dt Int32Array " + node);
+    std::string list = std::to_string(ids.size());
+    for (int id : ids) list += " " + std::to_string(id);
+    setUp("setAttr pinSourceShape.ktparr -type Int32Array " + list);
+    setUp("connectAttr pinSourceShape.ktparr " + shape + ".ktparr");
+    setUp("select -cl");  // the new plane was selected, and strokes start on an empty selection
+  }
   static MPointArray worldPoints(const MDagPath& mesh) {
     MPointArray points;
     MFnMesh(mesh).getPoints(points, MSpace::kWorld);
@@ -185,12 +197,15 @@ class ToolContextTest : public ::testing::Test {
   }
 
   // --- The context --------------------------------------------------------------------------------------
-  modelingContext* activate() {
+  modelingContext* activate() { return activateContext<modelingContext>("modelingContext"); }
+  // A context of the kind the context command makes, made current.
+  template <class Context>
+  Context* activateContext(const std::string& command) {
     MString name;
-    EXPECT_TRUE(MGlobal::executeCommand("modelingContext", name, false, false)) << lastError();
+    EXPECT_TRUE(MGlobal::executeCommand(MString(command.c_str()), name, false, false)) << lastError();
     contextName = name.asChar();
     setUp("setToolTo " + contextName);
-    auto* context = dynamic_cast<modelingContext*>(loom::view::findContext(contextName));
+    auto* context = dynamic_cast<Context*>(loom::view::findContext(contextName));
     EXPECT_NE(context, nullptr);
     return context;
   }

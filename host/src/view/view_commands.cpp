@@ -1,5 +1,8 @@
 #include "view/view_commands.h"
 
+#include <cmath>
+#include <vector>
+
 #include <maya/MDagPath.h>
 #include <maya/MFnCamera.h>
 #include <maya/MPxContext.h>
@@ -10,6 +13,7 @@
 #include "dg/callbacks.h"
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
+#include "loom/platform/tablet.h"
 #include "view/context_data.h"
 #include "view/contexts.h"
 #include "view/idle.h"
@@ -74,7 +78,21 @@ MSyntax mouseSyntax() {
   syntax.addFlag("b", "button", MSyntax::kString);
   syntax.addFlag("sh", "shift");
   syntax.addFlag("ctl", "control");
+  syntax.addFlag("pr", "pressure", MSyntax::kDouble);
   return syntax;
+}
+
+// A pen's sample at the normalised pressure, as the pen sends one with each move: queued in the tablet
+// contexts open on the first device, for whoever polls them. A device without a pressure axis sends 0.
+void pushPenSample(double pressure) {
+  namespace tablet = loom::platform::tablet;
+  const std::vector<tablet::Device> devices = tablet::devices();
+  tablet::Sample sample;
+  if (!devices.empty() && devices.front().normalPressure) {
+    const tablet::Range range = *devices.front().normalPressure;
+    sample.pressure = static_cast<unsigned>(std::lround(range.min + pressure * static_cast<double>(range.max - range.min)));
+  }
+  tablet::pushPacket(sample);
 }
 
 MStatus mouseCommand(HostCall& call) {
@@ -102,6 +120,11 @@ MStatus mouseCommand(HostCall& call) {
   int modifiers = 0;
   if (args.isFlagSet("sh")) modifiers |= MEvent::shiftKey;
   if (args.isFlagSet("ctl")) modifiers |= MEvent::controlKey;
+  if (args.isFlagSet("pr")) {
+    const double pressure = args.flagArgumentDouble("pr", 0);
+    if (!(pressure >= 0.0 && pressure <= 1.0)) return call.error("-pressure must lie between 0 and 1.");
+    pushPenSample(pressure);
+  }
   const MStatus status = deliverMouse(actions[chosen], static_cast<short>(x), static_cast<short>(y), button, modifiers);
   if (!status) return call.error("the tool context '" + currentContextName() + "' failed.");
   return MS::kSuccess;
