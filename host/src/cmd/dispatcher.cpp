@@ -51,6 +51,23 @@ void report(MessageKind kind, const std::string& message) {
   postMessage(kind, where + message);
 }
 
+// What a plug-in or the API displays while a command runs: errors and warnings are shown with the call's
+// location and the command's name (unless the text starts with it), and are dropped inside catchQuiet.
+bool decorateDisplay(MessageKind kind, const std::string& text, std::string& context) {
+  if (kind != MessageKind::Error && kind != MessageKind::Warning) return true;
+  const Dispatcher& dispatcher = hostState().dispatcher();
+  const mel::CallContext* where = dispatcher.currentContext();
+  if (where == nullptr) return true;
+  if (where->quiet) return false;
+  const std::string name = dispatcher.currentCommand();
+  const bool named = text.compare(0, name.size(), name) == 0 &&
+                     (text.size() == name.size() || text[name.size()] == ':' || text[name.size()] == ' ');
+  context = where->location() + (named ? "" : name + ": ");
+  return true;
+}
+
+const bool decoratorInstalled = (setDisplayDecorator(decorateDisplay), true);
+
 }  // namespace
 
 void reportError(const std::string& message) { report(MessageKind::Error, message); }

@@ -26,7 +26,8 @@ void installSelectCommands(cmd::CommandRegistry& registry);     // select, ls, h
 void installDisplayCommands(cmd::CommandRegistry& registry);    // polyOptions, tumbleCtx, isolateSelect, refresh
 void installUnitCommands(cmd::CommandRegistry& registry);       // currentUnit, about
 void installPrimitiveCommands(cmd::CommandRegistry& registry);  // polyCube, polyPlane...
-void installFileCommands(cmd::CommandRegistry& registry);       // file
+void installFileCommands(cmd::CommandRegistry& registry);       // file, quit
+void installMeshQueryCommands(cmd::CommandRegistry& registry);  // polyEvaluate, pointPosition, polyInfo
 // installHistoryCommands (constructionHistory): construction_history.h
 
 // A new scene: empties the scene and the undo queue, then makes the default nodes (the shading group and
