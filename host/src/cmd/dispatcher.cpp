@@ -11,6 +11,8 @@ namespace loom::cmd {
 
 namespace {
 
+constexpr std::size_t kShownArgumentLength = 4096;
+
 // Gives each call a result of its own, so that a command running another keeps its result.
 class ResultScope {
  public:
@@ -106,7 +108,9 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
         return mel::CommandOutcome::failure();
       }
     }
-    CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args));
+    // The command's text names it in undo messages and the log; a huge argument (a scene file's mesh)
+    // is shortened there.
+    CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args, kShownArgumentLength));
     const std::size_t errorsBefore = errorsPosted();
     if (!command->doIt(argList)) {
       // Some commands fail without a word (a plug-in's, by design): the user still learns which command

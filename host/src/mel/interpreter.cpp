@@ -14,6 +14,8 @@ namespace {
 // Past this many distinct texts the cache starts again, so that generated command lines cannot grow it
 // without bound.
 constexpr std::size_t kParseCacheLimit = 4096;
+// Texts longer than this are parsed each time they run.
+constexpr std::size_t kParseCacheTextLimit = 64 * 1024;
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
@@ -47,13 +49,17 @@ private:
 // --- state -------------------------------------------------------------------------------------------
 
 std::shared_ptr<Script> Interpreter::State::parse(const std::string& text, const std::string& sourceName) {
+    // A large text (a scene file, a long script) is run once; keeping it as a key would only double it.
+    const bool cached = text.size() <= kParseCacheTextLimit;
     std::string key;
-    key.reserve(sourceName.size() + 1 + text.size());
-    key += sourceName;
-    key += '\n';
-    key += text;
-    auto found = parseCache.find(key);
-    if (found != parseCache.end()) return found->second;
+    if (cached) {
+        key.reserve(sourceName.size() + 1 + text.size());
+        key += sourceName;
+        key += '\n';
+        key += text;
+        auto found = parseCache.find(key);
+        if (found != parseCache.end()) return found->second;
+    }
     ParseError error;
     std::shared_ptr<Script> script = parseScript(text, sourceName, error);
     if (!script) {
@@ -65,6 +71,7 @@ std::shared_ptr<Script> Interpreter::State::parse(const std::string& text, const
         }
         return nullptr;
     }
+    if (!cached) return script;
     if (parseCache.size() >= kParseCacheLimit) parseCache.clear();
     parseCache.emplace(std::move(key), script);
     return script;
@@ -184,9 +191,16 @@ bool Interpreter::sourceFile(const std::string& nameOrPath) {
         if (state_->quietDepth == 0) state_->out().error("Cannot find file \"" + nameOrPath + "\" for source statement.");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return state_->run(text.str(), path, nullptr);
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return state_->run(text, path, nullptr);
 }
 
 bool Interpreter::procExists(const std::string& name) const { return state_->globalProcs.count(name) != 0; }

@@ -3,6 +3,7 @@
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
+#include "core/progress.h"
 #include "mesh/normals.h"
 
 #include <algorithm>
@@ -94,6 +95,8 @@ class Checker {
       ++lineNumber;
       Line line{p, eol};
       p = eol < end ? eol + 1 : end;
+      if ((lineNumber & 0xFFFF) == 0)
+        reportProgress(static_cast<std::uint64_t>(p - text.data()) / 64, text.size() / 64);
       if (!checkLine(line, error)) {
         error = name_ + ":" + std::to_string(lineNumber) + ": " + error;
         return false;
@@ -502,6 +505,7 @@ bool formatObj(const ObjData& data, std::string& text, std::string& error) {
   int part = -1;
   for (std::size_t f = 0; f < data.counts.size(); ++f) {
     const int count = data.counts[f];
+    if ((f & 0xFFFF) == 0) reportProgress(f, data.counts.size());
     if (parts && data.faceParts[f] != part) {
       part = data.faceParts[f];
       out += "o " + (data.partNames[static_cast<std::size_t>(part)].empty() ? std::string("default")
@@ -621,11 +625,11 @@ std::vector<int> compactIds(const std::vector<char>& used) {
 
 }  // namespace
 
-std::vector<ObjPart> splitParts(const ObjData& data) {
+std::vector<ObjPart> splitParts(ObjData data) {
   if (data.partNames.size() <= 1) {
     std::vector<ObjPart> whole(1);
     whole[0].name = data.partNames.empty() ? std::string() : data.partNames[0];
-    whole[0].data = data;
+    whole[0].data = std::move(data);
     whole[0].data.partNames.clear();
     whole[0].data.faceParts.clear();
     return whole;

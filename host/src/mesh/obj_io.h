@@ -64,7 +64,7 @@ struct ObjPart {
   std::string name;
   ObjData data;
 };
-std::vector<ObjPart> splitParts(const ObjData& data);
+std::vector<ObjPart> splitParts(ObjData data);
 
 // Appends `part` to `whole` as a part of its own named `name`, its ids moved past what `whole` holds.
 void appendPart(ObjData& whole, const ObjData& part, const std::string& name);

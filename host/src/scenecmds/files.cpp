@@ -13,6 +13,7 @@
 #include "cmd/host_command.h"
 #include "cmd/host_state.h"
 #include "dg/builtins.h"
+#include "core/progress.h"
 #include "dg/scene.h"
 #include "scenecmds/attribute_values.h"
 #include "scenecmds/scene_commands.h"
@@ -189,6 +190,7 @@ std::string sceneText(std::string* problem) {
 }
 
 bool saveScene(const std::string& path, std::string& error) {
+  const ProgressTask task("Saving " + path);
   std::string problem;
   const std::string text = sceneText(&problem);
   // Such a file could not be opened again: nothing is written.
@@ -285,6 +287,7 @@ bool openScene(const std::string& path, std::string& error) {
     error = "Cannot open " + path + ": no such file";
     return false;
   }
+  const ProgressTask task("Opening " + path);
   SceneAside aside;
   if (!aside.load(path, error)) return false;
   cmd::hostState().undoQueue().flush();
@@ -299,6 +302,7 @@ bool importScene(const std::string& path, const std::string& prefix, std::vector
     error = "Cannot import " + path + ": no such file";
     return false;
   }
+  const ProgressTask task("Importing " + path);
   SceneAside aside;
   if (!aside.load(path, error)) {
     error = "Cannot import " + path + ": the file has errors; the scene is unchanged";
@@ -373,6 +377,7 @@ MStatus importCommand(HostCall& call, const std::string& path) {
   const std::string prefix = args.isFlagSet("rpr") ? args.flagArgumentString("rpr", 0).asChar() : "";
   if (!prefix.empty() && !dg::isValidNodeName(prefix)) return call.error("Invalid name: " + prefix);
   if (kind == FileKind::Obj) {
+    const ProgressTask task("Importing " + path);
     auto made = std::make_shared<ImportedMesh>();
     if (!importObj(path, prefix, *made, why)) return call.error(why);
     call.setResult(mel::Value(made->transforms));
@@ -426,6 +431,7 @@ MStatus exportCommand(HostCall& call, const std::string& path, bool selected) {
       if (n->hasFn(MFn::kMesh) && written(*n)) meshes.push_back(n->name);
   }
   std::string why;
+  const ProgressTask task("Exporting " + path);
   if (!exportObj(path, meshes, why)) return call.error(why);
   call.setResult(mel::Value(path));
   return MS::kSuccess;

@@ -42,7 +42,7 @@ bool importObj(const std::string& path, const std::string& prefix, ImportedMesh&
   mesh::ObjData data;
   if (!mesh::readObj(path, data, error)) return false;
   // Every part is checked before any node is made, so that a bad file makes nothing.
-  std::vector<mesh::ObjPart> parts = mesh::splitParts(data);
+  std::vector<mesh::ObjPart> parts = mesh::splitParts(std::move(data));
   std::vector<std::shared_ptr<mesh::Mesh>> built;
   for (const mesh::ObjPart& part : parts) {
     auto m = std::make_shared<mesh::Mesh>();
