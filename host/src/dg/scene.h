@@ -44,6 +44,8 @@ class Scene {
   // is read off it.
   std::uint64_t changeCount() const { return changes_; }
   void noteChange() { ++changes_; }
+  // For an edit that was taken back at once and is no change to keep (a camera framed for one picture).
+  void restoreChangeCount(std::uint64_t count) { changes_ = count; }
 
   // Empties the scene (node types, callbacks and timers stay).
   void reset();
