@@ -69,8 +69,9 @@ TEST_F(LoomhostTest, NumbersAreWrittenAsTheShortestTextThatReadsBack) {
   EXPECT_NE(obj.find("vt 0.3 0.6\n"), std::string::npos) << obj;
   const std::string scene = readFile(path("p.loom"));
   EXPECT_NE(scene.find(" 0.1 0.7 -0.3 "), std::string::npos) << scene;
-  for (const std::string& file : {std::string("p.obj"), std::string("p.loom")}) {
-    run = runHost(file + " -c 'pointPosition pPlane1.vtx[0]' -c 'polyEditUV -q -u -v pPlane1.map[0]'");
+  // The one mesh of an OBJ file takes the file's name.
+  for (const auto& [file, mesh] : {std::pair<std::string, std::string>{"p.obj", "p"}, {"p.loom", "pPlane1"}}) {
+    run = runHost(file + " -c 'pointPosition " + mesh + ".vtx[0]' -c 'polyEditUV -q -u -v " + mesh + ".map[0]'");
     EXPECT_EQ(run.status, 0) << run.output;
     // The floats read back are the floats written: widened, they print as the same float's double.
     EXPECT_TRUE(run.shows("// Result: 0.10000000149011612 0.699999988079071 -0.30000001192092896 //")) << run.output;

@@ -107,18 +107,17 @@ TEST_F(SceneCmdTest, ObjExportAndImportRoundTrip) {
   run("move 0 5 0 pCube1");
   run("select pCube1");
   ASSERT_TRUE(run("file -es -type \"OBJexport\" -f \"" + path + "\"")) << lastError();
-  // The mesh comes back under its own name, as the file's object.
-  EXPECT_EQ(runStrings("file -import -type \"OBJ\" -rpr \"in\" \"" + path + "\""), Names{"in_pCube1"});
-  auto imported = meshOf("in_pCube1Shape");
+  EXPECT_EQ(runStrings("file -import -type \"OBJ\" -rpr \"in\" \"" + path + "\""), Names{"in_scenecmds_cube"});
+  auto imported = meshOf("in_scenecmds_cubeShape");
   ASSERT_TRUE(imported);
   EXPECT_EQ(imported->numVertices(), 8);
   EXPECT_EQ(imported->numFaces(), 6);
   EXPECT_EQ(imported->uvSet(0).numUvs(), 14);
   EXPECT_FLOAT_EQ(imported->point(0).y, 4.0f);  // written in world space
   run("undo");
-  EXPECT_FALSE(exists("in_pCube1"));
+  EXPECT_FALSE(exists("in_scenecmds_cube"));
   run("redo");
-  EXPECT_TRUE(exists("in_pCube1"));
+  EXPECT_TRUE(exists("in_scenecmds_cube"));
   std::remove(path.c_str());
 }
 

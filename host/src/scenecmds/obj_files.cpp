@@ -55,7 +55,8 @@ bool importObj(const std::string& path, const std::string& prefix, ImportedMesh&
   dg::TypeRegistry& types = dg::TypeRegistry::instance();
   ImportedMesh made;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string own = nodeNameFrom(parts[i].name);
+    // One object takes the file's name; several, their own.
+    const std::string own = parts.size() > 1 ? nodeNameFrom(parts[i].name) : std::string();
     const std::string base = own.empty() ? nameFromPath(path) : own;
     const std::string name = prefix.empty() ? base : prefix + "_" + base;
     dg::Creation transform, shape;

@@ -41,7 +41,7 @@ const std::string& sceneName();
 void setSceneName(const std::string& path);
 
 // OBJ import: a new mesh (transform and shape) per object or group of the file, named after it (after the
-// file when it names none), with `prefix` and "_" in front when given, holding its geometry, UVs and
+// file when it holds only one), with `prefix` and "_" in front when given, holding its geometry, UVs and
 // normals. Answers the new transforms' names; false with `error` (naming the line of a malformed file) and
 // nothing made otherwise.
 struct ImportedMesh {
