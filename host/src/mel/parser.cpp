@@ -531,8 +531,13 @@ private:
         n->name = tok_.text;
         calls_.push_back(n.get());
         std::size_t pos = afterName;
+        // A string read already as the token after an expression argument reads the same as a word: it is
+        // taken as it is rather than read again (a scene file's mesh is one long string).
+        Token ahead;
+        bool haveAhead = false;
         for (;;) {
-            Token t = lex_.scanCommandArg(pos);
+            Token t = haveAhead ? std::move(ahead) : lex_.scanCommandArg(pos);
+            haveAhead = false;
             if (t.kind == Token::Kind::End || t.isOp(";") || t.isOp("}") || t.isOp(")") ||
                 (inBackquote && t.kind == Token::Kind::Backquote)) {
                 tok_ = t;
@@ -563,7 +568,7 @@ private:
                 tok_ = t;
                 unexpected();
             } else {
-                tok_ = t;
+                tok_ = std::move(t);
                 arg.kind = CommandArgNode::Kind::Expr;
                 NodePtr e = postfix();
                 // `print "a" + $b;` concatenates: a '+' between expression arguments joins them.
@@ -577,6 +582,10 @@ private:
                 }
                 arg.expr = std::move(e);
                 pos = tok_.start;
+                if (tok_.kind == Token::Kind::String) {
+                    ahead = std::move(tok_);
+                    haveAhead = true;
+                }
             }
             n->args.push_back(std::move(arg));
         }
@@ -760,7 +769,7 @@ private:
         switch (tok_.kind) {
         case Token::Kind::Int: return literal(Value(int(tok_.number)));
         case Token::Kind::Float: return literal(Value(tok_.number));
-        case Token::Kind::String: return literal(Value(tok_.text));
+        case Token::Kind::String: return literal(Value(std::move(tok_.text)));
         case Token::Kind::Variable: return variable();
         case Token::Kind::Backquote: {
             advance();

@@ -191,9 +191,10 @@ MStatus polyInfoCommand(HostCall& call) {
   struct Query {
     const char* flag;
     const char* kind;  // the components it reads
-    const char* word;  // how its lines start
+    const char* word;      // how its lines start
+    const char* elements;  // what it reads, in messages
   };
-  const Query queries[] = {{"fv", "f", "FACE"}, {"ef", "e", "EDGE"}, {"ve", "vtx", "VERTEX"}};
+  const Query queries[] = {{"fv", "f", "FACE", "faces"}, {"ef", "e", "EDGE", "edges"}, {"ve", "vtx", "VERTEX", "vertices"}};
   const Query* query = nullptr;
   for (const Query& q : queries)
     if (args.isFlagSet(q.flag)) {
@@ -233,17 +234,9 @@ MStatus polyInfoCommand(HostCall& call) {
       lines.push_back(infoLine(query->word, id, items.begin(), static_cast<int>(items.size())));
     }
   }
-  if (lines.empty()) return call.error(std::string("No ") + (query->kind[0] == 'f' ? "faces" : query->kind[0] == 'e' ? "edges" : "vertices") +
-                                       " given or selected");
+  if (lines.empty()) return call.error(std::string("No ") + query->elements + " given or selected");
   call.setResult(mel::Value(lines));
   return MS::kSuccess;
-}
-
-MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags) {
-  MSyntax syntax;
-  syntax.setObjectType(MSyntax::kStringObjects);
-  for (const auto& [s, l] : flags) syntax.addFlag(s, l);
-  return syntax;
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ namespace {
 const bool registeredAtLoad = ensureSceneCommands();
 }  // namespace
 
+MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags) {
+  MSyntax syntax;
+  syntax.setObjectType(MSyntax::kStringObjects);
+  for (const auto& [s, l] : flags) syntax.addFlag(s, l);
+  return syntax;
+}
+
 void addNewSceneStep(NewSceneStep step) {
   if (step) newSceneSteps().push_back(step);
 }

@@ -452,13 +452,6 @@ MStatus doMenuComponentSelectionCommand(HostCall& call) {
   return MS::kSuccess;
 }
 
-MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags) {
-  MSyntax syntax;
-  syntax.setObjectType(MSyntax::kStringObjects);
-  for (const auto& [s, l] : flags) syntax.addFlag(s, l);
-  return syntax;
-}
-
 }  // namespace
 
 void installSelectCommands(cmd::CommandRegistry& registry) {
