@@ -355,12 +355,14 @@ MStatus drawView(ViewState& view) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glMatrixMode(GL_PROJECTION);
   loadMatrix(projection.projectionMatrix());
-  // A headlight: set in eye space, before the camera's matrix.
+  // The light goes with the camera: set in eye space, before the camera's matrix.
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  const GLfloat light[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  // From a little above and to the left of the eye, so that faces turned alike to the view (a cube's two
+  // sides) still differ.
+  const GLfloat light[4] = {-0.3f, 0.45f, 1.0f, 0.0f};
   const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  const GLfloat ambient[4] = {0.15f, 0.15f, 0.15f, 1.0f};
+  const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
