@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         Query{"getAttr -s pCubeShape1.vrts", "8"},
         // UVs.
         Query{"polyEditUV -q -u -v pCube1.map[0:1]", "0.375 0 0.625 0"},
-        Query{"polyEditUV -q -v pCube1.map[3]", "0.25"},
+        Query{"polyEditUV -q -v pCube1.map[3]", "0.25"}, Query{"polyEditUV -q pCube1.map[3]", "0.625 0.25"},
         // Adjacency, as the host writes it.
         Query{"polyInfo -fv pCube1.f[1]", "FACE      1:      2      3      5      4 \n"},
         Query{"polyInfo -ef pCube1.e[0]", "EDGE      0:      0      3 \n"},
@@ -57,7 +57,7 @@ TEST_F(LoomhostTest, ReadingBackRefusesWhatItCannotAnswer) {
   for (const std::string& mel :
        {std::string("pointPosition pCube1.vtx[0:1]"), std::string("getAttr pCube1.vtx[8]"),
         std::string("polyInfo pCube1.f[0]"), std::string("polyInfo -fv pCube1.e[0]"),
-        std::string("polyEditUV -q pCube1.map[0]"), std::string("polyEvaluate -bc pCube1")}) {
+        std::string("polyEditUV -q pCube1.map[14]"), std::string("polyEvaluate -bc pCube1")}) {
     const HostRun run = runHost("-c 'polyCube' -c '" + mel + "'");
     EXPECT_EQ(run.status, 1) << mel << "\n" << run.output;
     EXPECT_TRUE(run.shows("// Error: line 1: ")) << mel << "\n" << run.output;

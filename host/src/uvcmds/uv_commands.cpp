@@ -49,10 +49,11 @@ bool editedPositions(const mesh::Mesh& current, const std::vector<int>& ids, con
 }
 
 // polyEditUV -q -u -v: the u and v of each UV named (or of the UVs of the components named), in id order
-// per mesh; -u or -v alone answers that coordinate only.
+// per mesh; -u or -v alone answers that coordinate only, neither of them both.
 MStatus queryUvs(HostCall& call) {
-  const bool wantU = call.args().isFlagSet("u"), wantV = call.args().isFlagSet("v");
-  if (!wantU && !wantV) return call.error("Query -uValue, -vValue or both");
+  const bool uOnly = call.args().isFlagSet("u") && !call.args().isFlagSet("v");
+  const bool vOnly = call.args().isFlagSet("v") && !call.args().isFlagSet("u");
+  const bool wantU = !vOnly, wantV = !uOnly;
   const std::string uvSet = call.args().isFlagSet("uvs") ? call.args().flagArgumentString("uvs", 0).asChar() : "";
   std::vector<MeshItem> items;
   const MStatus gathered = gatherItems(call, items);
