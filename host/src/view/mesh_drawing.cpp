@@ -154,6 +154,11 @@ void shade(MeshArrays& a, bool flat) {
   glEnable(GL_LIGHTING);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
+  // The material is set outright: a colour left by another draw's restored state can stay in it when only
+  // the current colour is set.
+  const GLfloat material[4] = {kShade.r, kShade.g, kShade.b, 1.0f};
+  glDisable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, material);
   color(kShade);
   glEnableClientState(GL_NORMAL_ARRAY);
   if (!flat && allSoft(a)) {
@@ -172,6 +177,7 @@ void shade(MeshArrays& a, bool flat) {
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
   glVertexPointer(3, GL_FLOAT, 0, a.points.data());
 }
 
