@@ -1,5 +1,7 @@
 // Scene files beside OBJ files for the same mesh (a 500 x 500 plane, 251001 vertices), in one run: saving
 // and opening a scene against exporting and importing the OBJ, and one point offset set through setAttr.
+// Opening the scene is to stay within 1.5x of importing the OBJ: run with
+//   --benchmark_filter='Open|Import' --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,17 +46,17 @@ BENCHMARK(BM_OpenScene)->Unit(benchmark::kMillisecond);
 
 void BM_ExportObj(benchmark::State& state) {
   freshPlane();
-  for (auto _ : state) run("file -ea -type \"OBJexport\" \"" + kObj + "\"");
+  for (auto _ : state) run("file -f -ea -type \"OBJexport\" \"" + kObj + "\"");
 }
 BENCHMARK(BM_ExportObj)->Unit(benchmark::kMillisecond);
 
 void BM_ImportObj(benchmark::State& state) {
   freshPlane();
-  run("file -ea -type \"OBJexport\" \"" + kObj + "\"");
+  run("file -f -ea -type \"OBJexport\" \"" + kObj + "\"");
   for (auto _ : state) {
-    run("file -i \"" + kObj + "\"");
+    run("file -i -rpr \"in\" \"" + kObj + "\"");
     state.PauseTiming();
-    run("delete loom_scenecmds_bench");
+    run("delete in_pPlane1");
     state.ResumeTiming();
   }
 }

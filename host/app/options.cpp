@@ -56,6 +56,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return false;
     } else if (endsWith(arg, ".mel")) {
       options.steps.push_back({Options::Step::Kind::Script, arg});
+    } else if (endsWith(arg, ".loom") && options.scene.empty()) {
+      options.scene = arg;
     } else if (endsWith(arg, ".obj") || endsWith(arg, ".OBJ") || endsWith(arg, ".loom")) {
       options.imports.push_back(arg);
     } else {
@@ -67,15 +69,21 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 const char* usageText() {
-  return "usage: loomhost [options] [scene.obj|scene.loom ...] [script.mel ...]\n"
-         "  -c, --command MEL       run MEL text (may be repeated; runs in order with the scripts)\n"
+  return "usage: loomhost [options] [scene.loom] [model.obj ...] [script.mel ...]\n"
+         "  -c, --command MEL       run MEL text as typed at the prompt (may be repeated; runs in order with\n"
+         "                          the scripts; what it declares stays for the next)\n"
          "  -p, --plugin-path DIRS  search these folders (colon-separated) for plug-ins first\n"
          "      --script-path DIRS  search these folders for MEL scripts first\n"
          "      --batch             batch mode: no user-interface procedures, no main window\n"
          "  -v, --version           print the version and exit\n"
          "  -h, --help              print this and exit\n"
-         "Scenes and OBJ files are imported first, then commands and scripts run in order; the first that\n"
-         "fails ends the run with status 1. With nothing to run and a terminal, commands are read at a prompt.\n";
+         "The first scene file is opened, then further scenes and OBJ files are imported; then commands and\n"
+         "scripts run in order (a script is found in the current folder first, then on the script path). The\n"
+         "first that fails ends the run with status 1; `quit -force` ends it with status 0 (or -exitCode).\n"
+         "With nothing to run and a terminal, commands are read at a prompt; piped input runs as a script.\n"
+         "Printed text and results go to standard output, errors, warnings and notes to standard error.\n"
+         "Environment: LOOM_PLUGIN_PATH, LOOM_SCRIPT_PATH, LOOM_ICON_PATH (folders, colon-separated),\n"
+         "LOOM_UPDATE_URL (the plug-in's update page), LOOM_INTERNET=offline (no network).\n";
 }
 
 }  // namespace loomhost

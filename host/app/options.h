@@ -13,7 +13,8 @@ struct Options {
     std::string text;  // MEL text, or a script file
   };
   std::vector<Step> steps;               // -c texts and .mel files, in the order given
-  std::vector<std::string> imports;      // scene and OBJ files, imported before any step
+  std::string scene;                     // the first scene file given: opened before anything else
+  std::vector<std::string> imports;      // other scene files and OBJ files, imported before any step
   std::vector<std::string> pluginPath;   // -p/--plugin-path, searched before the default
   std::vector<std::string> scriptPath;   // --script-path, likewise
   bool batch = false;

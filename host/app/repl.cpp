@@ -65,7 +65,7 @@ void readEvalPrint() {
     if (!line) break;
     const std::string text = line;
     std::free(line);
-    if (pending.empty() && (text == "quit" || text == "exit")) break;
+    if (pending.empty() && text == "exit") break;
     pending += (pending.empty() ? "" : "\n") + text;
     if (isOpen(pending)) continue;
     if (pending.find_first_not_of(" \t\n") != std::string::npos) {
@@ -73,6 +73,7 @@ void readEvalPrint() {
       runCommand(pending);  // a failure has been reported; the prompt goes on
     }
     pending.clear();
+    if (quitRequested()) break;
     idle();
   }
   std::printf("\n");

@@ -1,13 +1,13 @@
 #pragma once
-// Importing the scene and OBJ files named on the command line.
+// Opening and importing the files named on the command line, through the file command.
 
 #include <string>
 
 namespace loomhost {
 
-// Imports through the MEL command `file -import` when the host has it. Until then OBJ files go straight
-// through the mesh kernel's reader into a new transform and mesh shape named after the file, and scene
-// files are refused. Reports what it made (or why not) through the message log.
+// `file -force -open`: the session's scene becomes the file's.
+bool openScene(const std::string& path);
+// `file -import`: an OBJ file's objects, or a scene file's nodes, join the scene.
 bool importFile(const std::string& path);
 
 }  // namespace loomhost

@@ -78,15 +78,26 @@ std::string resultText(const std::string& scalar, const std::vector<std::string>
   return text;
 }
 
-bool runCommand(const std::string& text) {
+namespace {
+
+bool runAndShow(const std::string& text, loom::cmd::CommandLogEntry::Origin origin) {
   loom::mel::Value value;
-  if (!loom::cmd::runMel(text, false, true, &value)) return false;
-  if (!value.isNone()) {
+  if (!loom::cmd::runMel(text, false, true, &value, origin)) return false;
+  if (!value.isNone() && !quitRequested()) {
     std::printf("// Result: %s //\n", resultText(value.asString(), value.asStringArray(), value.isArray()).c_str());
     std::fflush(stdout);
   }
   return true;
 }
+
+}  // namespace
+
+bool runCommand(const std::string& text) { return runAndShow(text, loom::cmd::CommandLogEntry::Origin::Prompt); }
+
+bool runScriptText(const std::string& text) { return runAndShow(text, loom::cmd::CommandLogEntry::Origin::Execute); }
+
+bool quitRequested() { return loom::cmd::hostState().quitRequested(); }
+int quitCode() { return loom::cmd::hostState().quitCode(); }
 
 bool runScript(const std::string& path) { return bool(MGlobal::sourceFile(path.c_str())); }
 

@@ -14,10 +14,16 @@ namespace loomhost {
 // LOOM_SCRIPT_PATH and LOOM_ICON_PATH replace them, and the command line's folders come first.
 void setUpSession(const Options& options);
 
-// Runs MEL text as typed at the prompt (undo on) and prints its value as "// Result: ... //" on standard
-// output. False when it failed.
+// Runs MEL text as typed at the prompt (undo on; what it declares stays for the next text) and prints its
+// value as "// Result: ... //" on standard output. False when it failed.
 bool runCommand(const std::string& text);
+// Runs MEL text as one script (piped input), printing its value likewise.
+bool runScriptText(const std::string& text);
 bool runScript(const std::string& path);
+
+// Whether `quit` asked the program to end, and with which exit code.
+bool quitRequested();
+int quitCode();
 
 // The value of a MEL result as the script editor prints it: array elements separated by blanks.
 std::string resultText(const std::string& scalar, const std::vector<std::string>& elements, bool isArray);

@@ -74,16 +74,22 @@ TEST_F(MessageLogTest, PrintedLinesCarryTheScriptEditorPrefixes) {
   }
 }
 
-TEST_F(MessageLogTest, SilencedPrintingStillLogsAndPrintingGoesToStandardError) {
+TEST_F(MessageLogTest, SilencedPrintingStillLogsPrintsGoToStandardOutputTheRestToStandardError) {
   testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
   MGlobal::displayWarning("quiet");
   loom::setMessagesPrinted(true);
   MGlobal::displayError("loud");
   loom::postMessage(MessageKind::Print, "a");
   loom::postMessage(MessageKind::Print, "b\n");
+  loom::postMessage(MessageKind::Result, "3");
+  loom::postMessage(MessageKind::Error, "missing", "line 2: someCmd: ");
   loom::setMessagesPrinted(false);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "// Error: loud\nab\n");
-  EXPECT_EQ(loom::messageCount(), 4u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ab\n// Result: 3\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "// Error: loud\n// Error: line 2: someCmd: missing\n");
+  EXPECT_EQ(loom::messageCount(), 6u);
+  // The context is shown, not kept in the text.
+  EXPECT_EQ(loom::messageTexts(MessageKind::Error), (std::vector<std::string>{"loud", "missing"}));
 }
 
 TEST_F(MessageLogTest, ConcurrentPostsAreAllKept) {

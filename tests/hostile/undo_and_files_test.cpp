@@ -87,7 +87,7 @@ TEST_F(HostileTest, SceneFileClaimingABillionVerticesIsRefusedAtOnce) {
   std::ofstream(path) << "// loom scene\ncurrentUnit -l cm;\ncreateNode transform -n \"pCube9\";\n"
                          "createNode mesh -n \"pCubeShape9\" -p \"pCube9\";\n"
                          "setAttr -type mesh \"pCubeShape9.cachedInMesh\" 1000000000 0 0 0;\n";
-  EXPECT_FALSE(run("file -o \"" + path + "\""));
+  EXPECT_FALSE(run("file -f -o \"" + path + "\""));
   EXPECT_NE(lastError().find("the file has errors"), std::string::npos) << lastError();
   EXPECT_EQ(scene(), before);
   std::remove(path.c_str());

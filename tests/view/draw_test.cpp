@@ -191,7 +191,7 @@ TEST_F(DrawTest, MeshDepthIsReadWhereItWasDrawn) {
   EXPECT_EQ(byte, 255);
   EXPECT_FALSE(view.readDepthMap(159, 0, 2, 1, &byte, M3dView::kDepth_8));
   EXPECT_FALSE(view.readDepthMap(0, 120, 1, 1, &byte, M3dView::kDepth_8));
-  // The mesh is shaded (lit grey), its edges black.
+  // The mesh is shaded (lit grey).
   const std::vector<int> face = pixelAt(MPoint(0.5, 0.5, 1));
   EXPECT_EQ(face[0], face[1]);
   EXPECT_GT(face[0], 100);
@@ -267,6 +267,10 @@ TEST_F(DrawTest, SelectedMeshShowsItsWireframeInTheLeadColour) {
     return false;
   };
   const MPoint edge(2, 0, 1);
+  // Unselected: shaded only; with wireframe on shaded, its edges in black.
+  ASSERT_TRUE(view.refresh());
+  EXPECT_FALSE(near(edge, {0, 0, 0}));
+  loom::view::activeView().wireframeOnShaded = true;
   ASSERT_TRUE(view.refresh());
   EXPECT_TRUE(near(edge, {0, 0, 0}));
   ASSERT_TRUE(MGlobal::select(box, MGlobal::kReplaceList));

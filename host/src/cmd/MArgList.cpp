@@ -76,7 +76,7 @@ ArgListData flattenArgs(const std::vector<mel::CommandArg>& args) {
   return data;
 }
 
-std::string argsToText(const std::vector<mel::CommandArg>& args) {
+std::string argsToText(const std::vector<mel::CommandArg>& args, std::size_t longest) {
   std::string text;
   for (const mel::CommandArg& arg : args) {
     if (!text.empty()) text += ' ';
@@ -85,9 +85,10 @@ std::string argsToText(const std::vector<mel::CommandArg>& args) {
     } else if (!arg.text.empty()) {
       text += arg.text;
     } else if (arg.value.type() == mel::Value::Type::String) {
-      text += quoted(arg.value.stringRef());
+      const std::string& value = arg.value.stringRef();
+      text += value.size() <= longest ? quoted(value) : quoted(value.substr(0, longest) + "...");
     } else if (arg.value.isArray()) {
-      text += argsToText(flattenArgs({arg}).items);
+      text += argsToText(flattenArgs({arg}).items, longest);
     } else {
       text += arg.value.asString();
     }

@@ -35,7 +35,9 @@ bool runMel(const std::string& text, bool display, bool undo, mel::Value* result
   bool ok = false;
   {
     RunFlagScope scope(state.undoQueue(), undo);
-    ok = state.interpreter().evaluate(text, {}, &value);
+    // Text typed at the prompt keeps what it declares for the next; other text has a scope of its own.
+    ok = origin == CommandLogEntry::Origin::Prompt ? state.interpreter().evaluatePrompt(text, &value)
+                                                   : state.interpreter().evaluate(text, {}, &value);
   }
   if (!ok) return false;
   if (display && !value.isNone()) postMessage(MessageKind::Result, value.asString());

@@ -63,14 +63,16 @@ MStatus MPxCommand::setHistoryOn(bool on) {
   return MS::kSuccess;
 }
 
+// Errors and warnings say where the command was called from and which command it is, whether or not the
+// line number was asked for (see loom::displayMessage).
 void MPxCommand::displayInfo(const MString& message, bool) {
-  loom::postMessage(loom::MessageKind::Info, message.asChar());
+  loom::displayMessage(loom::MessageKind::Info, message.asChar());
 }
 void MPxCommand::displayWarning(const MString& message, bool) {
-  loom::postMessage(loom::MessageKind::Warning, message.asChar());
+  loom::displayMessage(loom::MessageKind::Warning, message.asChar());
 }
 void MPxCommand::displayError(const MString& message, bool) {
-  loom::postMessage(loom::MessageKind::Error, message.asChar());
+  loom::displayMessage(loom::MessageKind::Error, message.asChar());
 }
 
 void MPxCommand::clearResult() { currentResult() = Value(); }

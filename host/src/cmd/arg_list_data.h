@@ -16,7 +16,8 @@ struct ArgListData {
 ArgListData flattenArgs(const std::vector<mel::CommandArg>& args);
 
 // The text of the call's arguments as a MEL line would write them ("-v 1 \"a b\" name").
-std::string argsToText(const std::vector<mel::CommandArg>& args);
+// Strings longer than `longest` are cut there and end in "...".
+std::string argsToText(const std::vector<mel::CommandArg>& args, std::size_t longest = std::string::npos);
 
 // Readings of one non-flag argument. Each returns false when the item does not read as that type.
 bool readBool(const mel::CommandArg& arg, bool& value);

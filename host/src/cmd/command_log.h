@@ -10,7 +10,7 @@
 namespace loom::cmd {
 
 struct CommandLogEntry {
-  enum class Origin { Execute, Idle, SourceFile, ToolCommand, UiCallback };
+  enum class Origin { Execute, Idle, SourceFile, ToolCommand, UiCallback, Prompt };
 
   std::string text;
   bool echo = false;

@@ -11,6 +11,8 @@ namespace loom::cmd {
 
 namespace {
 
+constexpr std::size_t kShownArgumentLength = 4096;
+
 // Gives each call a result of its own, so that a command running another keeps its result.
 class ResultScope {
  public:
@@ -51,6 +53,23 @@ void report(MessageKind kind, const std::string& message) {
   postMessage(kind, where + message);
 }
 
+// What a plug-in or the API displays while a command runs: errors and warnings are shown with the call's
+// location and the command's name (unless the text starts with it), and are dropped inside catchQuiet.
+bool decorateDisplay(MessageKind kind, const std::string& text, std::string& context) {
+  if (kind != MessageKind::Error && kind != MessageKind::Warning) return true;
+  const Dispatcher& dispatcher = hostState().dispatcher();
+  const mel::CallContext* where = dispatcher.currentContext();
+  if (where == nullptr) return true;
+  if (where->quiet) return false;
+  const std::string name = dispatcher.currentCommand();
+  const bool named = text.compare(0, name.size(), name) == 0 &&
+                     (text.size() == name.size() || text[name.size()] == ':' || text[name.size()] == ' ');
+  context = where->location() + (named ? "" : name + ": ");
+  return true;
+}
+
+const bool decoratorInstalled = (setDisplayDecorator(decorateDisplay), true);
+
 }  // namespace
 
 void reportError(const std::string& message) { report(MessageKind::Error, message); }
@@ -89,7 +108,9 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
         return mel::CommandOutcome::failure();
       }
     }
-    CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args));
+    // The command's text names it in undo messages and the log; a huge argument (a scene file's mesh)
+    // is shortened there.
+    CommandAccess::prepare(*command, syntax, args.empty() ? name : name + " " + argsToText(args, kShownArgumentLength));
     const std::size_t errorsBefore = errorsPosted();
     if (!command->doIt(argList)) {
       // Some commands fail without a word (a plug-in's, by design): the user still learns which command

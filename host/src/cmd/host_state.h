@@ -46,6 +46,11 @@ class HostState {
   // The result of each running command, innermost last; MPxCommand's result statics write the last one.
   std::vector<mel::Value>& results() { return results_; }
 
+  // `quit` asks the program to end with an exit code; the program reads it after each text it runs.
+  void requestQuit(int exitCode) { quitCode_ = exitCode; }
+  bool quitRequested() const { return quitCode_ >= 0; }
+  int quitCode() const { return quitCode_ < 0 ? 0 : quitCode_; }
+
  private:
   CommandRegistry registry_;
   CommandLog log_;
@@ -54,6 +59,7 @@ class HostState {
   std::vector<DialogRecord> dialogs_;
   std::deque<std::string> dialogAnswers_;
   std::vector<mel::Value> results_;
+  int quitCode_ = -1;
   // Destroyed before the registry: queued command objects and UI callbacks may still refer to it.
   std::unique_ptr<UiRegistry> ui_;
   std::unique_ptr<UndoQueue> undoQueue_;

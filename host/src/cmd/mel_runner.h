@@ -11,6 +11,7 @@ namespace loom::cmd {
 
 // Logs the text, echoes it when `display` is set, runs it with undo recording as `undo` asks and, on
 // success, stores the value of its last statement in `result` (when given). Returns false on failure.
+// Text from the Prompt origin runs as typed at the prompt (mel::Interpreter::evaluatePrompt).
 bool runMel(const std::string& text, bool display, bool undo, mel::Value* result,
             CommandLogEntry::Origin origin = CommandLogEntry::Origin::Execute);
 

@@ -10,13 +10,13 @@ MGlobal::MayaState MGlobal::mayaState(MStatus* status) {
 }
 
 void MGlobal::displayInfo(const MString& message) {
-  loom::postMessage(loom::MessageKind::Info, loom::toStdString(message));
+  loom::displayMessage(loom::MessageKind::Info, loom::toStdString(message));
 }
 
 void MGlobal::displayWarning(const MString& message) {
-  loom::postMessage(loom::MessageKind::Warning, loom::toStdString(message));
+  loom::displayMessage(loom::MessageKind::Warning, loom::toStdString(message));
 }
 
 void MGlobal::displayError(const MString& message) {
-  loom::postMessage(loom::MessageKind::Error, loom::toStdString(message));
+  loom::displayMessage(loom::MessageKind::Error, loom::toStdString(message));
 }

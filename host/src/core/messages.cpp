@@ -1,5 +1,7 @@
 #include "core/messages.h"
 
+#include "core/progress.h"
+
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -12,6 +14,7 @@ struct MessageLog {
   std::deque<Message> entries;
   std::size_t errorsPosted = 0;
   bool printed = true;
+  DisplayDecorator decorator = nullptr;
 };
 
 MessageLog& theLog() {
@@ -55,19 +58,48 @@ const char* messageKindName(MessageKind kind) {
   return "info";
 }
 
-std::string formatMessageLine(const Message& message) { return linePrefix(message.kind) + message.text; }
+std::string formatMessageLine(const Message& message) {
+  return linePrefix(message.kind) + message.context + message.text;
+}
 
-void postMessage(MessageKind kind, const std::string& text) {
+void postMessage(MessageKind kind, const std::string& text, const std::string& context) {
   MessageLog& log = theLog();
   std::lock_guard<std::mutex> lock(log.mutex);
-  log.entries.push_back(Message{kind, text});
+  log.entries.push_back(Message{kind, text, context});
   if (kind == MessageKind::Error) ++log.errorsPosted;
   if (log.entries.size() > kMessageLogLimit) log.entries.pop_front();
   if (log.printed) {
     const Message& message = log.entries.back();
     const std::string line = formatMessageLine(message) + (message.kind == MessageKind::Print ? "" : "\n");
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    const bool output = message.kind == MessageKind::Print || message.kind == MessageKind::Result ||
+                        message.kind == MessageKind::Echo;
+    if (output) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    } else {
+      // What was printed before comes first, also when both streams go to one place.
+      std::fflush(stdout);
+      clearProgressLine();
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
   }
+}
+
+void setDisplayDecorator(DisplayDecorator decorator) {
+  MessageLog& log = theLog();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.decorator = decorator;
+}
+
+void displayMessage(MessageKind kind, const std::string& text) {
+  DisplayDecorator decorator = nullptr;
+  {
+    MessageLog& log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    decorator = log.decorator;
+  }
+  std::string context;
+  if (decorator && !decorator(kind, text, context)) return;
+  postMessage(kind, text, context);
 }
 
 std::vector<Message> messages() {

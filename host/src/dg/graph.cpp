@@ -181,6 +181,7 @@ const PlugData* evaluate(Node& node, const PlugPath& path) {
 void markDirty(Node& node, const PlugPath& path) { dirtyTop(node, path, Scene::get().nextEpoch()); }
 
 void plugChanged(Node& node, const PlugPath& path) {
+  Scene::get().noteChange();
   const std::uint64_t epoch = Scene::get().nextEpoch();
   Node::AttrState& st = node.state(path.attr[0]);
   st.mark = epoch;
@@ -328,6 +329,7 @@ MStatus connect(Node& src, const PlugPath& srcPath, Node& dst, const PlugPath& d
 void restoreConnection(const ConnectionPtr& c) {
   // An end that is not in the scene (deleted, and its deletion not undone) cannot take the connection.
   if (!c->src->alive || !c->dst->alive) return;
+  Scene::get().noteChange();
   c->src->outputs.push_back(c);
   c->dst->inputs.push_back(c);
   // Array elements named by a connection exist from then on (numElements counts them).
@@ -345,6 +347,7 @@ namespace {
 void dropConnection(const ConnectionPtr& c) {
   // The destination keeps the last value it had through the connection.
   if (c->dst->alive) evaluate(*c->dst, c->dstPath);
+  Scene::get().noteChange();
   eraseConnection(c->src->outputs, c.get());
   eraseConnection(c->dst->inputs, c.get());
   if (c->dst->alive) {
@@ -553,6 +556,7 @@ MStatus reparent(Node& child, Node* parent, bool keepExistingParents, std::size_
     parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(at), &child);
     child.parents.push_back(parent);
   }
+  Scene::get().noteChange();
   markDirty(child, pathOf(builtins().parentMatrix));
   return MS::kSuccess;
 }
@@ -563,6 +567,7 @@ MStatus removeParent(Node& child, Node& parent) {
   if (child.parents.size() == 1 && child.isShape()) return MS::kInvalidParameter;
   child.parents.erase(at);
   parent.children.erase(std::remove(parent.children.begin(), parent.children.end(), &child), parent.children.end());
+  Scene::get().noteChange();
   markDirty(child, pathOf(builtins().parentMatrix));
   return MS::kSuccess;
 }

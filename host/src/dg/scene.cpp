@@ -47,6 +47,7 @@ std::string Scene::uniqueName(const std::string& wanted, const Node* self) const
 }
 
 void Scene::add(const NodePtr& node, const std::string& wantedName) {
+  ++changes_;
   node->name = uniqueName(wantedName);
   byName_[node->name] = node.get();
   // Keep creation order, also when an undo brings an old node back.
@@ -57,6 +58,7 @@ void Scene::add(const NodePtr& node, const std::string& wantedName) {
 }
 
 void Scene::remove(Node& node) {
+  ++changes_;
   auto named = byName_.find(node.name);
   if (named != byName_.end() && named->second == &node) byName_.erase(named);
   nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(), [&](const NodePtr& n) { return n.get() == &node; }),
@@ -65,6 +67,7 @@ void Scene::remove(Node& node) {
 }
 
 void Scene::setName(Node& node, const std::string& name) {
+  ++changes_;
   auto named = byName_.find(node.name);
   if (named != byName_.end() && named->second == &node) byName_.erase(named);
   node.name = name;

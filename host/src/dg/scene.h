@@ -39,6 +39,13 @@ class Scene {
   // Grows with every change that dirties anything: what a cache of values read from the graph is keyed on.
   std::uint64_t epoch() const { return epoch_; }
   std::uint64_t nextSerial() { return ++serial_; }
+  // Grows with every edit of the scene's contents (a node made, deleted, renamed or reparented, a stored
+  // value written, a connection made or broken), never with reads: whether the scene has unsaved changes
+  // is read off it.
+  std::uint64_t changeCount() const { return changes_; }
+  void noteChange() { ++changes_; }
+  // For an edit that was taken back at once and is no change to keep (a camera framed for one picture).
+  void restoreChangeCount(std::uint64_t count) { changes_ = count; }
 
   // Empties the scene (node types, callbacks and timers stay).
   void reset();
@@ -48,6 +55,7 @@ class Scene {
   std::unordered_map<std::string, Node*> byName_;
   std::uint64_t epoch_ = 0;
   std::uint64_t serial_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 // Starts a new, empty scene: what a test fixture calls before each case.

@@ -44,7 +44,7 @@ enum class NodeKind : std::uint8_t {
     Block,       // kids: statements
     Decl,        // kids: Declarator nodes
     Declarator,  // a declared variable: slot or global `name`, `type`; kids: `rows` size expressions, then
-                 // the initializer when `cols` is 1
+                 // the initializer when `cols` is 1; op Assign: declared at the prompt (set every time)
     ExprStmt,    // kids: expression
     If,          // kids: condition, then, [else]
     While,       // kids: condition, body

@@ -47,7 +47,7 @@ void eval(BuiltinCall& c) {
 void source(BuiltinCall& c) {
     const std::string name = c.args[0].asString();
     Interpreter& interp = c.evaluator.state().self;
-    const std::string path = interp.findScript(name);
+    const std::string path = interp.findSourceFile(name);
     if (path.empty()) c.evaluator.raise("Cannot find file \"" + name + "\" for source statement.");
     if (!interp.sourceFile(path)) c.evaluator.stopSilently();
 }

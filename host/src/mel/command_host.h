@@ -235,14 +235,24 @@ public:
     // given) receives the value of the last statement run: a command's or procedure's result, an
     // expression's value, or None. On failure `result` is left as it was.
     bool evaluate(const std::string& text, const std::string& sourceName = {}, Value* result = nullptr);
+    // Runs MEL text as typed at the prompt (the script editor): its top level is the global scope, so the
+    // variables and procedures it declares stay for the next text (see parsePromptText).
+    bool evaluatePrompt(const std::string& text, Value* result = nullptr);
 
-    // `source <name>`: runs a script file. A name without a directory is looked up on the script path,
-    // with ".mel" added when it has no extension.
+    // Ends every text being run at its next statement, without an error (`quit`); the runs report
+    // success. Nothing more runs until the outermost of them has returned.
+    void requestStop();
+
+    // `source <name>`: runs a script file. A name without a directory is looked up in the current folder,
+    // then on the script path, with ".mel" added when it has no extension.
     bool sourceFile(const std::string& nameOrPath);
     void setScriptPath(std::vector<std::string> directories);
     const std::vector<std::string>& scriptPath() const;
-    // The file `source name` would run, or empty when there is none.
+    // The script a procedure of that name would be sourced from: a path as given, or a bare name on the
+    // script path ("name.mel" when it has no extension); empty when there is none.
     std::string findScript(const std::string& name) const;
+    // The file `source name` runs: as findScript, but a name is looked for in the current folder first.
+    std::string findSourceFile(const std::string& name) const;
 
     // Procedures defined with `global proc`.
     bool procExists(const std::string& name) const;

@@ -77,6 +77,7 @@ Value Evaluator::runScript(const Script& script) {
     FrameGuard guard(*this, slots.data(), &script.sourceName);
     Value last;
     for (const NodePtr& statement : script.body->kids) {
+        if (state_.stopping) throw MelStop{};
         if (statement->kind == NodeKind::ExprStmt) {
             line_ = statement->line;
             last = eval(*statement->kids[0]);
@@ -97,6 +98,7 @@ Evaluator::Flow Evaluator::execBlock(const Node& n) {
 }
 
 Evaluator::Flow Evaluator::exec(const Node& n) {
+    if (state_.stopping) throw MelStop{};
     if (!stackHasRoom()) raise(kTooDeep);
     line_ = n.line;
     if (state_.stepBudget > 0 && --state_.stepsLeft < 0) raise("Interrupted: the text ran more statements than allowed");
@@ -242,7 +244,8 @@ void Evaluator::execDeclarator(const Node& d) {
             raise("Global variable \"$" + d.name + "\" is redeclared as " + Value::typeName(d.type) + "; it is " +
                   Value::typeName(g.value.type()));
         // A global keeps its value when it is declared again; its initializer applies only the first time.
-        if (isNew) {
+        // One declared at the prompt is set each time, as a local would be.
+        if (isNew || d.op == Op::Assign) {
             g.value = std::move(initial);
             if (hasInit) {
                 std::string error;

@@ -13,6 +13,8 @@ namespace loom::mel {
 
 // Thrown to stop evaluation; the message has been displayed already (or silenced by catchQuiet).
 struct MelError {};
+// Thrown to end every text being run, at once and without an error (`quit`); see Interpreter::requestStop.
+struct MelStop {};
 
 class Evaluator {
 public:

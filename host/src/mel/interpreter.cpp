@@ -14,6 +14,8 @@ namespace {
 // Past this many distinct texts the cache starts again, so that generated command lines cannot grow it
 // without bound.
 constexpr std::size_t kParseCacheLimit = 4096;
+// Texts longer than this are parsed each time they run.
+constexpr std::size_t kParseCacheTextLimit = 64 * 1024;
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
@@ -28,18 +30,36 @@ bool hasExtension(const std::string& name) {
 
 std::string bareName(const std::string& name) { return !name.empty() && name[0] == '$' ? name.substr(1) : name; }
 
+// Counts the runs in progress; when the outermost ends, a requested stop has done its work.
+class RunScope {
+public:
+    explicit RunScope(Interpreter::State& state) : state_(state) { ++state_.runDepth; }
+    ~RunScope() {
+        if (--state_.runDepth == 0) state_.stopping = false;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    Interpreter::State& state_;
+};
+
 }  // namespace
 
 // --- state -------------------------------------------------------------------------------------------
 
 std::shared_ptr<Script> Interpreter::State::parse(const std::string& text, const std::string& sourceName) {
+    // A large text (a scene file, a long script) is run once; keeping it as a key would only double it.
+    const bool cached = text.size() <= kParseCacheTextLimit;
     std::string key;
-    key.reserve(sourceName.size() + 1 + text.size());
-    key += sourceName;
-    key += '\n';
-    key += text;
-    auto found = parseCache.find(key);
-    if (found != parseCache.end()) return found->second;
+    if (cached) {
+        key.reserve(sourceName.size() + 1 + text.size());
+        key += sourceName;
+        key += '\n';
+        key += text;
+        auto found = parseCache.find(key);
+        if (found != parseCache.end()) return found->second;
+    }
     ParseError error;
     std::shared_ptr<Script> script = parseScript(text, sourceName, error);
     if (!script) {
@@ -51,6 +71,7 @@ std::shared_ptr<Script> Interpreter::State::parse(const std::string& text, const
         }
         return nullptr;
     }
+    if (!cached) return script;
     if (parseCache.size() >= kParseCacheLimit) parseCache.clear();
     parseCache.emplace(std::move(key), script);
     return script;
@@ -72,9 +93,29 @@ void Interpreter::State::defineProcs(const std::shared_ptr<Script>& script) {
     }
 }
 
-bool Interpreter::State::run(const std::string& text, const std::string& sourceName, Value* result) {
+std::shared_ptr<Script> Interpreter::State::parsePrompt(const std::string& text) {
+    // Not cached: what a name means depends on the globals declared so far.
+    const GlobalLookup knownGlobal = [this](const std::string& name, Value::Type& type) {
+        auto found = globals.find(name);
+        if (found == globals.end()) return false;
+        type = found->second->value.type();
+        return true;
+    };
+    ParseError error;
+    std::shared_ptr<Script> script = parsePromptText(text, knownGlobal, error);
+    if (!script && quietDepth == 0) {
+        CallContext where;
+        where.line = error.line;
+        out().error(where.location() + error.message);
+    }
+    return script;
+}
+
+bool Interpreter::State::run(const std::string& text, const std::string& sourceName, Value* result, bool prompt) {
+    if (stopping) return true;
     if (depth == 0) stepsLeft = stepBudget;
-    std::shared_ptr<Script> script = parse(text, sourceName);
+    RunScope running(*this);
+    std::shared_ptr<Script> script = prompt ? parsePrompt(text) : parse(text, sourceName);
     if (!script) return false;
     defineProcs(script);
     Evaluator evaluator(*this);
@@ -84,6 +125,8 @@ bool Interpreter::State::run(const std::string& text, const std::string& sourceN
         return true;
     } catch (const MelError&) {
         return false;
+    } catch (const MelStop&) {
+        return true;
     } catch (const std::exception& e) {
         // Out of memory and the like: the text fails, the host goes on.
         out().error((sourceName.empty() ? std::string() : "file: " + sourceName + ": ") + e.what());
@@ -106,6 +149,14 @@ bool Interpreter::evaluate(const std::string& text, const std::string& sourceNam
     return state_->run(text, sourceName, result);
 }
 
+bool Interpreter::evaluatePrompt(const std::string& text, Value* result) {
+    return state_->run(text, {}, result, true);
+}
+
+void Interpreter::requestStop() {
+    if (state_->runDepth > 0) state_->stopping = true;
+}
+
 void Interpreter::setScriptPath(std::vector<std::string> directories) { state_->scriptPath = std::move(directories); }
 const std::vector<std::string>& Interpreter::scriptPath() const { return state_->scriptPath; }
 
@@ -125,17 +176,31 @@ std::string Interpreter::findScript(const std::string& name) const {
     return {};
 }
 
+std::string Interpreter::findSourceFile(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isRegularFile(name)) return name;
+    if (!hasExtension(name) && isRegularFile(name + ".mel")) return name + ".mel";
+    return findScript(name);
+}
+
 bool Interpreter::sourceFile(const std::string& nameOrPath) {
-    const std::string path = findScript(nameOrPath);
+    const std::string path = findSourceFile(nameOrPath);
     std::ifstream in;
     if (!path.empty()) in.open(path, std::ios::binary);
     if (path.empty() || !in) {
         if (state_->quietDepth == 0) state_->out().error("Cannot find file \"" + nameOrPath + "\" for source statement.");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return state_->run(text.str(), path, nullptr);
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return state_->run(text, path, nullptr);
 }
 
 bool Interpreter::procExists(const std::string& name) const { return state_->globalProcs.count(name) != 0; }
@@ -148,6 +213,8 @@ std::string Interpreter::procSourceFile(const std::string& name) const {
 bool Interpreter::isBuiltin(const std::string& name) const { return BuiltinTable::instance().find(name) != nullptr; }
 
 bool Interpreter::callProc(const std::string& name, const std::vector<Value>& args, Value* result) {
+    if (state_->stopping) return true;
+    RunScope running(*state_);
     Evaluator evaluator(*state_);
     try {
         Value v = evaluator.callByName(name, args, 0);
@@ -155,6 +222,8 @@ bool Interpreter::callProc(const std::string& name, const std::vector<Value>& ar
         return true;
     } catch (const MelError&) {
         return false;
+    } catch (const MelStop&) {
+        return true;
     } catch (const std::exception& e) {
         state_->out().error(name + ": " + e.what());
         return false;

@@ -4,6 +4,7 @@
 
 #include "mel/ast.h"
 #include "mel/command_host.h"
+#include "mel/parser.h"
 
 #include <memory>
 #include <random>
@@ -69,6 +70,8 @@ struct Interpreter::State {
     std::vector<std::shared_ptr<Script>> retained;  // scripts that define procedures stay alive
 
     int depth = 0;       // nested procedure calls and evaluations, against runaway recursion
+    int runDepth = 0;    // texts and procedure calls being run from outside, one inside another
+    bool stopping = false;  // every text being run ends at its next statement (requestStop)
     int quietDepth = 0;  // > 0 inside catchQuiet
     long long stepBudget = 0;  // statements one outermost text may run; 0: no limit
     long long stepsLeft = 0;
@@ -77,10 +80,11 @@ struct Interpreter::State {
     MessageOutput& out() { return output ? *output : hostMessageOutput(); }
     // Parses (or finds in the cache) a text; null and an error displayed when it is not valid MEL.
     std::shared_ptr<Script> parse(const std::string& text, const std::string& sourceName);
+    std::shared_ptr<Script> parsePrompt(const std::string& text);
     // Makes a parsed script's global procedures visible.
     void defineProcs(const std::shared_ptr<Script>& script);
-    // Runs a text in a fresh top-level scope.
-    bool run(const std::string& text, const std::string& sourceName, Value* result);
+    // Runs a text in a fresh top-level scope (at the prompt: the global scope, see parsePromptText).
+    bool run(const std::string& text, const std::string& sourceName, Value* result, bool prompt = false);
 };
 
 }  // namespace loom::mel

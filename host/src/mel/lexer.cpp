@@ -67,6 +67,14 @@ Token Lexer::scanString(std::size_t pos) const {
     std::size_t i = pos + 1;
     const std::size_t n = source_.size();
     while (i < n && source_[i] != '"') {
+        // A run without quotes or escapes is taken whole (a scene file's mesh is one long string).
+        std::size_t end = i;
+        while (end < n && source_[end] != '"' && source_[end] != '\\') ++end;
+        if (end > i) {
+            value.append(source_.data() + i, end - i);
+            i = end;
+            continue;
+        }
         char c = source_[i];
         if (c == '\\' && i + 1 < n) {
             ++i;

@@ -66,7 +66,8 @@ struct FunctionScope {
 
 class Parser {
 public:
-    Parser(std::string_view text, const std::string& sourceName) : lex_(text), sourceName_(sourceName) {}
+    Parser(std::string_view text, const std::string& sourceName, const GlobalLookup* prompt = nullptr)
+        : lex_(text), sourceName_(sourceName), prompt_(prompt) {}
 
     std::shared_ptr<Script> parse() {
         auto script = std::make_shared<Script>();
@@ -143,6 +144,17 @@ private:
         return nullptr;
     }
 
+    // At the prompt, the top level (outside procedures) is the global scope.
+    bool atPromptTopLevel() const { return prompt_ != nullptr && fn_.proc == nullptr; }
+
+    // A variable the text has not declared: at the prompt's top level, a global declared earlier.
+    const VarInfo* findPromptGlobal(const std::string& name) {
+        Value::Type type = Value::Type::None;
+        if (!atPromptTopLevel() || !(*prompt_)(name, type)) return nullptr;
+        auto& top = fn_.blocks.front();
+        return &(top[name] = VarInfo{true, -1, type});
+    }
+
     VarInfo declareLocal(const std::string& name, Value::Type type) {
         auto& block = fn_.blocks.back();
         auto found = block.find(name);
@@ -202,7 +214,7 @@ private:
             }
             if (w == "proc") {
                 if (!topLevel) fail("Procedures can only be defined at the top level");
-                return procDefinition(false);
+                return procDefinition(prompt_ != nullptr);
             }
             if (isTypeName(w)) return declaration(false);
             if (w == "if") return ifStatement();
@@ -289,6 +301,11 @@ private:
                 d->cols = 1;  // has an initializer (the last kid)
             }
             if (global) {
+                declareGlobal(d->name, type);
+            } else if (atPromptTopLevel() && fn_.blocks.size() == 1) {
+                // Declared at the prompt: a global, set afresh each time the declaration runs.
+                d->flag = true;
+                d->op = Op::Assign;
                 declareGlobal(d->name, type);
             } else {
                 d->slot = declareLocal(d->name, type).slot;
@@ -420,6 +437,7 @@ private:
             auto n = std::make_unique<Node>(NodeKind::ForIn, startLine);
             const std::string name = tok_.text;
             const VarInfo* info = findVar(name);
+            if (!info) info = findPromptGlobal(name);
             VarInfo declared = info ? *info : declareLocal(name, Value::Type::None);
             n->kids.push_back(varNode(name, declared));
             advance();
@@ -513,8 +531,13 @@ private:
         n->name = tok_.text;
         calls_.push_back(n.get());
         std::size_t pos = afterName;
+        // A string read already as the token after an expression argument reads the same as a word: it is
+        // taken as it is rather than read again (a scene file's mesh is one long string).
+        Token ahead;
+        bool haveAhead = false;
         for (;;) {
-            Token t = lex_.scanCommandArg(pos);
+            Token t = haveAhead ? std::move(ahead) : lex_.scanCommandArg(pos);
+            haveAhead = false;
             if (t.kind == Token::Kind::End || t.isOp(";") || t.isOp("}") || t.isOp(")") ||
                 (inBackquote && t.kind == Token::Kind::Backquote)) {
                 tok_ = t;
@@ -545,7 +568,7 @@ private:
                 tok_ = t;
                 unexpected();
             } else {
-                tok_ = t;
+                tok_ = std::move(t);
                 arg.kind = CommandArgNode::Kind::Expr;
                 NodePtr e = postfix();
                 // `print "a" + $b;` concatenates: a '+' between expression arguments joins them.
@@ -559,6 +582,10 @@ private:
                 }
                 arg.expr = std::move(e);
                 pos = tok_.start;
+                if (tok_.kind == Token::Kind::String) {
+                    ahead = std::move(tok_);
+                    haveAhead = true;
+                }
             }
             n->args.push_back(std::move(arg));
         }
@@ -742,7 +769,7 @@ private:
         switch (tok_.kind) {
         case Token::Kind::Int: return literal(Value(int(tok_.number)));
         case Token::Kind::Float: return literal(Value(tok_.number));
-        case Token::Kind::String: return literal(Value(tok_.text));
+        case Token::Kind::String: return literal(Value(std::move(tok_.text)));
         case Token::Kind::Variable: return variable();
         case Token::Kind::Backquote: {
             advance();
@@ -771,10 +798,17 @@ private:
     NodePtr variable() {
         const std::string name = tok_.text;
         const VarInfo* info = findVar(name);
+        if (!info) info = findPromptGlobal(name);
         if (!info) {
             // A first plain assignment declares the variable with the type of its value.
             const Token next = lex_.scan(tok_.end);
             if (!next.isOp("=")) fail("\"$" + name + "\" is an undeclared variable");
+            if (atPromptTopLevel() && fn_.blocks.size() == 1) {
+                fn_.blocks.front()[name] = VarInfo{true, -1, Value::Type::None};
+                auto n = varNode(name, fn_.blocks.front()[name]);
+                advance();
+                return n;
+            }
             VarInfo declared = declareLocal(name, Value::Type::None);
             auto n = varNode(name, declared);
             advance();
@@ -873,6 +907,7 @@ private:
     FunctionScope fn_;
     std::vector<Node*> calls_;
     int depth_ = 0;
+    const GlobalLookup* prompt_ = nullptr;
 };
 
 }  // namespace
@@ -896,6 +931,17 @@ Node::~Node() {
 std::shared_ptr<Script> parseScript(std::string_view text, const std::string& sourceName, ParseError& error) {
     try {
         Parser parser(text, sourceName);
+        return parser.parse();
+    } catch (const SyntaxError& e) {
+        error.message = e.message;
+        error.line = e.line;
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Script> parsePromptText(std::string_view text, const GlobalLookup& knownGlobal, ParseError& error) {
+    try {
+        Parser parser(text, std::string(), &knownGlobal);
         return parser.parse();
     } catch (const SyntaxError& e) {
         error.message = e.message;

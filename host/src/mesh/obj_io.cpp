@@ -3,10 +3,13 @@
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
+#include "core/progress.h"
 #include "mesh/normals.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +95,8 @@ class Checker {
       ++lineNumber;
       Line line{p, eol};
       p = eol < end ? eol + 1 : end;
+      if ((lineNumber & 0xFFFF) == 0)
+        reportProgress(static_cast<std::uint64_t>(p - text.data()) / 64, text.size() / 64);
       if (!checkLine(line, error)) {
         error = name_ + ":" + std::to_string(lineNumber) + ": " + error;
         return false;
@@ -103,6 +108,20 @@ class Checker {
   const std::vector<int>& faceCounts() const { return counts_; }
   long long numCorners() const { return corners_; }
 
+  // The parts named by "o" and "g" statements and the part of each face (see ObjData); empty when none
+  // is named.
+  void takeParts(std::vector<std::string>& names, std::vector<int>& faceParts) {
+    names.clear();
+    faceParts.clear();
+    if (partNames_.empty()) return;
+    const bool unnamedFirst = std::find(faceParts_.begin(), faceParts_.end(), -1) != faceParts_.end();
+    if (unnamedFirst) names.push_back("");
+    names.insert(names.end(), partNames_.begin(), partNames_.end());
+    faceParts = std::move(faceParts_);
+    if (unnamedFirst)
+      for (int& p : faceParts) ++p;
+  }
+
  private:
   bool checkLine(Line& line, std::string& error) {
     if (line.done() || *line.at == '#') return true;
@@ -111,9 +130,24 @@ class Checker {
     if (keyword == "vt") return numbers(line, 2, 3, "a texture coordinate needs u and v", uvs_, error);
     if (keyword == "vn") return numbers(line, 3, 3, "a normal needs x, y and z", normals_, error);
     if (keyword == "f") return face(line, error);
+    if (keyword == "o" || keyword == "g") {
+      part(line);
+      return true;
+    }
     if (isIgnoredStatement(keyword)) return true;
     error = "unknown statement '" + keyword + "'";
     return false;
+  }
+
+  // "o name" and "g name": the faces that follow belong to that part (the rest of the line is its name).
+  void part(Line& line) {
+    line.skipBlanks();
+    const char* end = line.end;
+    while (end > line.at && isBlank(end[-1])) --end;
+    const std::string name(line.at, end);
+    auto [at, added] = partIds_.emplace(name, static_cast<int>(partNames_.size()));
+    if (added) partNames_.push_back(name);
+    currentPart_ = at->second;
   }
 
   bool numbers(Line& line, int least, int most, const char* tooFew, int& defined, std::string& error) {
@@ -204,6 +238,7 @@ class Checker {
       return false;
     }
     counts_.push_back(static_cast<int>(corner_.size()));
+    faceParts_.push_back(currentPart_);
     corners_ += static_cast<long long>(corner_.size());
     return true;
   }
@@ -213,6 +248,10 @@ class Checker {
   std::vector<int> counts_;
   std::vector<int> corner_;
   long long corners_ = 0;
+  std::vector<std::string> partNames_;
+  std::map<std::string, int> partIds_;
+  std::vector<int> faceParts_;
+  int currentPart_ = -1;
 };
 
 // The line of the index-th statement with this keyword (1-based), for errors found after parsing.
@@ -250,18 +289,27 @@ std::string fileName(const std::string& path) {
 
 // ---- writing ----
 
-// "%.9g" gives the shortest decimal text that reads back to the same float.
+// The shortest decimal text that reads back to the same float ("0.1", not "0.100000001").
+void appendNumber(std::string& out, float value) {
+  char buffer[32];
+  buffer[0] = ' ';
+  const std::to_chars_result end = std::to_chars(buffer + 1, buffer + sizeof buffer, value);
+  out.append(buffer, end.ptr);
+}
+
 void appendTriple(std::string& out, const char* keyword, const Vec3f& p) {
-  char buffer[96];
-  const int n = std::snprintf(buffer, sizeof buffer, "%s %.9g %.9g %.9g\n", keyword, double{p.x}, double{p.y},
-                              double{p.z});
-  out.append(buffer, static_cast<std::size_t>(n));
+  out += keyword;
+  appendNumber(out, p.x);
+  appendNumber(out, p.y);
+  appendNumber(out, p.z);
+  out += '\n';
 }
 
 void appendUv(std::string& out, float u, float v) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "vt %.9g %.9g\n", double{u}, double{v});
-  out.append(buffer, static_cast<std::size_t>(n));
+  out += "vt";
+  appendNumber(out, u);
+  appendNumber(out, v);
+  out += '\n';
 }
 
 std::vector<Vec3f> triples(const std::vector<tinyobj::real_t>& values) {
@@ -326,6 +374,7 @@ bool parseObj(const std::string& text, const std::string& name, ObjData& out, st
 
   ObjData data;
   data.counts = checker.faceCounts();
+  checker.takeParts(data.partNames, data.faceParts);
   const std::size_t corners = static_cast<std::size_t>(checker.numCorners());
   std::size_t gathered = 0;
   for (const tinyobj::shape_t& shape : reader.GetShapes()) gathered += shape.mesh.indices.size();
@@ -432,6 +481,18 @@ bool formatObj(const ObjData& data, std::string& text, std::string& error) {
     error = "a vertex, UV or normal is not a finite number";
     return false;
   }
+  const bool parts = !data.partNames.empty();
+  if (parts && data.faceParts.size() != data.counts.size()) {
+    error = "there are " + std::to_string(data.faceParts.size()) + " face parts for " +
+            std::to_string(data.counts.size()) + " faces";
+    return false;
+  }
+  for (const int p : data.faceParts) {
+    if (p < 0 || p >= static_cast<int>(data.partNames.size())) {
+      error = "part " + std::to_string(p) + " out of range";
+      return false;
+    }
+  }
 
   std::string out;
   out.reserve(data.points.size() * 40 + data.us.size() * 26 + data.normals.size() * 40 + n * 24);
@@ -441,7 +502,16 @@ bool formatObj(const ObjData& data, std::string& text, std::string& error) {
 
   int begin = 0;
   char corner[48];
-  for (const int count : data.counts) {
+  int part = -1;
+  for (std::size_t f = 0; f < data.counts.size(); ++f) {
+    const int count = data.counts[f];
+    if ((f & 0xFFFF) == 0) reportProgress(f, data.counts.size());
+    if (parts && data.faceParts[f] != part) {
+      part = data.faceParts[f];
+      out += "o " + (data.partNames[static_cast<std::size_t>(part)].empty() ? std::string("default")
+                                                                            : data.partNames[static_cast<std::size_t>(part)]);
+      out += '\n';
+    }
     const bool uvs = faceHasAll(data.uvIds, begin, count);
     const bool normals = faceHasAll(data.normalIds, begin, count);
     out += 'f';
@@ -539,6 +609,108 @@ ObjData fromMesh(const Mesh& mesh) {
     }
   }
   return data;
+}
+
+namespace {
+
+// New ids for the ids marked used, in the file's order, so that a part written alone reads back with the
+// same ids; -1 for the others.
+std::vector<int> compactIds(const std::vector<char>& used) {
+  std::vector<int> map(used.size(), -1);
+  int next = 0;
+  for (std::size_t i = 0; i < used.size(); ++i)
+    if (used[i]) map[i] = next++;
+  return map;
+}
+
+}  // namespace
+
+std::vector<ObjPart> splitParts(ObjData data) {
+  if (data.partNames.size() <= 1) {
+    std::vector<ObjPart> whole(1);
+    whole[0].name = data.partNames.empty() ? std::string() : data.partNames[0];
+    whole[0].data = std::move(data);
+    whole[0].data.partNames.clear();
+    whole[0].data.faceParts.clear();
+    return whole;
+  }
+  std::vector<ObjPart> parts;
+  std::vector<int> faceOffsets(data.counts.size() + 1, 0);
+  for (std::size_t f = 0; f < data.counts.size(); ++f) faceOffsets[f + 1] = faceOffsets[f] + data.counts[f];
+  for (std::size_t p = 0; p < data.partNames.size(); ++p) {
+    std::vector<char> usedPoints(data.points.size(), 0), usedUvs(data.us.size(), 0), usedNormals(data.normals.size(), 0);
+    bool any = false;
+    for (std::size_t f = 0; f < data.counts.size(); ++f) {
+      if (data.faceParts[f] != static_cast<int>(p)) continue;
+      any = true;
+      for (int c = faceOffsets[f]; c < faceOffsets[f + 1]; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        usedPoints[static_cast<std::size_t>(data.connects[i])] = 1;
+        if (!data.uvIds.empty() && data.uvIds[i] >= 0) usedUvs[static_cast<std::size_t>(data.uvIds[i])] = 1;
+        if (!data.normalIds.empty() && data.normalIds[i] >= 0)
+          usedNormals[static_cast<std::size_t>(data.normalIds[i])] = 1;
+      }
+    }
+    if (!any) continue;
+    const std::vector<int> pointMap = compactIds(usedPoints), uvMap = compactIds(usedUvs),
+                           normalMap = compactIds(usedNormals);
+    ObjPart part;
+    part.name = data.partNames[p];
+    ObjData& out = part.data;
+    for (std::size_t i = 0; i < usedPoints.size(); ++i)
+      if (usedPoints[i]) out.points.push_back(data.points[i]);
+    for (std::size_t i = 0; i < usedUvs.size(); ++i) {
+      if (!usedUvs[i]) continue;
+      out.us.push_back(data.us[i]);
+      out.vs.push_back(data.vs[i]);
+    }
+    for (std::size_t i = 0; i < usedNormals.size(); ++i)
+      if (usedNormals[i]) out.normals.push_back(data.normals[i]);
+    for (std::size_t f = 0; f < data.counts.size(); ++f) {
+      if (data.faceParts[f] != static_cast<int>(p)) continue;
+      out.counts.push_back(data.counts[f]);
+      for (int c = faceOffsets[f]; c < faceOffsets[f + 1]; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c);
+        out.connects.push_back(pointMap[static_cast<std::size_t>(data.connects[i])]);
+        if (!out.us.empty()) {
+          const int uv = data.uvIds.empty() ? -1 : data.uvIds[i];
+          out.uvIds.push_back(uv < 0 ? -1 : uvMap[static_cast<std::size_t>(uv)]);
+        }
+        if (!out.normals.empty()) {
+          const int n = data.normalIds.empty() ? -1 : data.normalIds[i];
+          out.normalIds.push_back(n < 0 ? -1 : normalMap[static_cast<std::size_t>(n)]);
+        }
+      }
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+void appendPart(ObjData& whole, const ObjData& part, const std::string& name) {
+  const int pointBase = static_cast<int>(whole.points.size());
+  const int uvBase = static_cast<int>(whole.us.size());
+  const int normalBase = static_cast<int>(whole.normals.size());
+  const std::size_t cornersBefore = whole.connects.size();
+  whole.points.insert(whole.points.end(), part.points.begin(), part.points.end());
+  whole.us.insert(whole.us.end(), part.us.begin(), part.us.end());
+  whole.vs.insert(whole.vs.end(), part.vs.begin(), part.vs.end());
+  whole.normals.insert(whole.normals.end(), part.normals.begin(), part.normals.end());
+  whole.counts.insert(whole.counts.end(), part.counts.begin(), part.counts.end());
+  for (const int v : part.connects) whole.connects.push_back(v + pointBase);
+  // Ids per corner: a part without UVs (or normals) beside one with them names none on its corners.
+  auto appendIds = [&](std::vector<int>& ids, const std::vector<int>& own, int base, bool anyDefined) {
+    if (ids.empty() && !anyDefined) return;
+    ids.resize(cornersBefore, -1);
+    for (std::size_t i = 0; i < part.connects.size(); ++i) {
+      const int id = own.empty() ? -1 : own[i];
+      ids.push_back(id < 0 ? -1 : id + base);
+    }
+  };
+  appendIds(whole.uvIds, part.uvIds, uvBase, !part.uvIds.empty());
+  appendIds(whole.normalIds, part.normalIds, normalBase, !part.normalIds.empty());
+  whole.partNames.push_back(name);
+  whole.faceParts.insert(whole.faceParts.end(), part.counts.size(), static_cast<int>(whole.partNames.size()) - 1);
 }
 
 }  // namespace loom::mesh

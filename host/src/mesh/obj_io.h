@@ -7,9 +7,9 @@
 
 namespace loom::mesh {
 
-// The contents of a Wavefront OBJ file as plain arrays, polygons kept as polygons. Every group and object
-// of the file goes into one mesh, faces in file order. Unreferenced vertices are kept, so that vertex ids
-// are the file's (less one).
+// The contents of a Wavefront OBJ file as plain arrays, polygons kept as polygons, faces in file order, with
+// the object or group each face belongs to. Unreferenced vertices are kept, so that vertex ids are the
+// file's (less one); splitParts() makes one mesh's worth of data per object.
 struct ObjData {
   std::vector<Vec3f> points;
   std::vector<int> counts;    // corners per face
@@ -24,6 +24,12 @@ struct ObjData {
   std::vector<Vec3f> normals;
   std::vector<int> normalIds;
 
+  // The objects and groups the file names ("o" and "g" statements), in order of first appearance, and per
+  // face the index of the one it follows; both empty when the file names none. A face before the first
+  // statement belongs to a part named "". A name used again continues its part.
+  std::vector<std::string> partNames;
+  std::vector<int> faceParts;
+
   bool hasUVs() const { return !us.empty(); }
   bool hasNormals() const { return !normals.empty(); }
 };
@@ -37,9 +43,10 @@ struct ObjData {
 bool parseObj(const std::string& text, const std::string& name, ObjData& out, std::string& error);
 bool readObj(const std::string& path, ObjData& out, std::string& error);
 
-// Writes with "%.9g", so every float reads back to the same bits. Corners are written as v, v/vt, v//vn or
-// v/vt/vn according to what each has. Fails (with the reason) on inconsistent arrays or when the file
-// cannot be written; an existing file is replaced only by a complete one.
+// Writes every number as the shortest text that reads back to the same float. Corners are written as v,
+// v/vt, v//vn or v/vt/vn according to what each has; an "o" statement starts each part. Fails (with the
+// reason) on inconsistent arrays or when the file cannot be written; an existing file is replaced only by
+// a complete one.
 bool formatObj(const ObjData& data, std::string& text, std::string& error);
 bool writeObj(const std::string& path, const ObjData& data, std::string& error);
 
@@ -49,5 +56,17 @@ bool writeObj(const std::string& path, const ObjData& data, std::string& error);
 // normal, and so come back locked.
 bool toMesh(const ObjData& data, Mesh& out, std::string& error);
 ObjData fromMesh(const Mesh& mesh);
+
+// The parts of a file as data of their own, each with the vertices, UVs and normals its faces use (in the
+// file's order), and their names. A file of one part (or none) comes back whole, unreferenced vertices
+// and all.
+struct ObjPart {
+  std::string name;
+  ObjData data;
+};
+std::vector<ObjPart> splitParts(ObjData data);
+
+// Appends `part` to `whole` as a part of its own named `name`, its ids moved past what `whole` holds.
+void appendPart(ObjData& whole, const ObjData& part, const std::string& name);
 
 }  // namespace loom::mesh

@@ -6,6 +6,7 @@
 #include <maya/MDistance.h>
 #include <maya/MSyntax.h>
 
+#include "core/progress.h"
 #include "dg/mesh_shape.h"
 #include "polycmds/poly_commands.h"
 #include "polycmds/poly_edits.h"
@@ -74,6 +75,7 @@ MStatus nodeNameFlag(HostCall& call, std::string& name) {
 namespace {
 
 MStatus modifierCommand(HostCall& call, const PolyOp& op) {
+  const ProgressTask task(op.command);  // a smooth of a large mesh shows how far it has come
   std::string name;
   if (!nodeNameFlag(call, name)) return MS::kFailure;
   std::vector<PolyTarget> targets;

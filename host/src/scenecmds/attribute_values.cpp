@@ -119,19 +119,6 @@ std::string quote(const std::string& s) {
 
 std::string numberWord(double v) { return mel::formatFloat(v); }
 
-std::vector<std::string> splitWords(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    std::size_t end = at;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    if (end > at) words.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 }  // namespace
 
 bool isLinear(const dg::Attribute& attr) {
@@ -261,11 +248,8 @@ bool writePlugWords(const NamedPlug& plug, const std::string& type, const std::v
       auto m = std::make_shared<mesh::Mesh>();
       // Scene files give the mesh as one quoted word: far cheaper for the interpreter than a word per number.
       if (words.size() == 1) {
-        const std::vector<std::string> split = splitWords(words[0]);
-        std::size_t inner = 0;
-        if (!meshFromWords(split, inner, *m, error)) return false;
-        if (inner != split.size()) {
-          error = "Too many values in the mesh data of " + plugName(node, plug.path);
+        if (!meshFromText(words[0], *m, error)) {
+          error += " (" + plugName(node, plug.path) + ")";
           return false;
         }
         at = 1;

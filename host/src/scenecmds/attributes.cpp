@@ -9,7 +9,11 @@
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
 
+#include <maya/MDistance.h>
+
 #include "cmd/host_command.h"
+#include "dg/builtins.h"
+#include "dg/mesh_shape.h"
 #include "cmd/syntax_schema.h"
 #include "dg/scene.h"
 #include "scenecmds/attribute_values.h"
@@ -137,7 +141,80 @@ MStatus setAttrCommand(HostCall& call) {
 
 // --- getAttr --------------------------------------------------------------------------------------------
 
+// A mesh's points read as attributes: "pCube1.vtx[3]", "pCubeShape1.vt[0:2]", "pCube1.vtx" (all of them).
+// vtx gives where the vertices are (tweaks included), vt (vrts) the shape's own positions without its pnts
+// tweaks; object space, in the scene unit.
+struct MeshPointsPlug {
+  dg::Node* shape = nullptr;
+  bool tweaked = true;
+  bool whole = false;
+  int first = 0;
+  int last = 0;
+};
+
+bool meshPointsPlug(const std::string& text, MeshPointsPlug& out) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return false;
+  std::string attr = text.substr(dot + 1);
+  std::string index;
+  if (const std::size_t open = attr.find('['); open != std::string::npos) {
+    if (attr.back() != ']') return false;
+    index = attr.substr(open + 1, attr.size() - open - 2);
+    attr = attr.substr(0, open);
+  }
+  if (attr != "vtx" && attr != "vt" && attr != "vrts") return false;
+  dg::Node* node = findNode(text.substr(0, dot));
+  out.shape = node ? shapeOf(*node, MFn::kMesh) : nullptr;
+  if (!out.shape || (node != out.shape && node->findAttribute(attr))) return false;
+  out.tweaked = attr == "vtx";
+  out.whole = index.empty() || index == "*" || index == ":";
+  if (out.whole) return true;
+  const std::size_t colon = index.find(':');
+  try {
+    std::size_t used = 0;
+    out.first = std::stoi(index, &used);
+    out.last = colon == std::string::npos ? out.first : std::stoi(index.substr(colon + 1));
+    if (colon == std::string::npos && used != index.size()) return false;
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+MStatus getMeshPoints(HostCall& call, const MeshPointsPlug& plug) {
+  auto m = dg::shapeOutputMesh(*plug.shape);
+  if (!m) return call.error("No mesh in " + plug.shape->name);
+  const int first = plug.whole ? 0 : plug.first;
+  const int last = plug.whole ? m->numVertices() - 1 : plug.last;
+  if (first < 0 || last < first || last >= m->numVertices())
+    return call.error("Vertex index out of range: " + call.objects()[0] + " (the mesh has " +
+                      std::to_string(m->numVertices()) + " vertices)");
+  if (call.args().isFlagSet("s")) {
+    call.setResult(mel::Value(last - first + 1));
+    return MS::kSuccess;
+  }
+  const double ui = 1.0 / MDistance(1.0, MDistance::uiUnit()).as(MDistance::kCentimeters);
+  const dg::Attribute* pnts = dg::builtins().pnts;
+  const dg::PlugData* tweaks = plug.tweaked ? nullptr : dg::evaluate(*plug.shape, dg::pathOf(pnts));
+  std::vector<double> out;
+  out.reserve(static_cast<std::size_t>(last - first + 1) * 3);
+  for (int v = first; v <= last; ++v) {
+    const mesh::Vec3f& p = m->point(v);
+    double xyz[3] = {p.x, p.y, p.z};
+    if (tweaks) {
+      auto at = tweaks->elements.find(v);
+      for (int i = 0; at != tweaks->elements.end() && i < 3 && i < static_cast<int>(at->second.children.size()); ++i)
+        xyz[i] -= dg::numberOf(&at->second.children[static_cast<std::size_t>(i)], *pnts->children[static_cast<std::size_t>(i)]);
+    }
+    out.insert(out.end(), {xyz[0] * ui, xyz[1] * ui, xyz[2] * ui});
+  }
+  call.setResult(mel::Value(out));
+  return MS::kSuccess;
+}
+
 MStatus getAttrCommand(HostCall& call) {
+  MeshPointsPlug points;
+  if (meshPointsPlug(call.objects()[0], points)) return getMeshPoints(call, points);
   NamedPlug plug;
   if (!plugOrError(call, call.objects()[0], plug)) return MS::kFailure;
   const dg::Attribute& attr = *plug.leaf();

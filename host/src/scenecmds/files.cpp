@@ -1,5 +1,7 @@
 // The file command and scene files: new, rename, save, open, and the scene name; OBJ import and export go
 // to obj_files.cpp.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -11,6 +13,7 @@
 #include "cmd/host_command.h"
 #include "cmd/host_state.h"
 #include "dg/builtins.h"
+#include "core/progress.h"
 #include "dg/scene.h"
 #include "scenecmds/attribute_values.h"
 #include "scenecmds/scene_commands.h"
@@ -18,6 +21,7 @@
 #include "scenecmds/scene_files.h"
 #include "scenecmds/scene_names.h"
 #include "scenecmds/selection.h"
+#include "scenecmds/set_membership.h"
 
 namespace loom::scenecmds {
 
@@ -128,6 +132,18 @@ bool storable(const dg::Node& node, const dg::Attribute* top) {
 const std::string& sceneName() { return storedSceneName(); }
 void setSceneName(const std::string& path) { storedSceneName() = path; }
 
+namespace {
+
+std::uint64_t& savedChangeMark() {
+  static std::uint64_t mark = 0;
+  return mark;
+}
+
+}  // namespace
+
+void markSceneSaved() { savedChangeMark() = dg::Scene::get().changeCount(); }
+bool sceneModified() { return dg::Scene::get().changeCount() != savedChangeMark(); }
+
 std::string sceneText(std::string* problem) {
   std::string firstProblem;
   std::ostringstream out;
@@ -174,6 +190,7 @@ std::string sceneText(std::string* problem) {
 }
 
 bool saveScene(const std::string& path, std::string& error) {
+  const ProgressTask task("Saving " + path);
   std::string problem;
   const std::string text = sceneText(&problem);
   // Such a file could not be opened again: nothing is written.
@@ -196,56 +213,248 @@ bool saveScene(const std::string& path, std::string& error) {
     std::remove(temporary.c_str());
     return false;
   }
-  return true;
-}
-
-bool openScene(const std::string& path, std::string& error) {
-  std::ifstream probe(path);
-  if (!probe) {
-    error = "Cannot open " + path + ": no such file";
-    return false;
-  }
-  cmd::UndoQueue& queue = cmd::hostState().undoQueue();
-  const bool recording = queue.enabled();
-  const MDistance::Unit unit = MDistance::uiUnit();
-  const std::vector<std::string> selection = activeSelectionNames();
-  // Set the open scene aside whole (deletion records keep every node as it was), load into the emptied
-  // scene, and bring the old one back if the file fails.
-  DeletionLog aside;
-  for (const dg::NodePtr& n : std::vector<dg::NodePtr>(dg::Scene::get().nodes()))
-    if (n->alive) aside.remove(*n);
-  queue.setEnabled(false, false);
-  const bool loaded = bool(MGlobal::sourceFile(MString(path.c_str())));
-  queue.setEnabled(recording, false);
-  if (!loaded) {
-    DeletionLog partial;
-    for (const dg::NodePtr& n : std::vector<dg::NodePtr>(dg::Scene::get().nodes()))
-      if (n->alive) partial.remove(*n);
-    aside.undo();
-    MDistance::setUIUnit(unit);
-    replaceActiveSelection(selection);
-    error = "Cannot open " + path + ": the file has errors; the scene is unchanged";
-    return false;
-  }
-  queue.flush();
-  setSceneName(path);
+  markSceneSaved();
   return true;
 }
 
 namespace {
 
+// What the scene held before a file was run into it: set aside whole (deletion records keep every node as
+// it was), with the unit and the selection, to be put back.
+class SceneAside {
+ public:
+  SceneAside() : unit_(MDistance::uiUnit()), selection_(activeSelectionNames()) {
+    for (const dg::NodePtr& n : std::vector<dg::NodePtr>(dg::Scene::get().nodes()))
+      if (n->alive) nodes_.remove(*n);
+  }
+  // Runs the scene file into the emptied scene with undo off; on failure takes out what it made and
+  // brings the old scene back.
+  bool load(const std::string& path, std::string& error) {
+    cmd::UndoQueue& queue = cmd::hostState().undoQueue();
+    const bool recording = queue.enabled();
+    queue.setEnabled(false, false);
+    const bool loaded = bool(MGlobal::sourceFile(MString(path.c_str())));
+    queue.setEnabled(recording, false);
+    if (loaded) return true;
+    DeletionLog partial;
+    for (const dg::NodePtr& n : std::vector<dg::NodePtr>(dg::Scene::get().nodes()))
+      if (n->alive) partial.remove(*n);
+    restore();
+    error = "Cannot open " + path + ": the file has errors; the scene is unchanged";
+    return false;
+  }
+  void restore() {
+    nodes_.undo();
+    MDistance::setUIUnit(unit_);
+    replaceActiveSelection(selection_);
+  }
+  std::set<std::string> names() const {
+    std::set<std::string> out;
+    for (const dg::NodePtr& n : nodes_.removedNodes()) out.insert(n->name);
+    return out;
+  }
+
+ private:
+  DeletionLog nodes_;
+  MDistance::Unit unit_;
+  std::vector<std::string> selection_;
+};
+
+bool fileExists(const std::string& path) { return bool(std::ifstream(path)); }
+
+// A name for an imported node that clashes with one in the scene: the prefix (the file's base name when
+// none is given) in front, and a number after when that is taken too.
+std::string importedName(const std::string& name, const std::string& prefix, const std::set<std::string>& taken) {
+  const std::string base = prefix + "_" + name;
+  std::string candidate = base;
+  for (int n = 1; taken.count(candidate) || dg::Scene::get().findByName(candidate); ++n)
+    candidate = base + std::to_string(n);
+  return candidate;
+}
+
+std::string baseNameOf(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  base = base.substr(0, base.find('.'));
+  std::string name;
+  for (char c : base) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) ? "scene_" + name : name;
+}
+
+}  // namespace
+
+bool openScene(const std::string& path, std::string& error) {
+  if (!fileExists(path)) {
+    error = "Cannot open " + path + ": no such file";
+    return false;
+  }
+  const ProgressTask task("Opening " + path);
+  SceneAside aside;
+  if (!aside.load(path, error)) return false;
+  cmd::hostState().undoQueue().flush();
+  setSceneName(path);
+  markSceneSaved();
+  return true;
+}
+
+bool importScene(const std::string& path, const std::string& prefix, std::vector<dg::NodePtr>& made,
+                 std::string& error) {
+  if (!fileExists(path)) {
+    error = "Cannot import " + path + ": no such file";
+    return false;
+  }
+  const ProgressTask task("Importing " + path);
+  SceneAside aside;
+  if (!aside.load(path, error)) {
+    error = "Cannot import " + path + ": the file has errors; the scene is unchanged";
+    return false;
+  }
+  // The file's own default nodes (cameras, the shading group) give way to the scene's; its meshes join
+  // the scene's shading group instead.
+  const std::set<std::string>& defaults = defaultNodeNames();
+  std::vector<dg::NodePtr> shaded;
+  std::vector<dg::Node*> dropped;
+  for (const dg::NodePtr& n : dg::Scene::get().nodes()) {
+    if (!n->alive || !defaults.count(n->name)) continue;
+    dropped.push_back(n.get());
+    if (n->hasFn(MFn::kSet))
+      for (const dg::ConnectionPtr& c : n->inputs) shaded.push_back(c->src->shared_from_this());
+  }
+  for (dg::Node* n : dropped) {
+    dg::Deletion ignored;
+    if (n->alive) dg::deleteNode(*n, ignored);
+  }
+  const std::set<std::string> taken = aside.names();
+  const std::string clashPrefix = prefix.empty() ? baseNameOf(path) : prefix;
+  made.clear();
+  for (const dg::NodePtr& n : std::vector<dg::NodePtr>(dg::Scene::get().nodes())) {
+    if (!n->alive) continue;
+    if (taken.count(n->name)) dg::renameNode(*n, importedName(n->name, clashPrefix, taken), nullptr);
+    made.push_back(n);
+  }
+  aside.restore();
+  for (const dg::NodePtr& member : shaded)
+    if (member->alive) addToDefaultShadingGroup(*member);
+  return true;
+}
+
+namespace {
+
+enum class FileKind { Obj, Scene };
+
+// The kind of a file from -type, else from its extension, else from its first line.
+bool fileKindOf(const std::string& path, const MArgDatabase& args, FileKind& kind, std::string& error) {
+  if (args.isFlagSet("type")) {
+    const std::string type = args.flagArgumentString("type", 0).asChar();
+    if (type == "OBJ" || type == "OBJexport") kind = FileKind::Obj;
+    else if (type == "loomScene" || type == "mayaAscii") kind = FileKind::Scene;
+    else return error = "Unknown file type: " + type, false;
+    return true;
+  }
+  const std::size_t dot = path.find_last_of('.');
+  std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "obj") kind = FileKind::Obj;
+  else if (extension == "loom" || extension == "ma") kind = FileKind::Scene;
+  else {
+    std::string first;
+    std::ifstream in(path);
+    std::getline(in, first);
+    kind = first.rfind("// loom scene", 0) == 0 ? FileKind::Scene : FileKind::Obj;
+  }
+  return true;
+}
+
+MStatus refuseUnsaved(HostCall& call) {
+  return call.error("The scene has unsaved changes: save it, or use -force to discard them");
+}
+
+MStatus importCommand(HostCall& call, const std::string& path) {
+  const MArgDatabase& args = call.args();
+  if (path.empty()) return call.error("No file given to import");
+  FileKind kind = FileKind::Obj;
+  std::string why;
+  if (!fileKindOf(path, args, kind, why)) return call.error(why);
+  const std::string prefix = args.isFlagSet("rpr") ? args.flagArgumentString("rpr", 0).asChar() : "";
+  if (!prefix.empty() && !dg::isValidNodeName(prefix)) return call.error("Invalid name: " + prefix);
+  if (kind == FileKind::Obj) {
+    const ProgressTask task("Importing " + path);
+    auto made = std::make_shared<ImportedMesh>();
+    if (!importObj(path, prefix, *made, why)) return call.error(why);
+    call.setResult(mel::Value(made->transforms));
+    call.setUndo([made] { unimport(*made); },
+                 [made, path, prefix] {
+                   std::string ignored;
+                   importObj(path, prefix, *made, ignored);
+                 });
+    return MS::kSuccess;
+  }
+  std::vector<dg::NodePtr> made;
+  if (!importScene(path, prefix, made, why)) return call.error(why);
+  std::vector<std::string> transforms;
+  std::vector<dg::NodePtr> tops;
+  for (const dg::NodePtr& n : made) {
+    if (n->isDag() && !n->parents.empty()) continue;
+    tops.push_back(n);
+    if (n->isDag()) transforms.push_back(n->name);
+  }
+  call.setResult(mel::Value(transforms));
+  auto log = std::make_shared<DeletionLog>();
+  call.setUndo(
+      [log, tops] {
+        *log = DeletionLog();
+        for (const dg::NodePtr& n : tops)
+          if (n->alive) log->remove(*n);
+      },
+      [log] { log->undo(); });
+  return MS::kSuccess;
+}
+
+MStatus exportCommand(HostCall& call, const std::string& path, bool selected) {
+  const MArgDatabase& args = call.args();
+  if (path.empty()) return call.error("No file given to export to");
+  if (args.isFlagSet("type")) {
+    const std::string type = args.flagArgumentString("type", 0).asChar();
+    if (type != "OBJexport" && type != "OBJ") return call.error("Unknown export type: " + type);
+  }
+  if (!args.isFlagSet("f") && fileExists(path))
+    return call.error(path + " already exists: use -force to overwrite it");
+  std::vector<std::string> meshes;
+  if (selected) {
+    for (const std::string& s : activeSelectionNames()) {
+      ComponentRange range;
+      const std::string object = splitComponent(s, range) ? range.object : s;
+      if (std::find(meshes.begin(), meshes.end(), object) == meshes.end()) meshes.push_back(object);
+    }
+    if (meshes.empty()) return call.error("Nothing selected to export");
+  } else {
+    for (const dg::NodePtr& n : dg::Scene::get().nodes())
+      if (n->hasFn(MFn::kMesh) && written(*n)) meshes.push_back(n->name);
+  }
+  std::string why;
+  const ProgressTask task("Exporting " + path);
+  if (!exportObj(path, meshes, why)) return call.error(why);
+  call.setResult(mel::Value(path));
+  return MS::kSuccess;
+}
+
 MStatus fileCommand(HostCall& call) {
   const MArgDatabase& args = call.args();
   const std::vector<std::string>& objects = call.objects();
   const std::string path = objects.empty() ? "" : objects[0];
+  const bool force = args.isFlagSet("f");
   if (call.isQuery()) {
     if (args.isFlagSet("sn")) {
       call.setResult(mel::Value(sceneName()));
       return MS::kSuccess;
     }
+    if (args.isFlagSet("mf")) {
+      call.setResult(mel::Value(sceneModified() ? 1 : 0));
+      return MS::kSuccess;
+    }
     return call.error("Nothing to query");
   }
   if (args.isFlagSet("new")) {
+    if (!force && sceneModified()) return refuseUnsaved(call);
     newScene();
     setSceneName("");
     return MS::kSuccess;
@@ -267,55 +476,34 @@ MStatus fileCommand(HostCall& call) {
   }
   if (args.isFlagSet("o")) {
     if (path.empty()) return call.error("No file given to open");
+    if (!fileExists(path)) return call.error("Cannot open " + path + ": no such file");
+    if (!force && sceneModified()) return refuseUnsaved(call);
     std::string why;
     if (!openScene(path, why)) return call.error(why);
     call.setResult(mel::Value(path));
     return MS::kSuccess;
   }
-  if (args.isFlagSet("i")) {
-    if (path.empty()) return call.error("No file given to import");
-    if (args.isFlagSet("type")) {
-      const std::string type = args.flagArgumentString("type", 0).asChar();
-      if (type != "OBJ") return call.error("Unknown import type: " + type);
-    }
-    const std::string prefix = args.isFlagSet("rpr") ? args.flagArgumentString("rpr", 0).asChar() : "";
-    if (!prefix.empty() && !dg::isValidNodeName(prefix)) return call.error("Invalid name: " + prefix);
-    auto made = std::make_shared<ImportedMesh>();
-    std::string why;
-    if (!importObj(path, prefix, *made, why)) return call.error(why);
-    call.setResult(mel::Value(std::vector<std::string>{made->transform}));
-    call.setUndo([made] { unimport(*made); },
-                 [made, path, prefix] {
-                   std::string ignored;
-                   importObj(path, prefix, *made, ignored);
-                 });
-    return MS::kSuccess;
-  }
-  const bool exportAll = args.isFlagSet("ea") || args.isFlagSet("ex");
-  const bool exportSelected = args.isFlagSet("es");
-  if (exportAll || exportSelected) {
-    if (path.empty()) return call.error("No file given to export to");
-    if (args.isFlagSet("type")) {
-      const std::string type = args.flagArgumentString("type", 0).asChar();
-      if (type != "OBJexport" && type != "OBJ") return call.error("Unknown export type: " + type);
-    }
-    std::vector<std::string> meshes;
-    if (exportSelected) {
-      for (const std::string& s : activeSelectionNames()) {
-        ComponentRange range;
-        meshes.push_back(splitComponent(s, range) ? range.object : s);
-      }
-      if (meshes.empty()) return call.error("Nothing selected to export");
-    } else {
-      for (const dg::NodePtr& n : dg::Scene::get().nodes())
-        if (n->hasFn(MFn::kMesh) && written(*n)) meshes.push_back(n->name);
-    }
-    std::string why;
-    if (!exportObj(path, meshes, why)) return call.error(why);
-    call.setResult(mel::Value(path));
-    return MS::kSuccess;
-  }
+  if (args.isFlagSet("i")) return importCommand(call, path);
+  if (args.isFlagSet("ea") || args.isFlagSet("ex") || args.isFlagSet("es"))
+    return exportCommand(call, path, args.isFlagSet("es"));
   return call.error("Nothing to do: use -new, -open, -save, -rename, -import or -export");
+}
+
+// quit: ends the program once the text running now has stopped. Like -new and -open it keeps unsaved
+// changes unless forced, except in batch mode, where nobody could be asked.
+MStatus quitCommand(HostCall& call) {
+  const MArgDatabase& args = call.args();
+  int code = 0;
+  if (args.isFlagSet("ec")) {
+    code = args.flagArgumentInt("ec", 0);
+    if (code < 0 || code > 255) return call.error("-exitCode takes a number from 0 to 255");
+  }
+  const bool batch = MGlobal::mayaState() == MGlobal::kBatch;
+  if (!args.isFlagSet("f") && !batch && sceneModified())
+    return call.error("The scene has unsaved changes: save it, or use quit -force to discard them");
+  cmd::hostState().requestQuit(code);
+  cmd::hostState().interpreter().requestStop();
+  return MS::kSuccess;
 }
 
 }  // namespace
@@ -339,7 +527,13 @@ void installFileCommands(cmd::CommandRegistry& registry) {
   file.addFlag("op", "options", MSyntax::kString);
   file.addFlag("pr", "preserveReferences");
   file.addFlag("sn", "sceneName");
+  file.addFlag("mf", "modified");
   cmd::registerHostCommand(registry, "file", file, fileCommand);
+
+  MSyntax quit;
+  quit.addFlag("f", "force");
+  quit.addFlag("ec", "exitCode", MSyntax::kLong);
+  cmd::registerHostCommand(registry, "quit", quit, quitCommand);
 }
 
 }  // namespace loom::scenecmds

@@ -26,39 +26,65 @@ std::string nameFromPath(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// An object name from the file as a node name: what is not a letter, digit or '_' becomes '_'.
+std::string nodeNameFrom(const std::string& text) {
+  std::string name;
+  for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name = "obj_" + name;
+  return name;
+}
+
+}  // namespace
+
 bool importObj(const std::string& path, const std::string& prefix, ImportedMesh& out, std::string& error) {
   mesh::ObjData data;
   if (!mesh::readObj(path, data, error)) return false;
-  auto built = std::make_shared<mesh::Mesh>();
-  if (!mesh::toMesh(data, *built, error)) {
-    error = path + ": " + error;
-    return false;
+  // Every part is checked before any node is made, so that a bad file makes nothing.
+  std::vector<mesh::ObjPart> parts = mesh::splitParts(std::move(data));
+  std::vector<std::shared_ptr<mesh::Mesh>> built;
+  for (const mesh::ObjPart& part : parts) {
+    auto m = std::make_shared<mesh::Mesh>();
+    if (!mesh::toMesh(part.data, *m, error)) {
+      error = path + (part.name.empty() ? std::string() : " (" + part.name + ")") + ": " + error;
+      return false;
+    }
+    built.push_back(std::move(m));
   }
-  const std::string name = prefix.empty() ? nameFromPath(path) : prefix + "_" + nameFromPath(path);
   dg::TypeRegistry& types = dg::TypeRegistry::instance();
-  dg::Creation transform, shape;
-  if (!dg::createNode(*types.find("transform"), nullptr, name, true, transform)) {
-    error = "Cannot create a node for " + path;
-    return false;
+  ImportedMesh made;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    // One object takes the file's name; several, their own.
+    const std::string own = parts.size() > 1 ? nodeNameFrom(parts[i].name) : std::string();
+    const std::string base = own.empty() ? nameFromPath(path) : own;
+    const std::string name = prefix.empty() ? base : prefix + "_" + base;
+    dg::Creation transform, shape;
+    if (!dg::createNode(*types.find("transform"), nullptr, name, true, transform)) {
+      unimport(made);
+      error = "Cannot create a node for " + path;
+      return false;
+    }
+    dg::createNode(*types.find("mesh"), transform.node.get(), transform.node->name + "Shape", true, shape);
+    dg::setShapeGeometry(*shape.node, built[i]);
+    addToDefaultShadingGroup(*shape.node);
+    made.transforms.push_back(transform.node->name);
   }
-  dg::createNode(*types.find("mesh"), transform.node.get(), transform.node->name + "Shape", true, shape);
-  dg::setShapeGeometry(*shape.node, built);
-  addToDefaultShadingGroup(*shape.node);
-  out.transform = transform.node->name;
-  out.shape = shape.node->name;
+  out = std::move(made);
   return true;
 }
 
 void unimport(const ImportedMesh& made) {
-  if (dg::Node* node = findNode(made.transform)) {
-    dg::Deletion ignored;
-    dg::deleteNode(*node, ignored);
+  for (const std::string& name : made.transforms) {
+    if (dg::Node* node = findNode(name)) {
+      dg::Deletion ignored;
+      dg::deleteNode(*node, ignored);
+    }
   }
 }
 
 bool exportObj(const std::string& path, const std::vector<std::string>& objects, std::string& error) {
   mesh::ObjData all;
-  int meshes = 0;
   for (const std::string& name : objects) {
     dg::Node* node = findNode(name);
     if (!node) {
@@ -72,41 +98,23 @@ bool exportObj(const std::string& path, const std::vector<std::string>& objects,
     // World space, as the host writes it; normals turn with the points.
     const MMatrix world = dg::worldMatrixOf(*shape);
     const MMatrix normalMatrix = world.inverse().transpose();
-    const int pointBase = static_cast<int>(all.points.size());
-    const int uvBase = static_cast<int>(all.us.size());
-    const int normalBase = static_cast<int>(all.normals.size());
-    for (const mesh::Vec3f& p : one.points) {
+    for (mesh::Vec3f& p : one.points) {
       const MPoint w = MPoint(p.x, p.y, p.z) * world;
-      all.points.push_back({static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)});
+      p = {static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)};
     }
-    for (const mesh::Vec3f& n : one.normals) {
+    for (mesh::Vec3f& n : one.normals) {
       MVector w = MVector(n.x, n.y, n.z) * normalMatrix;
       w.normalize();
-      all.normals.push_back({static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)});
+      n = {static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)};
     }
-    all.us.insert(all.us.end(), one.us.begin(), one.us.end());
-    all.vs.insert(all.vs.end(), one.vs.begin(), one.vs.end());
-    all.counts.insert(all.counts.end(), one.counts.begin(), one.counts.end());
-    for (int v : one.connects) all.connects.push_back(v + pointBase);
-    // A mesh without UVs (or normals) beside one with them: its corners name none.
-    const std::size_t corners = one.connects.size();
-    for (std::size_t i = 0; i < corners; ++i) {
-      const int uv = one.uvIds.empty() ? -1 : one.uvIds[i];
-      const int n = one.normalIds.empty() ? -1 : one.normalIds[i];
-      all.uvIds.push_back(uv < 0 ? -1 : uv + uvBase);
-      all.normalIds.push_back(n < 0 ? -1 : n + normalBase);
-    }
-    ++meshes;
+    // Each mesh is an object of the file, named after its transform.
+    const dg::Node* owner = shape->parents.empty() ? shape : shape->parents[0];
+    mesh::appendPart(all, one, owner->name);
   }
-  if (meshes == 0) {
+  if (all.partNames.empty()) {
     error = "No mesh to export";
     return false;
   }
-  bool anyUv = false, anyNormal = false;
-  for (int id : all.uvIds) anyUv = anyUv || id >= 0;
-  for (int id : all.normalIds) anyNormal = anyNormal || id >= 0;
-  if (!anyUv) all.uvIds.clear();
-  if (!anyNormal) all.normalIds.clear();
   return mesh::writeObj(path, all, error);
 }
 

@@ -8,11 +8,17 @@
 #include "dg/builtins.h"
 #include "dg/scene.h"
 #include "scenecmds/construction_history.h"
+#include "scenecmds/scene_files.h"
 #include "scenecmds/scene_names.h"
 
 namespace loom::scenecmds {
 
 namespace {
+
+std::set<std::string>& defaultNames() {
+  static std::set<std::string> names;
+  return names;
+}
 
 std::vector<NewSceneStep>& newSceneSteps() {
   static std::vector<NewSceneStep> steps;
@@ -90,6 +96,7 @@ void installSceneCommands(cmd::CommandRegistry& registry) {
   installUnitCommands(registry);
   installPrimitiveCommands(registry);
   installFileCommands(registry);
+  installMeshQueryCommands(registry);
   installHistoryCommands(registry);
 }
 
@@ -102,6 +109,13 @@ namespace {
 // Linked into the shared host library whole, this registers the family there without anyone calling it.
 const bool registeredAtLoad = ensureSceneCommands();
 }  // namespace
+
+MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags) {
+  MSyntax syntax;
+  syntax.setObjectType(MSyntax::kStringObjects);
+  for (const auto& [s, l] : flags) syntax.addFlag(s, l);
+  return syntax;
+}
 
 void addNewSceneStep(NewSceneStep step) {
   if (step) newSceneSteps().push_back(step);
@@ -117,6 +131,13 @@ void newScene() {
   (void)shading;
   makeViewPanes();
   for (NewSceneStep step : newSceneSteps()) step();
+  std::set<std::string>& defaults = defaultNames();
+  defaults.clear();
+  for (const dg::NodePtr& n : dg::Scene::get().nodes())
+    if (n->alive) defaults.insert(n->name);
+  markSceneSaved();
 }
+
+const std::set<std::string>& defaultNodeNames() { return defaultNames(); }
 
 }  // namespace loom::scenecmds

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <initializer_list>
+#include <utility>
+
+#include <maya/MSyntax.h>
+
 #include "cmd/command_registry.h"
 
 namespace loom::scenecmds {
@@ -26,8 +31,12 @@ void installSelectCommands(cmd::CommandRegistry& registry);     // select, ls, h
 void installDisplayCommands(cmd::CommandRegistry& registry);    // polyOptions, tumbleCtx, isolateSelect, refresh
 void installUnitCommands(cmd::CommandRegistry& registry);       // currentUnit, about
 void installPrimitiveCommands(cmd::CommandRegistry& registry);  // polyCube, polyPlane...
-void installFileCommands(cmd::CommandRegistry& registry);       // file
+void installFileCommands(cmd::CommandRegistry& registry);       // file, quit
+void installMeshQueryCommands(cmd::CommandRegistry& registry);  // polyEvaluate, pointPosition, polyInfo
 // installHistoryCommands (constructionHistory): construction_history.h
+
+// A syntax of string objects and flags without arguments, given as short and long names.
+MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags);
 
 // A new scene: empties the scene and the undo queue, then makes the default nodes (the shading group and
 // whatever the steps added with addNewSceneStep make, e.g. the cameras).

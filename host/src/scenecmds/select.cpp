@@ -1,5 +1,5 @@
 // Selection commands: select, ls, hilite, selectMode, selectType, filterExpand, polyListComponentConversion
-// and the ConvertSelectionTo... runtime commands, polyEvaluate, and doMenuComponentSelection.
+// and the ConvertSelectionTo... runtime commands, and doMenuComponentSelection.
 #include <algorithm>
 #include <set>
 
@@ -16,6 +16,7 @@
 #include "dg/builtins.h"
 #include "dg/mesh_shape.h"
 #include "dg/scene.h"
+#include "scenecmds/mesh_components.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
 #include "scenecmds/selection.h"
@@ -26,27 +27,10 @@ using cmd::HostCall;
 
 namespace {
 
-MSelectionList currentSelection() {
-  MSelectionList list;
-  MGlobal::getActiveSelectionList(list, true);
-  return list;
-}
-
 void selectionUndo(HostCall& call, const MSelectionList& before) {
   const MSelectionList after = currentSelection();
   call.setUndo([before] { MGlobal::setActiveSelectionList(before, MGlobal::kReplaceList); },
                [after] { MGlobal::setActiveSelectionList(after, MGlobal::kReplaceList); });
-}
-
-// Every name must match something; the first that does not is the error.
-bool listOf(HostCall& call, const std::vector<std::string>& names, MSelectionList& out) {
-  for (const std::string& name : names) {
-    if (!out.add(MString(name.c_str()))) {
-      call.error("No object matches name: " + name);
-      return false;
-    }
-  }
-  return true;
 }
 
 // --- select, hilite -------------------------------------------------------------------------------------
@@ -282,72 +266,6 @@ MStatus selectTypeCommand(HostCall& call) {
 // --- Component lists ------------------------------------------------------------------------------------
 
 // The components of the named items (or of the selection), per shape, by kind: "vtx", "e", "f", "map".
-struct ShapeComponents {
-  dg::Node* shape = nullptr;
-  dg::Node* object = nullptr;  // the name the strings start with (the transform when there is one)
-  std::string kind;
-  std::set<int> ids;
-};
-
-std::string kindOf(MFn::Type type) {
-  switch (type) {
-    case MFn::kMeshVertComponent: return "vtx";
-    case MFn::kMeshEdgeComponent: return "e";
-    case MFn::kMeshPolygonComponent: return "f";
-    case MFn::kMeshMapComponent: return "map";
-    default: return "";
-  }
-}
-
-int elementCount(const mesh::Mesh& m, const std::string& kind) {
-  if (kind == "vtx") return m.numVertices();
-  if (kind == "e") return m.numEdges();
-  if (kind == "f") return m.numFaces();
-  const int set = m.findUvSet("");
-  return set < 0 ? 0 : m.uvSet(set).numUvs();
-}
-
-bool gatherComponents(HostCall& call, const std::vector<std::string>& names, bool wholeObjects,
-                      std::vector<ShapeComponents>& out) {
-  MSelectionList list;
-  if (names.empty()) list = currentSelection();
-  else if (!listOf(call, names, list)) return false;
-  for (const api::SelectionItem& item : list.loomItems().items) {
-    dg::Node* node = dg::nodeOf(item.node);
-    if (!node) continue;
-    dg::Node* shape = shapeOf(*node, MFn::kMesh);
-    if (!shape) continue;
-    auto m = dg::shapeOutputMesh(*shape);
-    if (!m) continue;
-    ShapeComponents c;
-    c.shape = shape;
-    c.object = shape->parents.empty() ? shape : shape->parents[0];
-    if (item.component) {
-      c.kind = kindOf(item.component->apiType());
-      for (int id : item.component->elements()) c.ids.insert(id);
-    } else if (wholeObjects) {
-      c.kind = "f";  // a whole object stands for all its faces
-      for (int f = 0; f < m->numFaces(); ++f) c.ids.insert(f);
-    } else {
-      continue;
-    }
-    out.push_back(std::move(c));
-  }
-  return true;
-}
-
-std::vector<std::string> componentStrings(const ShapeComponents& c, bool flat) {
-  std::vector<std::string> out;
-  const std::string prefix = c.object->name + "." + c.kind + "[";
-  for (auto it = c.ids.begin(); it != c.ids.end();) {
-    int first = *it, last = *it;
-    ++it;
-    while (!flat && it != c.ids.end() && *it == last + 1) last = *it++;
-    out.push_back(prefix + std::to_string(first) + (last > first ? ":" + std::to_string(last) : "") + "]");
-  }
-  return out;
-}
-
 // Converts components to another kind. Vertices, edges and faces reach each other through the mesh's
 // adjacency; UVs through the face-vertices that use them. -in keeps only elements wholly made of the
 // source; -bo keeps the border of the converted region. Membership is kept in flags per element (a
@@ -531,35 +449,6 @@ MStatus filterExpandCommand(HostCall& call) {
   return MS::kSuccess;
 }
 
-// --- polyEvaluate ---------------------------------------------------------------------------------------
-
-MStatus polyEvaluateCommand(HostCall& call) {
-  const MArgDatabase& args = call.args();
-  std::vector<std::string> names = objectsOrSelection(call.objects());
-  if (names.empty()) return call.error("No mesh given and nothing selected");
-  ComponentRange range;
-  dg::Node* node = findNode(splitComponent(names[0], range) ? range.object : names[0]);
-  dg::Node* shape = node ? shapeOf(*node, MFn::kMesh) : nullptr;
-  auto m = shape ? dg::shapeOutputMesh(*shape) : nullptr;
-  if (!m) return call.error("No mesh matches name: " + names[0]);
-  std::vector<int> values;
-  if (args.isFlagSet("v")) values.push_back(m->numVertices());
-  if (args.isFlagSet("e")) values.push_back(m->numEdges());
-  if (args.isFlagSet("f")) values.push_back(m->numFaces());
-  if (args.isFlagSet("uv")) values.push_back(elementCount(*m, "map"));
-  if (args.isFlagSet("t")) values.push_back(m->numTriangles());
-  if (args.isFlagSet("fv")) values.push_back(m->numFaceVertices());
-  if (values.empty()) {
-    values = {m->numVertices(), m->numEdges(), m->numFaces(), elementCount(*m, "map"), m->numTriangles()};
-    call.setResult(mel::Value(values));
-  } else if (values.size() == 1) {
-    call.setResult(mel::Value(values[0]));
-  } else {
-    call.setResult(mel::Value(values));
-  }
-  return MS::kSuccess;
-}
-
 // --- doMenuComponentSelection ---------------------------------------------------------------------------
 
 // What the host's menu does when a component kind is picked for an object: component mode with that kind
@@ -580,13 +469,6 @@ MStatus doMenuComponentSelectionCommand(HostCall& call) {
   MGlobal::setSelectionMode(MGlobal::kSelectComponentMode);
   MGlobal::setComponentSelectionMask(MSelectionMask(type));
   return MS::kSuccess;
-}
-
-MSyntax objectsWith(std::initializer_list<std::pair<const char*, const char*>> flags) {
-  MSyntax syntax;
-  syntax.setObjectType(MSyntax::kStringObjects);
-  for (const auto& [s, l] : flags) syntax.addFlag(s, l);
-  return syntax;
 }
 
 }  // namespace
@@ -646,9 +528,6 @@ void installSelectCommands(cmd::CommandRegistry& registry) {
   cmd::registerHostCommand(registry, "ConvertSelectionToUVs", none,
                            [](HostCall& call) { return convertSelection(call, "map", MSelectionMask::kSelectMeshUVs); });
 
-  MSyntax evaluate = objectsWith({{"v", "vertex"}, {"e", "edge"}, {"f", "face"}, {"uv", "uvcoord"},
-                                  {"t", "triangle"}, {"fv", "faceVertex"}});
-  cmd::registerHostCommand(registry, "polyEvaluate", evaluate, polyEvaluateCommand);
 
   MSyntax menu;
   menu.setObjectType(MSyntax::kStringObjects, 2, 2);

@@ -1,4 +1,5 @@
 // Transform commands: xform, move, rotate, scale, on transforms and on mesh components.
+#include <algorithm>
 #include <cmath>
 
 #include <maya/MDistance.h>
@@ -279,6 +280,32 @@ bool worldBox(dg::Node& node, double box[6]) {
   return any;
 }
 
+// xform -q -t on components: the position of each vertex they stand for (an edge's ends, a face's
+// corners), in object space or, with -ws, world space; each name's vertices once, in id order.
+MStatus componentQuery(HostCall& call, const std::vector<std::string>& names) {
+  const MArgDatabase& args = call.args();
+  if (!args.isFlagSet("t")) return call.error("Components can only be queried for -translation");
+  const bool world = args.isFlagSet("ws");
+  const double ui = 1.0 / cmPerUi();
+  std::vector<double> out;
+  for (const std::string& name : names) {
+    Targets targets;
+    if (!collectTargets(call, {name}, targets)) return MS::kFailure;
+    if (!targets.transforms.empty()) return call.error("Give components only, or one object: " + name);
+    for (const Targets::Points& p : targets.points) {
+      auto m = dg::shapeOutputMesh(*p.shape);
+      const MMatrix matrix = world ? dg::worldMatrixOf(*p.shape) : MMatrix();
+      for (int v : p.vertices) {
+        const mesh::Vec3f& q = m->point(v);
+        const MPoint w = MPoint(q.x, q.y, q.z) * matrix;
+        out.insert(out.end(), {w.x * ui, w.y * ui, w.z * ui});
+      }
+    }
+  }
+  call.setResult(mel::Value(out));
+  return MS::kSuccess;
+}
+
 MStatus xformCommand(HostCall& call) {
   const MArgDatabase& args = call.args();
   std::vector<std::string> names = call.objects();
@@ -294,6 +321,11 @@ MStatus xformCommand(HostCall& call) {
   }
   names = objectsOrSelection(names);
   if (names.empty()) return call.error("No object given");
+  if (call.isQuery() && std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        ComponentRange range;
+        return splitComponent(name, range);
+      }))
+    return componentQuery(call, names);
   std::vector<dg::Node*> nodes;
   for (const std::string& name : names) {
     dg::Node* node = findNode(name);

@@ -48,7 +48,35 @@ bool editedPositions(const mesh::Mesh& current, const std::vector<int>& ids, con
   return true;
 }
 
+// polyEditUV -q -u -v: the u and v of each UV named (or of the UVs of the components named), in id order
+// per mesh; -u or -v alone answers that coordinate only, neither of them both.
+MStatus queryUvs(HostCall& call) {
+  const bool uOnly = call.args().isFlagSet("u") && !call.args().isFlagSet("v");
+  const bool vOnly = call.args().isFlagSet("v") && !call.args().isFlagSet("u");
+  const bool wantU = !vOnly, wantV = !uOnly;
+  const std::string uvSet = call.args().isFlagSet("uvs") ? call.args().flagArgumentString("uvs", 0).asChar() : "";
+  std::vector<MeshItem> items;
+  const MStatus gathered = gatherItems(call, items);
+  if (!gathered) return gathered;
+  std::vector<double> out;
+  for (const MeshItem& item : items) {
+    api::MeshTarget target;
+    const auto current = target.attach(item.path) ? target.mesh() : nullptr;
+    if (!current) continue;
+    const int set = current->findUvSet(uvSet);
+    if (set < 0) return call.error(item.path.partialPathName().asChar() + std::string(" has no UV set ") + uvSet);
+    const mesh::UvSet& uvs = current->uvSet(set);
+    for (int id : elementsOf(item, *current, Element::uvs, uvSet)) {
+      if (wantU) out.push_back(uvs.u[static_cast<std::size_t>(id)]);
+      if (wantV) out.push_back(uvs.v[static_cast<std::size_t>(id)]);
+    }
+  }
+  call.setResult(mel::Value(out));
+  return MS::kSuccess;
+}
+
 MStatus polyEditUV(HostCall& call) {
+  if (call.isQuery()) return queryUvs(call);
   mesh::UvEdit edit;
   edit.relative = boolFlag(call, "r", true);
   edit.moveU = doubleFlag(call, "u", 0.0);
@@ -126,7 +154,7 @@ MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::M
 // first pulled, here, so that a refusal is known now. Otherwise worked out on a copy and given to the mesh
 // as its geometry or, for an operation without a node type, as moved UVs.
 MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues& values, bool historyWanted,
-                 GraphEdit& graph, std::string& why) {
+                 GraphEdit& graph, std::string& why, std::vector<std::string>& nodesMade) {
   api::MeshTarget target;
   const auto current = target.attach(item.path) ? target.mesh() : nullptr;
   if (!current) return MS::kSuccess;
@@ -139,6 +167,7 @@ MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues&
     if (!status) return status;
     setNodeInputs(*node, item, values, world);
     dg::evaluate(*node, dg::pathOf(node->findAttribute("output")));
+    nodesMade.push_back(node->name);
     why = lastFailure(*node);
     return why.empty() ? MS::kSuccess : MS::kFailure;
   }
@@ -159,13 +188,16 @@ MStatus runOperation(HostCall& call, UvOp which, bool selectionOnly = false) {
   if (items.empty()) return call.error("nothing selected or named to work on");
   const bool historyWanted = scenecmds::historyWanted(call.args());
   auto graph = std::make_shared<GraphEdit>();
+  std::vector<std::string> nodesMade;
   for (const MeshItem& item : items) {
     std::string why;
-    if (!editItem(op, item, values, historyWanted, *graph, why)) {
+    if (!editItem(op, item, values, historyWanted, *graph, why, nodesMade)) {
       graph->undo();
       return call.error(why.empty() ? std::string("the mesh could not be changed") : why);
     }
   }
+  // The command answers the nodes it put into the meshes' history, as the host's do.
+  if (!nodesMade.empty()) call.setResult(mel::Value(nodesMade));
   call.setUndo([graph] { graph->undo(); }, [graph] { graph->redo(); });
   return MS::kSuccess;
 }
@@ -224,6 +256,8 @@ void installUvCommands(cmd::CommandRegistry& registry) {
   edit.addFlag("sv", "scaleV", MSyntax::kDouble);
   edit.addFlag("a", "angle", MSyntax::kDouble);
   edit.addFlag("uvs", "uvSetName", MSyntax::kString);
+  edit.enableQuery();
+  edit.makeFlagQueryWithFullArgs("uvs", false);
   add(registry, "polyEditUV", edit, polyEditUV);
 
   MSyntax force = componentSyntax();

@@ -9,6 +9,9 @@
 #include <unordered_map>
 
 #include <maya/MFnDagNode.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MIntArray.h>
+#include <maya/MSelectionMask.h>
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 #include <maya/MPxDrawOverride.h>
@@ -21,22 +24,12 @@
 #include "mesh/triangulation.h"
 #include "view/contexts.h"
 #include "view/gl_recorder.h"
+#include "view/mesh_drawing.h"
 #include "view/views.h"
 
 namespace loom::view {
 
 namespace {
-
-// What a mesh needs on the GPU side, kept while the mesh object is unchanged (meshes are never changed
-// once stored, so the object is its version). Triangles index the shared points (the mesh's own
-// triangulation); normals are per vertex, the area-weighted sum of the faces around it.
-struct MeshArrays {
-  std::shared_ptr<const mesh::Mesh> mesh;
-  std::vector<float> points;         // 3 per vertex
-  std::vector<float> normals;        // 3 per vertex
-  std::vector<unsigned int> edges;   // 2 per face side
-  bool used = false;
-};
 
 struct OverrideRecord {
   std::weak_ptr<dg::Node> node;
@@ -49,23 +42,26 @@ struct OverrideRecord {
 struct Renderer {
   OSMesaContext context = nullptr;
   std::vector<std::uint8_t> buffer;
-  std::unordered_map<const mesh::Mesh*, MeshArrays> meshes;
   std::map<const dg::Node*, OverrideRecord> overrides;
   DrawOverrideFinder finder;
   std::vector<OverrideDraw> overrideDraws;
   int draws = 0;
 
-  ~Renderer() { clear(); }
+  // The meshes' drawing arrays are kept by mesh_drawing.cpp and may be gone by the time this goes at exit.
+  ~Renderer() { release(); }
   void clearOverrides() {
     for (auto& [node, record] : overrides) delete record.data;
     overrides.clear();
   }
-  void clear() {
+  void release() {
     clearOverrides();
-    meshes.clear();
     overrideDraws.clear();
     if (context) OSMesaDestroyContext(context);
     context = nullptr;
+  }
+  void clear() {
+    clearMeshDraws();
+    release();
   }
 };
 
@@ -86,72 +82,6 @@ bool makeCurrent(int width, int height) {
 }
 
 void loadMatrix(const MMatrix& m) { glLoadMatrixd(&m.matrix[0][0]); }
-
-MeshArrays& arraysFor(const std::shared_ptr<const mesh::Mesh>& m) {
-  MeshArrays& a = renderer().meshes[m.get()];
-  a.used = true;
-  if (a.mesh == m) return a;
-  a = MeshArrays();
-  a.mesh = m;
-  a.used = true;
-  const std::vector<mesh::Vec3f>& points = m->points();
-  a.points.reserve(points.size() * 3);
-  for (const mesh::Vec3f& p : points) a.points.insert(a.points.end(), {p.x, p.y, p.z});
-  a.normals.assign(points.size() * 3, 0.0f);
-  const std::vector<int>& tris = m->triangulation().triangleVertices;
-  for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-    const std::size_t i0 = static_cast<std::size_t>(tris[t]) * 3;
-    const std::size_t i1 = static_cast<std::size_t>(tris[t + 1]) * 3;
-    const std::size_t i2 = static_cast<std::size_t>(tris[t + 2]) * 3;
-    const float* p0 = &a.points[i0];
-    const float* p1 = &a.points[i1];
-    const float* p2 = &a.points[i2];
-    const float ux = p1[0] - p0[0], uy = p1[1] - p0[1], uz = p1[2] - p0[2];
-    const float vx = p2[0] - p0[0], vy = p2[1] - p0[1], vz = p2[2] - p0[2];
-    const float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-    for (std::size_t i : {i0, i1, i2})
-      for (std::size_t k = 0; k < 3; ++k) a.normals[i + k] += n[k];
-  }
-  const std::vector<int>& counts = m->counts();
-  const std::vector<int>& connects = m->connects();
-  a.edges.reserve(connects.size() * 2);
-  std::size_t start = 0;
-  for (int faceCount : counts) {
-    const std::size_t n = static_cast<std::size_t>(faceCount);
-    for (std::size_t i = 0; i < n; ++i) {
-      a.edges.push_back(static_cast<unsigned int>(connects[start + i]));
-      a.edges.push_back(static_cast<unsigned int>(connects[start + (i + 1) % n]));
-    }
-    start += n;
-  }
-  return a;
-}
-
-void drawMesh(const MeshArrays& a, const MMatrix& modelView, const MColor& wire) {
-  glMatrixMode(GL_MODELVIEW);
-  loadMatrix(modelView);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, a.points.data());
-  // Vertex ids are never negative, so the triangulation's ints serve as GL's unsigned indices.
-  const std::vector<int>& tris = a.mesh->triangulation().triangleVertices;
-  if (!tris.empty()) {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, a.normals.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris.size()), GL_UNSIGNED_INT, tris.data());
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_LIGHTING);
-  }
-  if (!a.edges.empty()) {
-    glColor4f(wire.r, wire.g, wire.b, 1.0f);
-    glDrawElements(GL_LINES, static_cast<GLsizei>(a.edges.size()), GL_UNSIGNED_INT, a.edges.data());
-  }
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
 
 void vertex(const MPoint& p) { glVertex3d(p.x, p.y, p.z); }
 
@@ -326,13 +256,37 @@ M3dView::DisplayStatus statusOf(const Selection& selection, const MDagPath& shap
   return listHas(selection.hilite, shape) ? M3dView::kHilite : M3dView::kDormant;
 }
 
-MColor wireColor(M3dView::DisplayStatus status) {
-  switch (status) {
-    case M3dView::kLead: return MColor(0.26f, 1.0f, 0.64f);
-    case M3dView::kActive: return MColor(1.0f, 1.0f, 1.0f);
-    case M3dView::kHilite: return MColor(0.0f, 0.6f, 1.0f);
-    default: return MColor(0.0f, 0.0f, 0.0f);
+// How a mesh is to look: the view's display settings, its selection status, and its selected components
+// (the vertices of a hilited mesh show as dots in vertex selection mode).
+MeshLook lookOf(const ViewState& view, const Selection& selection, const MDagPath& shape, const mesh::Mesh& m) {
+  MeshLook look;
+  look.appearance = view.style;
+  look.wireframeOnShaded = view.wireframeOnShaded;
+  look.status = statusOf(selection, shape);
+  bool hasComponents = false;
+  for (unsigned i = 0; i < selection.active.length(); ++i) {
+    MDagPath path;
+    MObject component;
+    if (!selection.active.getDagPath(i, path, component) || component.isNull()) continue;
+    path.extendToShape();
+    if (!(path == shape)) continue;
+    hasComponents = true;
+    MIntArray ids;
+    MFnSingleIndexedComponent(component).getElements(ids);
+    std::vector<int>* into = component.apiType() == MFn::kMeshVertComponent    ? &look.vertices
+                             : component.apiType() == MFn::kMeshEdgeComponent  ? &look.edges
+                             : component.apiType() == MFn::kMeshPolygonComponent ? &look.faces
+                                                                                  : nullptr;
+    if (!into) continue;
+    const int count = into == &look.vertices ? m.numVertices() : into == &look.edges ? m.numEdges() : m.numFaces();
+    for (unsigned k = 0; k < ids.length(); ++k)
+      if (ids[k] >= 0 && ids[k] < count) into->push_back(ids[k]);
   }
+  // A mesh whose components are selected is hilited, whatever the lists say.
+  if (hasComponents && look.status == M3dView::kDormant) look.status = M3dView::kHilite;
+  look.showVertices = look.status == M3dView::kHilite && MGlobal::selectionMode() == MGlobal::kSelectComponentMode &&
+                      MGlobal::componentSelectionMask().intersects(MSelectionMask::kSelectMeshVerts);
+  return look;
 }
 
 bool isShown(const MDagPath& path) {
@@ -342,7 +296,7 @@ bool isShown(const MDagPath& path) {
 
 void drawScene(ViewState& view, const Projection& projection) {
   Renderer& r = renderer();
-  for (auto& [mesh, arrays] : r.meshes) arrays.used = false;
+  beginMeshDraws();
   for (auto& [node, record] : r.overrides) record.used = false;
   r.overrideDraws.clear();
   Selection selection;
@@ -357,8 +311,7 @@ void drawScene(ViewState& view, const Projection& projection) {
     if (!MDagPath::getAPathTo(node->object(), path) || !isShown(path)) continue;
     if (node->hasFn(MFn::kMesh)) {
       std::shared_ptr<const mesh::Mesh> m = dg::shapeOutputMesh(*node);
-      if (m)
-        drawMesh(arraysFor(m), path.inclusiveMatrix() * projection.viewMatrix(), wireColor(statusOf(selection, path)));
+      if (m) drawMesh(m, path.inclusiveMatrix(), projection, lookOf(view, selection, path, *m));
       continue;
     }
     auto* locator = dynamic_cast<MPxLocatorNode*>(node->user.get());
@@ -378,7 +331,7 @@ void drawScene(ViewState& view, const Projection& projection) {
     loadMatrix(projection.viewMatrix());
     playBack(drawables->loomDrawList());
   }
-  for (auto it = r.meshes.begin(); it != r.meshes.end();) it = it->second.used ? std::next(it) : r.meshes.erase(it);
+  endMeshDraws();
   for (auto it = r.overrides.begin(); it != r.overrides.end();) {
     if (it->second.used && !it->second.node.expired()) {
       ++it;
@@ -409,12 +362,14 @@ MStatus drawView(ViewState& view) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glMatrixMode(GL_PROJECTION);
   loadMatrix(projection.projectionMatrix());
-  // A headlight: set in eye space, before the camera's matrix.
+  // The light goes with the camera: set in eye space, before the camera's matrix.
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  const GLfloat light[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  // From a little above and to the left of the eye, so that faces turned alike to the view (a cube's two
+  // sides) still differ.
+  const GLfloat light[4] = {-0.3f, 0.45f, 1.0f, 0.0f};
   const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  const GLfloat ambient[4] = {0.15f, 0.15f, 0.15f, 1.0f};
+  const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -434,6 +389,15 @@ MStatus drawView(ViewState& view) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, view.depth.data());
   ++view.refreshCount;
+  return MS::kSuccess;
+}
+
+MStatus drawOffscreen(int width, int height, const std::function<void()>& draw, std::vector<std::uint8_t>& rgba) {
+  if (!makeCurrent(width, height)) return MS::kFailure;
+  glViewport(0, 0, width, height);
+  draw();
+  glFinish();
+  rgba = renderer().buffer;
   return MS::kSuccess;
 }
 

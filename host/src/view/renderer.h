@@ -17,8 +17,10 @@ struct ViewState;
 
 // Draws a view at its port size; fails when no GL context can be made.
 MStatus drawView(ViewState& view);
-// Writes the view's last draw to a PNG file.
-MStatus writePng(const ViewState& view, const std::string& path);
+// Draws into an offscreen picture of its own (the views' drawings are kept): `draw` runs with the GL context
+// current, a width x height port, and nothing else set up; the picture comes back as RGBA, rows bottom
+// first. Fails when no GL context can be made.
+MStatus drawOffscreen(int width, int height, const std::function<void()>& draw, std::vector<std::uint8_t>& rgba);
 
 // Where the views find the draw-override creator for a node type's classification (the plug-in manager's
 // MDrawRegistry installs this). Null finds none.

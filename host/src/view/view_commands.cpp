@@ -16,7 +16,9 @@
 #include "loom/platform/tablet.h"
 #include "view/context_data.h"
 #include "view/contexts.h"
+#include "view/framing.h"
 #include "view/idle.h"
+#include "view/image_files.h"
 #include "view/renderer.h"
 #include "view/views.h"
 
@@ -227,26 +229,45 @@ MSyntax snapshotSyntax() {
   syntax.addFlag("f", "file", MSyntax::kString);
   syntax.addFlag("w", "width", MSyntax::kLong);
   syntax.addFlag("h", "height", MSyntax::kLong);
+  syntax.addFlag("fr", "frame");
+  syntax.addFlag("fa", "frameAll");
   return syntax;
 }
 
+// loomSnapshot -file name.png: the active view drawn into an image file (its format from the extension).
+// -frame frames the selection (everything when nothing is selected), -frameAll everything, for this
+// picture only: the camera is put back after.
 MStatus snapshotCommand(HostCall& call) {
   const MArgDatabase& args = call.args();
   if (!args.isFlagSet("f")) return call.error("-file is needed.");
   const std::string file = args.flagArgumentString("f", 0).asChar();
+  const std::string format = imageFormatOf(file);
+  if (format.empty())
+    return call.error("cannot tell the image format of '" + file + "' from its extension: use " +
+                      imageFormatsText() + ".");
   ViewState& view = activeView();
   const int width = args.isFlagSet("w") ? args.flagArgumentInt("w", 0) : view.width;
   const int height = args.isFlagSet("h") ? args.flagArgumentInt("h", 0) : view.height;
   if (width < 1 || height < 1 || width > 16384 || height > 16384)
     return call.error("the size must be between 1 and 16384 pixels.");
+  const bool frame = args.isFlagSet("fr") || args.isFlagSet("fa");
+  const CameraPose pose = poseOf(view.camera);
+  const std::uint64_t changes = dg::Scene::get().changeCount();
+  MBoundingBox box;
+  if (frame && boxToFrame(args.isFlagSet("fa"), box)) frameBox(view.camera, box, width, height, 1.0);
   const int keptWidth = view.width, keptHeight = view.height;
   view.width = width;
   view.height = height;
   MStatus status = drawView(view);
   view.width = keptWidth;
   view.height = keptHeight;
+  if (frame) {
+    setPose(view.camera, pose);
+    dg::Scene::get().restoreChangeCount(changes);
+  }
   if (!status) return call.error("the view could not be drawn.");
-  if (!writePng(view, file)) return call.error("could not write '" + file + "'.");
+  if (!writeImage(file, format, view.drawnWidth, view.drawnHeight, view.color))
+    return call.error("could not write '" + file + "'.");
   call.setResult(file);
   return MS::kSuccess;
 }
@@ -306,6 +327,8 @@ void installViewCommands(cmd::CommandRegistry& registry) {
   cmd::registerHostCommand(registry, "refresh", refreshSyntax(), refreshCommand);
   cmd::registerHostCommand(registry, "tumbleCtx", tumbleCtxSyntax(), tumbleCtxCommand);
   cmd::setUiDeleteHook("toolContext", deleteToolContext);
+  installEditorCommands(registry);
+  installUvSnapshotCommand(registry);
 }
 
 // Linked into the shared host library whole, this registers the family there without anyone calling it.

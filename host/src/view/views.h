@@ -27,7 +27,8 @@ struct ViewState {
   long originX = 100;
   long originY = 100;
   bool legacyRenderer = false;
-  M3dView::DisplayStyle style = M3dView::kGouraudShaded;
+  M3dView::DisplayStyle style = M3dView::kGouraudShaded;  // modelEditor -displayAppearance
+  bool wireframeOnShaded = false;                         // modelEditor -wireframeOnShaded
   int glDepth = 0;
   bool glStartedRecording = false;
   bool xorDrawing = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/progress.h"
 #include "mesh/ops/rebuild.h"
 
 namespace loom::mesh::ops {
@@ -133,6 +134,10 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
   }
   if (o.divisions == 0) return true;
 
+  // How far it has come, in faces of the result (shown for a large result on a terminal).
+  const std::uint64_t resultFaces = static_cast<std::uint64_t>(mesh.numFaceVertices()) << (2 * (o.divisions - 1));
+  auto stage = [&](int tenths) { reportProgress(resultFaces * static_cast<std::uint64_t>(tenths) / 10, resultFaces); };
+  stage(0);
   std::unique_ptr<Refiner> refiner = makeRefiner(mesh, o);
   if (!refiner) {
     sayError(error, "the mesh's topology cannot be subdivided");
@@ -145,6 +150,7 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
   Refiner::UniformOptions uniform(o.divisions);
   uniform.fullTopologyInLastLevel = edgeFlags;
   refiner->RefineUniform(uniform);
+  stage(3);
   const int levels = o.divisions;
 
   // Points: the smooth surface, the plain split, or a blend of the two.
@@ -169,6 +175,7 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
     }
   }
 
+  stage(5);
   // Per face of each level: the face of the original it lies in.
   std::vector<int> rootFace(at(mesh.numFaces()));
   for (int f = 0; f < mesh.numFaces(); ++f) rootFace[at(f)] = f;
@@ -230,6 +237,7 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
     return false;
   }
 
+  stage(7);
   // UVs, face-varying, level by level; faces that had none stay without.
   for (int s = 0; s < mesh.numUvSets(); ++s) {
     const UvSet& set = mesh.uvSet(s);
@@ -272,6 +280,7 @@ bool smoothMesh(Mesh& mesh, const SmoothOptions& o, std::string* error) {
   for (std::size_t f = 0; f < rootFace.size(); ++f)
     if (mesh.hasFaceColor(rootFace[f])) next.setFaceColor(static_cast<int>(f), mesh.faceColor(rootFace[f]));
 
+  stage(10);
   mesh = std::move(next);
   return true;
 }

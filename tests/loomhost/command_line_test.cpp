@@ -1,51 +1,9 @@
 // loomhost run as a user runs it: its exit status and what it prints, for -c texts, scripts, imports,
 // piped input and the plug-in and script paths it finds from the build tree.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "loomhost_run.h"
 
 namespace {
-
-struct HostRun {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-HostRun runHost(const std::string& arguments, const std::string& environment = "", const std::string& input = "") {
-  const std::string command = environment + " '" LOOMHOST_PATH "' " + arguments + " 2>&1 " +
-                              (input.empty() ? "</dev/null" : "<<'LOOM_INPUT'\n" + input + "\nLOOM_INPUT\n");
-  HostRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
-
-class LoomhostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("loomhost_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path) << text;
-    return path.string();
-  }
-
-  std::filesystem::path dir_;
-};
 
 struct Case {
   std::string arguments;
@@ -61,7 +19,7 @@ TEST_P(LoomhostCommandLine, ExitsAndPrintsAsExpected) {
   const Case& c = GetParam();
   const HostRun run = runHost(c.arguments);
   EXPECT_EQ(run.status, c.status) << run.output;
-  EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
+  EXPECT_TRUE(run.shows(c.shows)) << run.output;
   if (!c.never.empty()) {
     EXPECT_EQ(run.output.find(c.never), std::string::npos) << run.output;
   }
