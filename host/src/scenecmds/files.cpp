@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <maya/MDistance.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MGlobal.h>
 
 #include "cmd/host_command.h"
@@ -307,8 +308,10 @@ MStatus fileCommand(HostCall& call) {
       }
       if (meshes.empty()) return call.error("Nothing selected to export");
     } else {
+      // A shape's hidden history input (its ...Orig shape) is not a mesh of the scene's own.
       for (const dg::NodePtr& n : dg::Scene::get().nodes())
-        if (n->hasFn(MFn::kMesh) && written(*n)) meshes.push_back(n->name);
+        if (n->hasFn(MFn::kMesh) && written(*n) && !MFnDagNode(n->object()).isIntermediateObject())
+          meshes.push_back(n->name);
     }
     std::string why;
     if (!exportObj(path, meshes, why)) return call.error(why);
