@@ -36,8 +36,12 @@
 #include "meshtools/topologyTransferCmd.h"
 #include "meshtools/transferVertexNormalsCmd.h"
 #include "meshtools/turboSmoothCmd.h"
+#include "uvtools/UVLocatorDrawOverride.h"
 #include "uvtools/addUVNodeMessageCmd.h"
+#include "uvtools/autoUnwrapCmd.h"
 #include "uvtools/buildUVObjectCmd.h"
+#include "uvtools/loadUvObjectCmd.h"
+#include "uvtools/markUVInformationCmd.h"
 #include "uvtools/modifyUVNode.h"
 #include "uvtools/scaleMoveAndSew.h"
 #include "uvtools/tweakUVVertsCmd.h"
@@ -45,6 +49,7 @@
 #include "uvtools/uvLinkRegistry.h"
 #include "uvtools/uvRatioCmd.h"
 #include "uvtools/uvRatioTweakCmd.h"
+#include "uvtools/uvSelectLocator.h"
 
 #define LOOM_STR2(x) #x
 #define LOOM_STR(x) LOOM_STR2(x)
@@ -156,19 +161,24 @@ const RegistrationRow kRegistrationTable[] = {
     command("ktTransferTopology", topologyTransferCmd::creator, topologyTransferCmd::newSyntax,
             "topology transfer command failed to register", "deregisterCommand"),
     // to come: uvSelectContext
-    // to come: uvSelectionLocator
+    locatorNode("uvSelectionLocator", uvSelectLocator::id, uvSelectLocator::creator, uvSelectLocator::initialize,
+                uvSelectLocator::drawDbClassification, "error uvSelectionLocator draw locator", "deregisterLocator"),
 #if LOOM_API_VERSION >= 201400
-    // to come: uvSelectionLocator draw override
+    drawOverride(uvSelectLocator::drawDbClassification, uvSelectLocator::drawRegistrantId,
+                 UVLocatorDrawOverride::creator, "registerDrawOverrideCreator", "deregisterUVOverrideCreator"),
 #endif
-    // to come: ktAutoUnwrap
+    command("ktAutoUnwrap", autoUnwrapCmd::creator, autoUnwrapCmd::newSyntax, "auto unwrap command failed to register",
+            "deregisterCommand"),
     command("ktTransferVertexNormals", transferVertexNormalsCmd::creator, topologyTransferCmd::newSyntax,
             "transfer Vertex Normals command failed to register", "deregisterCommand"),
-    // to come: ktLoadUvObjectForMarking
+    command("ktLoadUvObjectForMarking", loadUvObjectCmd::creator, loadUvObjectCmd::newSyntax,
+            "load uv object for marking command failed to register", "deregisterCommand"),
     command("uvRatio", uvRatioCmd::creator, uvRatioCmd::newSyntax, "uv ratio command failed to register",
             "deregisterCommand"),
     command("ktPinVertsCmd", pinVertsCmd::creator, pinVertsCmd::newSyntax, "ktPinVertsCmd command failed to register",
             "deregisterCommand"),
-    // to come: ktMarkUVInformation
+    command("ktMarkUVInformation", markUVInformationCmd::creator, markUVInformationCmd::newSyntax,
+            "mark uv information command failed to register", "deregisterCommand"),
     command("ktBuildUVObject", buildUVObjectCmd::creator, nullptr, "buildUVObjectCmd command failed to register",
             "deregisterCommand"),
     // to come: baseBrushContext

@@ -21,6 +21,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 
+#include "bench/common/million_triangle_sphere.h"
 #include "cmd/host_state.h"
 #include "core/circleCallbackData.h"
 #include "core/drawLocator.h"
@@ -32,48 +33,12 @@
 
 namespace {
 
-constexpr int kSegments = 1000;
-constexpr int kRings = 501;  // 2 x 1000 x 499 quad triangles + 2 x 1000 cap triangles = 1,000,000
-
 struct Scene {
   MDagPath sphere;
   MObject feedback;
   short x = 0;
   short y = 0;
 };
-
-MDagPath makeSphere() {
-  const double pi = 3.14159265358979323846;
-  MFloatPointArray points;
-  points.append(MFloatPoint(0.0f, -5.0f, 0.0f));
-  for (int r = 1; r < kRings; ++r) {
-    const double polar = pi * r / kRings - pi / 2.0;
-    for (int s = 0; s < kSegments; ++s) {
-      const double azimuth = 2.0 * pi * s / kSegments;
-      points.append(MFloatPoint(static_cast<float>(5.0 * std::cos(polar) * std::sin(azimuth)),
-                                static_cast<float>(5.0 * std::sin(polar)),
-                                static_cast<float>(5.0 * std::cos(polar) * std::cos(azimuth))));
-    }
-  }
-  points.append(MFloatPoint(0.0f, 5.0f, 0.0f));
-  const int north = static_cast<int>(points.length()) - 1;
-  const auto v = [](int ring, int s) { return 1 + (ring - 1) * kSegments + (s % kSegments); };
-  MIntArray counts, connects;
-  const auto face = [&](std::initializer_list<int> corners) {
-    counts.append(static_cast<int>(corners.size()));
-    for (int c : corners) connects.append(c);
-  };
-  for (int s = 0; s < kSegments; ++s) face({0, v(1, s + 1), v(1, s)});
-  for (int r = 1; r + 1 < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) face({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
-  for (int s = 0; s < kSegments; ++s) face({v(kRings - 1, s), v(kRings - 1, s + 1), north});
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
-}
 
 Scene& scene() {
   static Scene s = [] {
@@ -86,7 +51,7 @@ Scene& scene() {
     MDagPath camera;
     M3dView::active3dView().getCamera(camera);
     MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
-    made.sphere = makeSphere();
+    made.sphere = loom::bench::makeMillionTriangleSphere();
     MSelectionList hilite;
     hilite.add(made.sphere);
     MGlobal::setHiliteList(hilite);

@@ -7,6 +7,7 @@
 #include <maya/MItMeshPolygon.h>
 #include <maya/MPlug.h>
 
+#include "api/call_faults.h"
 #include "api_fixture.h"
 #include "dg/mesh_shape.h"
 
@@ -155,6 +156,31 @@ TEST_F(MeshFnTest, CopyMakesAnIndependentMeshWithItsUvs) {
   EXPECT_EQ(p.y, -0.5);
   EXPECT_EQ(fn.copy(MFnDagNode().create("transform"), MObject::kNullObj, &status), MObject());
   EXPECT_FALSE(status);
+}
+
+// A call fault fails exactly the chosen call of its function, once, and makes nothing.
+TEST_F(MeshFnTest, CallFaultFailsTheChosenCallOnce) {
+  MObject cube = makeCube();
+  MFnMesh fn(cube);
+  MFloatArray u, v;
+  MIntArray counts, ids;
+  loom::api::setCallFault("MFnMesh::getUVs", 2);
+  loom::api::setCallFault("MFnMesh::getAssignedUVs");
+  EXPECT_TRUE(fn.getUVs(u, v));
+  EXPECT_FALSE(fn.getUVs(u, v));
+  EXPECT_TRUE(fn.getUVs(u, v));
+  EXPECT_FALSE(fn.getAssignedUVs(counts, ids));
+  EXPECT_TRUE(fn.getAssignedUVs(counts, ids));
+  const std::size_t nodes = loom::dg::Scene::get().nodes().size();
+  loom::api::setCallFault("MFnMesh::copy");
+  MStatus status;
+  EXPECT_TRUE(MFnMesh().copy(cube, MObject::kNullObj, &status).isNull());
+  EXPECT_FALSE(status);
+  EXPECT_EQ(loom::dg::Scene::get().nodes().size(), nodes);
+  EXPECT_FALSE(MFnMesh().copy(cube).isNull());
+  loom::api::setCallFault("MFnMesh::copy", 3);
+  loom::api::clearCallFaults();
+  EXPECT_FALSE(MFnMesh().copy(cube).isNull());
 }
 
 TEST_F(MeshFnTest, WorldSpaceFollowsAMovedRotatedAndScaledTransform) {

@@ -1,6 +1,9 @@
 // Primitive commands: names, counts, live history, undo; and transform commands on objects and components.
 #include "scene_fixture.h"
 
+#include <maya/MObject.h>
+#include <maya/MSelectionList.h>
+
 #include "dg/mesh_shape.h"
 #include "scenecmds/scene_names.h"
 
@@ -95,6 +98,42 @@ TEST_F(SceneCmdTest, DeleteHistoryKeepsTheShownGeometry) {
   expectNear(runDoubles("xform -q -bb pCube1"), box);
   run("setAttr polyCube1.height 1");  // the history is live again
   expectNear(runDoubles("xform -q -bb pCube1"), {-0.5, -1.5, -0.5, 0.5, 0.5, 0.5});
+}
+
+// Components name their object: Delete History with faces selected (as after a UV command on them) bakes
+// the object's history, and delete -ch on a component does the same, undoably, deleting no component.
+TEST_F(SceneCmdTest, DeleteHistoryOnComponentsDeletesTheirObjectsHistory) {
+  run("polyCube");
+  run("polyCube");
+  run("select -r pCube1.f[0] pCube1.f[2]");
+  ASSERT_TRUE(run("DeleteHistory")) << lastError();
+  EXPECT_FALSE(exists("polyCube1"));
+  EXPECT_TRUE(exists("polyCube2")) << "another object's history stays";
+  EXPECT_EQ(meshOf("pCubeShape1")->numFaces(), 6);
+  ASSERT_TRUE(run("delete -ch pCube2.vtx[3]")) << lastError();
+  EXPECT_FALSE(exists("polyCube2"));
+  EXPECT_EQ(meshOf("pCubeShape2")->numVertices(), 8);
+  run("undo");
+  EXPECT_TRUE(exists("polyCube2"));
+}
+
+// A plug-in's MGlobal::deleteNode deletes at once, without an undo step: the node, the shapes below it and
+// the history that fed only those.
+TEST_F(SceneCmdTest, DeleteNodeTakesTheHistoryThatFedOnlyIt) {
+  run("polyCube");
+  run("polyCube");
+  const int steps = runInt("undoInfo -q");
+  MSelectionList list;
+  list.add("pCube2");
+  MObject transform;
+  list.getDependNode(0, transform);
+  ASSERT_TRUE(MGlobal::deleteNode(transform));
+  EXPECT_FALSE(exists("pCube2"));
+  EXPECT_FALSE(exists("pCubeShape2"));
+  EXPECT_FALSE(exists("polyCube2"));
+  EXPECT_TRUE(exists("polyCube1"));
+  EXPECT_EQ(runInt("undoInfo -q"), steps);
+  EXPECT_FALSE(MGlobal::deleteNode(transform)) << "gone already";
 }
 
 TEST_F(SceneCmdTest, DeleteComponentsThroughTheKernel) {

@@ -114,7 +114,8 @@ class MGlobal {
 
   // --- Nodes (api/MGlobal_nodes.cpp) ----------------------------------------------------------------------
   // Deletes the node with the DAG nodes below it (a shape that is its transform's only child takes the
-  // transform along), at once and not recorded for undo. Fails for a null or deleted node.
+  // transform along) and the history that fed only their meshes, as the delete command does, at once and
+  // not recorded for undo. Fails for a null or deleted node.
   static MStatus deleteNode(MObject& node);
 
   MGlobal() = delete;

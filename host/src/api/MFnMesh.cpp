@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "api/call_faults.h"
 #include "api/mesh_target.h"
 #include "dg/mesh_shape.h"
 #include "dg/node_type.h"
@@ -143,6 +144,7 @@ MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& ver
 }
 
 MObject MFnMesh::copy(const MObject& source, MObject parentOrOwner, MStatus* status) {
+  if (loom::api::callFails("MFnMesh::copy")) return report(status, MS::kFailure, MObject());
   MeshTarget from;
   if (!from.attach(source)) return report(status, MS::kInvalidParameter, MObject());
   std::shared_ptr<const mesh::Mesh> original = from.mesh();

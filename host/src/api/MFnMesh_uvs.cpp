@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "api/call_faults.h"
 #include "api/mesh_target.h"
 #include "mesh/uv_shells.h"
 
@@ -91,6 +92,7 @@ MStatus MFnMesh::deleteUVSet(const MString& name, MDGModifier*, int) {
 }
 
 MStatus MFnMesh::getUVs(MFloatArray& uArray, MFloatArray& vArray, const MString* uvSet) const {
+  if (loom::api::callFails("MFnMesh::getUVs")) return MS::kFailure;
   std::shared_ptr<const mesh::Mesh> m = target_->mesh();
   if (!m) return MS::kFailure;
   const int set = findSet(*m, uvSet);
@@ -181,6 +183,7 @@ MStatus MFnMesh::assignUV(int polygonId, int vertexIndex, int uvId, const MStrin
 }
 
 MStatus MFnMesh::getAssignedUVs(MIntArray& uvCounts, MIntArray& uvIds, const MString* uvSet) const {
+  if (loom::api::callFails("MFnMesh::getAssignedUVs")) return MS::kFailure;
   std::shared_ptr<const mesh::Mesh> m = target_->mesh();
   if (!m) return MS::kFailure;
   const int set = findSet(*m, uvSet);

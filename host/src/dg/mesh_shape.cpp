@@ -1,5 +1,7 @@
 #include "dg/mesh_shape.h"
 
+#include <set>
+
 #include "dg/builtins.h"
 #include "dg/scene.h"
 
@@ -139,5 +141,43 @@ MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point) {
   plugChanged(shape, pathOf(b.pnts));
   return MS::kSuccess;
 }
+
+std::vector<Node*> historyFeedingOnly(Node& shape) {
+  std::vector<Node*> found;
+  std::set<Node*> seen{&shape};
+  std::vector<Node*> queue;
+  if (Connection* in = inputConnection(shape, pathOf(builtins().inMesh))) queue.push_back(in->src);
+  while (!queue.empty()) {
+    Node* n = queue.back();
+    queue.pop_back();
+    if (!seen.insert(n).second) continue;
+    // Shapes upstream (an original shape kept as an intermediate object) are history too; transforms and
+    // sets are not.
+    if (n->isTransform() || n->hasFn(MFn::kSet)) continue;
+    if (n->isDag() && !n->hasFn(MFn::kMesh)) continue;
+    found.push_back(n);
+    for (const ConnectionPtr& c : n->inputs) queue.push_back(c->src);
+  }
+  // Keep only those whose every output goes to the shape or to another history node.
+  std::set<Node*> history(found.begin(), found.end());
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (Node* n : std::vector<Node*>(history.begin(), history.end())) {
+      for (const ConnectionPtr& c : n->outputs) {
+        if (c->dst != &shape && !history.count(c->dst) && !c->dst->hasFn(MFn::kSet)) {
+          history.erase(n);
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+  std::vector<Node*> ordered;
+  for (Node* n : found)
+    if (history.count(n)) ordered.push_back(n);
+  return ordered;
+}
+
 
 }  // namespace loom::dg

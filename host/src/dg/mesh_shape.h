@@ -20,6 +20,9 @@ namespace loom::dg {
 // The mesh the shape outputs now (evaluated), or null when it has none.
 std::shared_ptr<const mesh::Mesh> shapeOutputMesh(Node& shape);
 bool shapeHasHistory(const Node& shape);
+// The history nodes upstream of the shape's inMesh that feed nothing outside that history (an original
+// shape kept as an intermediate object among them), nearest first.
+std::vector<Node*> historyFeedingOnly(Node& shape);
 // Replaces the shape's own geometry and clears its tweaks. Refused for a shape with history.
 MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh);
 // Moves the output's points to `points` (one per vertex of the current output). Without history the points

@@ -279,6 +279,8 @@ MStatus removeDrawOverride(PluginRecord* owner, const MString& classification, c
   // which is on its way out (its node types can only go once no node of theirs is held).
   offerDrawOverridesToViews();
   if (holder) eraseItem(holder->drawOverrides, std::make_pair(e.name, e.detail));
+  // The views drop the overrides they made: those hold their nodes, and their code leaves with the plug-in.
+  offerDrawOverridesToViews();
   return finish(e, MS::kSuccess);
 }
 

@@ -400,19 +400,23 @@ MStatus deleteNamed(HostCall& call, const std::vector<std::string>& names, bool 
   auto log = std::make_shared<DeletionLog>();
   auto values = std::make_shared<SnapshotUndo>();
   if (history) {
+    // Components name their object: its history goes, as the menu's Delete History on a component
+    // selection does.
+    std::vector<dg::Node*> shapes;
     for (dg::Node* node : nodes) {
-      std::vector<dg::Node*> shapes;
       if (node->hasFn(MFn::kMesh)) shapes.push_back(node);
       for (dg::Node* child : node->children)
         if (child->hasFn(MFn::kMesh)) shapes.push_back(child);
-      for (dg::Node* shape : shapes) {
-        if (!dg::shapeHasHistory(*shape)) continue;
-        values->add(*shape, dg::builtins().inMesh);
-        values->add(*shape, dg::builtins().cachedInMesh);
-        values->add(*shape, dg::builtins().pnts);
-        ValueSnapshot ignored;
-        bakeHistory(*shape, *log, ignored);
-      }
+    }
+    for (const auto& entry : components)
+      if (std::find(shapes.begin(), shapes.end(), entry.first) == shapes.end()) shapes.push_back(entry.first);
+    for (dg::Node* shape : shapes) {
+      if (!dg::shapeHasHistory(*shape)) continue;
+      values->add(*shape, dg::builtins().inMesh);
+      values->add(*shape, dg::builtins().cachedInMesh);
+      values->add(*shape, dg::builtins().pnts);
+      ValueSnapshot ignored;
+      bakeHistory(*shape, *log, ignored);
     }
   } else {
     for (auto& [shape, ranges] : components) {

@@ -73,48 +73,6 @@ std::vector<dg::NodePtr> DeletionLog::removedNodes() const {
   return nodes;
 }
 
-namespace {
-
-// The history nodes upstream of `shape`'s inMesh that feed nothing outside that history.
-std::vector<dg::Node*> historyNodes(dg::Node& shape) {
-  std::vector<dg::Node*> found;
-  std::set<dg::Node*> seen{&shape};
-  std::vector<dg::Node*> queue;
-  if (dg::Connection* in = dg::inputConnection(shape, dg::pathOf(dg::builtins().inMesh))) queue.push_back(in->src);
-  while (!queue.empty()) {
-    dg::Node* n = queue.back();
-    queue.pop_back();
-    if (!seen.insert(n).second) continue;
-    // Shapes upstream (an original shape kept as an intermediate object) are history too; transforms and
-    // sets are not.
-    if (n->isTransform() || n->hasFn(MFn::kSet)) continue;
-    if (n->isDag() && !n->hasFn(MFn::kMesh)) continue;
-    found.push_back(n);
-    for (const dg::ConnectionPtr& c : n->inputs) queue.push_back(c->src);
-  }
-  // Keep only those whose every output goes to the shape or to another history node.
-  std::set<dg::Node*> history(found.begin(), found.end());
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (dg::Node* n : std::vector<dg::Node*>(history.begin(), history.end())) {
-      for (const dg::ConnectionPtr& c : n->outputs) {
-        if (c->dst != &shape && !history.count(c->dst) && !c->dst->hasFn(MFn::kSet)) {
-          history.erase(n);
-          changed = true;
-          break;
-        }
-      }
-    }
-  }
-  std::vector<dg::Node*> ordered;
-  for (dg::Node* n : found)
-    if (history.count(n)) ordered.push_back(n);
-  return ordered;
-}
-
-}  // namespace
-
 MStatus bakeHistory(dg::Node& shape, DeletionLog& log, ValueSnapshot& before) {
   if (!shape.hasFn(MFn::kMesh)) return MS::kInvalidParameter;
   if (!dg::shapeHasHistory(shape)) return MS::kSuccess;
@@ -123,7 +81,7 @@ MStatus bakeHistory(dg::Node& shape, DeletionLog& log, ValueSnapshot& before) {
   before.capture(shape, b.inMesh);
   before.capture(shape, b.cachedInMesh);
   before.capture(shape, b.pnts);
-  for (dg::Node* n : historyNodes(shape))
+  for (dg::Node* n : dg::historyFeedingOnly(shape))
     if (n->alive) log.remove(*n);
   // A source that feeds other things too stays; only its link to this shape goes.
   for (const dg::ConnectionPtr& c : std::vector<dg::ConnectionPtr>(shape.inputs))

@@ -350,7 +350,8 @@ std::vector<std::string> componentStrings(const ShapeComponents& c, bool flat) {
 
 // Converts components to another kind. Vertices, edges and faces reach each other through the mesh's
 // adjacency; UVs through the face-vertices that use them. -in keeps only elements wholly made of the
-// source; -bo keeps the border of the converted region.
+// source; -bo keeps the border of the converted region. Membership is kept in flags per element (a
+// conversion runs over the whole mesh, and tools run it once per shell).
 ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool internal, bool border) {
   ShapeComponents out;
   out.shape = from.shape;
@@ -360,54 +361,69 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
   if (!m) return out;
   const mesh::Mesh& mesh = *m;
   const int uvSet = mesh.findUvSet("");
-  // Everything goes through face-vertices: the sets of vertices, faces and UVs the source touches.
-  std::set<int> vertices;
-  if (from.kind == "vtx") vertices = from.ids;
-  if (from.kind == "e")
-    for (int e : from.ids) vertices.insert({mesh.edgeVertex(e, 0), mesh.edgeVertex(e, 1)});
-  if (from.kind == "f")
+  const bool fromVertices = from.kind == "vtx", fromEdges = from.kind == "e", fromFaces = from.kind == "f",
+             fromUvs = from.kind == "map";
+  // The source as flags over its own kind; ids out of range are in no flag.
+  std::vector<char> source(static_cast<std::size_t>(std::max(0, elementCount(mesh, from.kind))), 0);
+  for (int id : from.ids)
+    if (id >= 0 && id < static_cast<int>(source.size())) source[static_cast<std::size_t>(id)] = 1;
+  auto inSource = [&](int id) { return id >= 0 && id < static_cast<int>(source.size()) && source[static_cast<std::size_t>(id)]; };
+  // Everything goes through face-vertices: the vertices the source touches.
+  std::vector<char> vertices(static_cast<std::size_t>(mesh.numVertices()), 0);
+  auto markVertex = [&](int v) {
+    if (v >= 0 && v < mesh.numVertices()) vertices[static_cast<std::size_t>(v)] = 1;
+  };
+  auto hasVertex = [&](int v) { return v >= 0 && v < mesh.numVertices() && vertices[static_cast<std::size_t>(v)]; };
+  if (fromVertices)
+    for (int v : from.ids) markVertex(v);
+  if (fromEdges)
+    for (int e : from.ids) markVertex(mesh.edgeVertex(e, 0)), markVertex(mesh.edgeVertex(e, 1));
+  if (fromFaces)
     for (int f : from.ids)
-      for (int v : mesh.faceVertices(f)) vertices.insert(v);
-  if (from.kind == "map" && uvSet >= 0)
+      for (int v : mesh.faceVertices(f)) markVertex(v);
+  if (fromUvs && uvSet >= 0)
     for (int fv = 0; fv < mesh.numFaceVertices(); ++fv)
-      if (from.ids.count(mesh.faceVertexUv(uvSet, fv))) vertices.insert(mesh.connects()[static_cast<std::size_t>(fv)]);
+      if (inSource(mesh.faceVertexUv(uvSet, fv))) markVertex(mesh.connects()[static_cast<std::size_t>(fv)]);
   auto edgeIn = [&](int e) {
-    if (from.kind == "e") return from.ids.count(e) > 0;
-    if (from.kind == "f") {
+    if (fromEdges) return inSource(e);
+    if (fromFaces) {
       for (int f : mesh.edgeFaces(e))
-        if (from.ids.count(f)) return true;
+        if (inSource(f)) return true;
       return false;
     }
-    return vertices.count(mesh.edgeVertex(e, 0)) && vertices.count(mesh.edgeVertex(e, 1));
+    return hasVertex(mesh.edgeVertex(e, 0)) && hasVertex(mesh.edgeVertex(e, 1));
   };
+  // Ids are found in ascending order: each goes in at the end of the set.
+  auto add = [&out](int id) { out.ids.insert(out.ids.end(), id); };
   if (to == "vtx") {
-    out.ids = vertices;
-    if (internal && from.kind == "f") {
-      out.ids.clear();
-      for (int v : vertices) {
-        bool all = true;
-        for (int f : mesh.vertexFaces(v)) all = all && from.ids.count(f);
-        if (all) out.ids.insert(v);
-      }
+    for (int v = 0; v < mesh.numVertices(); ++v) {
+      if (!vertices[static_cast<std::size_t>(v)]) continue;
+      bool all = true;
+      if (internal && fromFaces)
+        for (int f : mesh.vertexFaces(v)) all = all && inSource(f);
+      if (all) add(v);
     }
+    if (fromVertices)  // ids past the mesh's vertices are kept as they were given
+      for (int v : from.ids)
+        if (!hasVertex(v)) out.ids.insert(v);
   } else if (to == "e") {
     for (int e = 0; e < mesh.numEdges(); ++e) {
-      const bool touches = vertices.count(mesh.edgeVertex(e, 0)) || vertices.count(mesh.edgeVertex(e, 1));
+      const bool touches = hasVertex(mesh.edgeVertex(e, 0)) || hasVertex(mesh.edgeVertex(e, 1));
       if (!touches) continue;
-      if (from.kind == "f") {
+      if (fromFaces) {
         int inside = 0, total = 0;
         for (int f : mesh.edgeFaces(e)) {
           ++total;
-          inside += from.ids.count(f) ? 1 : 0;
+          inside += inSource(f) ? 1 : 0;
         }
         if (inside == 0) continue;
         if (border && inside == total && !mesh.isBorderEdge(e)) continue;
         if (internal && inside != total) continue;
-        out.ids.insert(e);
-      } else if (internal || from.kind == "e") {
-        if (edgeIn(e)) out.ids.insert(e);
+        add(e);
+      } else if (internal || fromEdges) {
+        if (edgeIn(e)) add(e);
       } else {
-        out.ids.insert(e);
+        add(e);
       }
     }
   } else if (to == "f") {
@@ -415,22 +431,25 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
       int in = 0, n = 0;
       for (int v : mesh.faceVertices(f)) {
         ++n;
-        in += vertices.count(v) ? 1 : 0;
+        in += hasVertex(v) ? 1 : 0;
       }
-      if (from.kind == "f" ? from.ids.count(f) > 0 : (internal ? in == n : in > 0)) out.ids.insert(f);
+      if (fromFaces ? inSource(f) : (internal ? in == n : in > 0)) add(f);
     }
   } else if (to == "map" && uvSet >= 0) {
+    std::vector<char> uvs(static_cast<std::size_t>(mesh.uvSet(uvSet).numUvs()), 0);
     for (int f = 0; f < mesh.numFaces(); ++f) {
-      const bool faceIn = from.kind == "f" && from.ids.count(f);
+      const bool faceIn = fromFaces && inSource(f);
       for (int k = 0; k < mesh.faceVertexCount(f); ++k) {
         const int fv = mesh.faceOffset(f) + k;
         const int uv = mesh.faceVertexUv(uvSet, fv);
-        if (uv < 0) continue;
-        if (faceIn || (from.kind != "f" && vertices.count(mesh.connects()[static_cast<std::size_t>(fv)])) ||
-            (from.kind == "map" && from.ids.count(uv)))
-          out.ids.insert(uv);
+        if (uv < 0 || uv >= static_cast<int>(uvs.size())) continue;
+        if (faceIn || (!fromFaces && hasVertex(mesh.connects()[static_cast<std::size_t>(fv)])) ||
+            (fromUvs && inSource(uv)))
+          uvs[static_cast<std::size_t>(uv)] = 1;
       }
     }
+    for (std::size_t uv = 0; uv < uvs.size(); ++uv)
+      if (uvs[uv]) add(static_cast<int>(uv));
   }
   return out;
 }

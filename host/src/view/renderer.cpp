@@ -173,7 +173,10 @@ void planeAxes(const MVector& normal, MVector& a, MVector& b) {
   b = n ^ a;
 }
 
+// Draws a draw manager's calls. Its sizes and widths are its own: the GL state is given back afterwards,
+// so that what is drawn next (the meshes of the next draw among them) does not inherit them.
 void playBack(const DrawList& list) {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
   MColor current(1.0f, 1.0f, 1.0f);
   for (const DrawCall& call : list.calls) {
     switch (call.kind) {
@@ -242,6 +245,7 @@ void playBack(const DrawList& list) {
       default: break;  // drawables, styles and text change nothing drawn here
     }
   }
+  glPopAttrib();
 }
 
 // The override of a DAG object, made (or made again, when its creator changed) on the way.

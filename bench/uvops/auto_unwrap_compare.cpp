@@ -1,0 +1,96 @@
+// ktAutoUnwrap's side of the unwrap comparison (compare_unwrap.sh), run as a user runs it: the plug-in
+// loaded into the host, the OBJ imported, its UV splits marked as seams with ktMarkUVInformation, then
+// "ktAutoUnwrap -ut normal" on the whole mesh, timed alone:
+//   auto_unwrap_compare IN.obj OUT.obj
+// prints "name seconds angle_deg area flips triangles" and writes the unwrapped mesh to OUT.obj.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <maya/MDagPath.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
+#include <maya/MString.h>
+
+#include "cmd/host_state.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "dg/mesh_shape.h"
+#include "dg/node.h"
+#include "mesh/obj_io.h"
+#include "mesh/uv_shells.h"
+#include "mesh/uvops/uv_distortion.h"
+#include "plugin/plugin_manager.h"
+#include "scenecmds/scene_commands.h"
+
+namespace {
+
+bool run(const std::string& text) {
+  if (MGlobal::executeCommand(MString(text.c_str()), false, false)) return true;
+  const std::vector<std::string> errors = loom::messageTexts(loom::MessageKind::Error);
+  std::fprintf(stderr, "%s failed: %s\n", text.c_str(), errors.empty() ? "" : errors.back().c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: auto_unwrap_compare IN.obj OUT.obj\n");
+    return 2;
+  }
+  const std::string in = argv[1], out = argv[2];
+  setenv("LOOM_INTERNET", "offline", 1);
+  loom::setMessagesPrinted(false);
+  loom::scenecmds::ensureSceneCommands();
+  loom::resetHostState();
+  loom::scenecmds::newScene();
+  loom::setApplicationState(loom::ApplicationState::Batch);
+  loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
+  if (!run("loadPlugin Loom_works") || !run("file -import -type \"OBJ\" \"" + in + "\"")) return 1;
+  MStringArray meshes;
+  MGlobal::executeCommand("ls -type mesh", meshes);
+  if (meshes.length() != 1) {
+    std::fprintf(stderr, "%s: expected one mesh\n", in.c_str());
+    return 1;
+  }
+  MSelectionList list;
+  list.add(meshes[0]);
+  MDagPath shape;
+  list.getDagPath(0, shape);
+
+  // The file's UV splits are the seams.
+  const std::shared_ptr<const loom::mesh::Mesh> imported = loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shape.node()));
+  const std::vector<std::uint8_t> borders = loom::mesh::uvBorderEdges(*imported, imported->findUvSet(""));
+  MFnSingleIndexedComponent seams;
+  MObject component = seams.create(MFn::kMeshEdgeComponent);
+  for (std::size_t e = 0; e < borders.size(); ++e)
+    if (borders[e]) seams.addElement(static_cast<int>(e));
+  MSelectionList seamList;
+  seamList.add(shape, component);
+  MGlobal::setActiveSelectionList(seamList);
+  if (!run("ktMarkUVInformation -me 1")) return 1;
+
+  MSelectionList whole;
+  whole.add(shape);
+  MGlobal::setActiveSelectionList(whole);
+  const auto start = std::chrono::steady_clock::now();
+  if (!run("ktAutoUnwrap -ut normal")) return 1;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+  const std::shared_ptr<const loom::mesh::Mesh> result = loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shape.node()));
+  const loom::mesh::UvDistortion d = loom::mesh::measureUvDistortion(*result);
+  std::printf("%s %.3f %.3f %.4f %d %d\n", in.c_str(), took.count(), d.meanAngleError, d.areaError, d.flipped,
+              d.triangles);
+  std::string error;
+  if (!loom::mesh::writeObj(out, loom::mesh::fromMesh(*result), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
