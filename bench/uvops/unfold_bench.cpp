@@ -1,11 +1,13 @@
 // Unfold on meshes with seams, as the auto unwrap runs it: time, and the quality of the result as counters
-// (mean angle error in degrees, area error, flipped triangles, how far held UVs moved). The conformal
-// start alone (no iterations) runs beside each as the reference.
+// (mean angle error in degrees, area error, flipped triangles, border crossings, how far held UVs moved).
+// The conformal start alone (no iterations) runs beside each as the reference; on meshes cut into many
+// shells with holes, keeping angles alone runs beside the first pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "chart_meshes.h"
 #include "mesh/primitives.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_unfold.h"
@@ -43,15 +45,12 @@ void report(benchmark::State& state, const Mesh& mesh, const UnfoldReport& r) {
   state.counters["angle_deg"] = d.meanAngleError;
   state.counters["area"] = d.areaError;
   state.counters["flips"] = d.flipped;
+  state.counters["crossings"] = d.crossings;
   state.counters["iterations"] = r.iterations;
 }
 
-// The unwrap's first pass over a whole shell (iterations 1250, or none for the conformal start alone).
-void unfoldShell(benchmark::State& state, Mesh (*make)(int)) {
-  const Mesh original = make(static_cast<int>(state.range(0)));
-  UnfoldOptions options;
-  options.iterations = static_cast<int>(state.range(1));
-  options.globalBlend = 0.1;
+// Times unfolding every UV of a copy of `original`, and reports the result.
+void unfoldEveryUv(benchmark::State& state, const Mesh& original, const UnfoldOptions& options) {
   Mesh mesh;
   UnfoldReport r;
   for (auto _ : state) {
@@ -61,6 +60,15 @@ void unfoldShell(benchmark::State& state, Mesh (*make)(int)) {
     unfoldUvs(mesh, everyUv(mesh), options, &r);
   }
   report(state, mesh, r);
+}
+
+// The unwrap's first pass over a whole shell (iterations 1250, or none for the conformal start alone).
+void unfoldShell(benchmark::State& state, Mesh (*make)(int)) {
+  const Mesh original = make(static_cast<int>(state.range(0)));
+  UnfoldOptions options;
+  options.iterations = static_cast<int>(state.range(1));
+  options.globalBlend = 0.1;
+  unfoldEveryUv(state, original, options);
 }
 
 // The unwrap's second pass: the anchors' UVs (here eight spread over the shell) held, the rest moving.
@@ -93,6 +101,21 @@ void unfoldAroundAnchors(benchmark::State& state, Mesh (*make)(int)) {
   state.counters["pin_moved"] = moved;
 }
 
+// Every shell of a mesh cut into charts (chart_meshes.h): the unwrap's first pass (range 0) or angles
+// alone (range 1).
+void unfoldCharts(benchmark::State& state, const char* name) {
+  Mesh original;
+  if (!bench::makeChartMesh(name, original)) {
+    state.SkipWithError("no such test mesh");
+    return;
+  }
+  UnfoldOptions options;
+  options.iterations = 1250;
+  options.globalBlend = 0.1;
+  if (state.range(0) == 1) options.globalBlend = 0.0, options.globalMethodBlend = 0.0;
+  unfoldEveryUv(state, original, options);
+}
+
 BENCHMARK_CAPTURE(unfoldShell, sphere, sphere)
     ->Args({10000, 0})->Args({10000, 1250})->Args({100000, 0})->Args({100000, 1250})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -100,6 +123,9 @@ BENCHMARK_CAPTURE(unfoldShell, torus, torus)
     ->Args({10000, 0})->Args({10000, 1250})->Args({100000, 0})->Args({100000, 1250})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(unfoldAroundAnchors, sphere, sphere)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(unfoldCharts, knobs2k, "knobs2k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(unfoldCharts, blob6k, "blob6k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(unfoldCharts, torus30k, "torus30k")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace loom::mesh

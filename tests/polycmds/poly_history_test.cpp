@@ -2,6 +2,9 @@
 // what the shape shows, the links made, and undo and redo putting back the exact mesh.
 #include "dg/poly_history.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "poly_fixture.h"
 
 namespace {
@@ -86,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(HistoryAndTweaks, InsertionTest,
                                            HistoryCase{"history", true, false},
                                            HistoryCase{"historyTweaked", true, true}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A mesh given history keeps its own geometry in a hidden ...Orig shape: exporting everything writes the
+// mesh once, as it stands, and not its hidden input beside it.
+TEST_F(PolyTest, ExportAllLeavesOutHiddenHistoryInputs) {
+  const std::string path = ::testing::TempDir() + "polycmds_history.obj";
+  run("polyCube -ch 0 -n box");
+  ASSERT_TRUE(run("polySmooth -dv 1 box")) << lastError();
+  ASSERT_NE(node("boxShapeOrig"), nullptr);
+  ASSERT_TRUE(run("file -ea -type \"OBJexport\" -f \"" + path + "\"")) << lastError();
+  std::ifstream in(path);
+  int vertices = 0, faces = 0;
+  for (std::string line; std::getline(in, line);) {
+    vertices += line.rfind("v ", 0) == 0;
+    faces += line.rfind("f ", 0) == 0;
+  }
+  // The smoothed cube alone, without the plain cube beneath it.
+  EXPECT_EQ(vertices, 26);
+  EXPECT_EQ(faces, 24);
+  std::remove(path.c_str());
+}
 
 TEST_F(PolyTest, AnInsertionThatCannotBeMadeLeavesTheSceneAsItWas) {
   ASSERT_TRUE(run("polyCube -ch 0")) << lastError();

@@ -92,19 +92,24 @@ TEST(ConformalLeastArea, CurvedDiscsKeepTheirBorderLengthsAndSpreadTheStretch) {
 }
 
 TEST(ConformalLeastArea, OnlyDiscsAreTaken) {
-  // One UV per vertex: the open cylinder has two border loops, the cube none; a disc with a UV no
-  // triangle uses is refused too. Each is left untouched, and unfold falls back to another map.
+  // One UV per vertex: a torus with one face taken out has a border but a handle too, the cube no
+  // border; a disc with a UV no triangle uses is refused too. Each is left untouched, and unfold falls
+  // back to another map. (A plane region with holes, such as an open cylinder, is taken.)
   struct Case {
     const char* name;
     Mesh shape;
     int extraUvs;
+    int dropFaces;  // the first faces, left out
   };
-  Case cases[] = {{"two border loops", openCylinder(12, 2), 0}, {"no border", cubeMesh(), 0},
-                  {"a UV no triangle uses", planeMesh(2, 2), 1}};
+  Case cases[] = {{"a handle", torusMesh(8, 6), 0, 1}, {"no border", cubeMesh(), 0, 0},
+                  {"a UV no triangle uses", planeMesh(2, 2), 1, 0}};
   for (Case& c : cases) {
     Mesh mesh;
     std::string error;
-    ASSERT_TRUE(Mesh::build(c.shape.points(), c.shape.counts(), c.shape.connects(), mesh, error)) << error;
+    const int dropped = c.dropFaces * c.shape.faceVertexCount(0);  // faces of one size
+    ASSERT_TRUE(Mesh::build(c.shape.points(), {c.shape.counts().begin() + c.dropFaces, c.shape.counts().end()},
+                            {c.shape.connects().begin() + dropped, c.shape.connects().end()}, mesh, error))
+        << error;
     const int uvs = mesh.numVertices() + c.extraUvs;
     std::vector<float> u, v;
     for (int i = 0; i < uvs; ++i) u.push_back(0.1f * float(i % 5)), v.push_back(0.1f * float(i / 5));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <maya/MDistance.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MGlobal.h>
 
 #include "cmd/host_command.h"
@@ -428,7 +429,9 @@ MStatus exportCommand(HostCall& call, const std::string& path, bool selected) {
     if (meshes.empty()) return call.error("Nothing selected to export");
   } else {
     for (const dg::NodePtr& n : dg::Scene::get().nodes())
-      if (n->hasFn(MFn::kMesh) && written(*n)) meshes.push_back(n->name);
+      // A shape's hidden history input (its ...Orig shape) is not a mesh of the scene's own.
+      if (n->hasFn(MFn::kMesh) && written(*n) && !MFnDagNode(n->object()).isIntermediateObject())
+        meshes.push_back(n->name);
   }
   std::string why;
   const ProgressTask task("Exporting " + path);

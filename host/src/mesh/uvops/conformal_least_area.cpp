@@ -1,10 +1,14 @@
 #include "mesh/uvops/conformal_least_area.h"
 
 #include <Eigen/Cholesky>
+#include <Eigen/LU>
 #include <Eigen/SparseCholesky>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "mesh/uvops/least_squares_conformal.h"
+#include "mesh/uvops/shell_holes.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
@@ -51,134 +55,148 @@ std::array<double, 3> cotangentWeights(const std::array<Vec3d, 3>& p) {
   return weight;
 }
 
-// The shell's one border loop, in the order that keeps its triangles on the left (counter-clockwise), or
-// empty when the shell is not a disc.
-std::vector<int> borderLoop(int numUvs, const std::vector<std::array<int, 3>>& triangles) {
-  std::vector<std::pair<std::int64_t, int>> edges;  // (i * n + j for i < j, +1 when run i -> j, -1 back)
-  edges.reserve(3 * triangles.size());
-  const auto n = static_cast<std::int64_t>(numUvs);
-  std::vector<char> used(at(numUvs), 0);
-  for (const auto& tri : triangles)
-    for (int k = 0; k < 3; ++k) {
-      const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
-      if (i == j) return {};
-      used[at(i)] = 1;
-      edges.emplace_back(std::min(i, j) * n + std::max(i, j), i < j ? 1 : -1);
-    }
-  if (std::find(used.begin(), used.end(), 0) != used.end()) return {};
-  std::sort(edges.begin(), edges.end());
-  std::vector<int> next(at(numUvs), -1), previous(at(numUvs), -1);
-  std::int64_t distinct = 0, borderEdges = 0;
-  for (Index k = 0; k < edges.size();) {
-    Index end = k;
-    int runs = 0, sum = 0;
-    for (; end < edges.size() && edges[end].first == edges[k].first; ++end) ++runs, sum += edges[end].second;
-    ++distinct;
-    if (runs == 1) {
-      const int lo = static_cast<int>(edges[k].first / n), hi = static_cast<int>(edges[k].first % n);
-      const int from = sum > 0 ? lo : hi, to = sum > 0 ? hi : lo;
-      if (next[at(from)] >= 0 || previous[at(to)] >= 0) return {};  // two borders meet at one UV
-      next[at(from)] = to, previous[at(to)] = from;
-      ++borderEdges;
-    } else if (runs != 2 || sum != 0) {
-      return {};  // an edge of three triangles, or two that disagree on their turn
-    }
-    k = end;
+// The shell's border loops, the outer one (the longest on the surface) first, or none when the shell is
+// not a plane region with holes: simple border loops and V - E + F = 2 - loops, where E = (3F + border
+// edges) / 2.
+std::vector<std::vector<int>> planarBorder(int numUvs, const std::vector<std::array<int, 3>>& triangles,
+                                           const std::vector<std::array<Vec3d, 3>>& surface) {
+  std::vector<std::vector<int>> loops = borderLoops(numUvs, triangles);
+  if (loops.empty()) return {};
+  std::int64_t border = 0;
+  for (const std::vector<int>& loop : loops) {
+    if (loop.size() < 3) return {};
+    border += static_cast<std::int64_t>(loop.size());
   }
-  if (numUvs - distinct + static_cast<std::int64_t>(triangles.size()) != 1 || borderEdges < 3) return {};
-  std::vector<int> loop;
-  int first = 0;
-  while (next[at(first)] < 0) ++first;
-  for (int i = first;; i = next[at(i)]) {
-    if (next[at(i)] < 0 || static_cast<std::int64_t>(loop.size()) > borderEdges) return {};
-    loop.push_back(i);
-    if (next[at(i)] == first) break;
-  }
-  if (static_cast<std::int64_t>(loop.size()) != borderEdges) return {};
-  return loop;
+  const auto faces = static_cast<std::int64_t>(triangles.size());
+  if (2 * static_cast<std::int64_t>(numUvs) - (3 * faces + border) + 2 * faces != 2 * (2 - static_cast<std::int64_t>(loops.size())))
+    return {};
+  std::vector<Vec3d> where(at(numUvs));
+  for (Index t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) where[at(triangles[t][at(k)])] = surface[t][at(k)];
+  auto surfaceLength = [&](const std::vector<int>& loop) {
+    double sum = 0.0;
+    for (Index k = 0; k < loop.size(); ++k) sum += length(where[at(loop[(k + 1) % loop.size()])] - where[at(loop[k])]);
+    return sum;
+  };
+  std::vector<double> lengths;
+  for (const std::vector<int>& loop : loops) lengths.push_back(surfaceLength(loop));
+  const auto outer = std::max_element(lengths.begin(), lengths.end()) - lengths.begin();
+  std::swap(loops[0], loops[static_cast<Index>(outer)]);
+  return loops;
 }
 
-}  // namespace
-
-bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
-                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv) {
-  const std::vector<int> loop = borderLoop(numUvs, triangles);
-  if (loop.empty()) return false;
-
-  // What the surface would need to lie flat: the angle missing at each inside UV, the turn at each border
-  // UV, and the Laplacian that says how a change of scale changes them.
-  std::vector<double> angleSum(at(numUvs), 0.0);
-  std::vector<Eigen::Triplet<double>> entries;
-  entries.reserve(12 * triangles.size());
-  for (Index t = 0; t < triangles.size(); ++t) {
-    const std::array<double, 3> angle = cornerAngles(surface[t]);
-    const std::array<double, 3> weight = cotangentWeights(surface[t]);
-    for (int k = 0; k < 3; ++k) {
-      angleSum[at(triangles[t][at(k)])] += angle[at(k)];
-      const int i = triangles[t][at((k + 1) % 3)], j = triangles[t][at((k + 2) % 3)];
-      const double w = weight[at(k)];
-      entries.emplace_back(i, i, w), entries.emplace_back(j, j, w);
-      entries.emplace_back(i, j, -w), entries.emplace_back(j, i, -w);
-    }
-  }
-  SparseMatrix laplacian(numUvs, numUvs);
-  laplacian.setFromTriplets(entries.begin(), entries.end());
-
-  std::vector<char> onBorder(at(numUvs), 0);
-  for (int i : loop) onBorder[at(i)] = 1;
-  std::vector<int> row(at(numUvs), -1);
-  int inside = 0;
-  for (int i = 0; i < numUvs; ++i)
-    if (!onBorder[at(i)]) row[at(i)] = inside++;
-  std::vector<Eigen::Triplet<double>> insideEntries;
-  for (int column = 0; column < laplacian.outerSize(); ++column)
-    for (SparseMatrix::InnerIterator it(laplacian, column); it; ++it)
-      if (row[at(static_cast<int>(it.row()))] >= 0 && row[at(column)] >= 0)
-        insideEntries.emplace_back(row[at(static_cast<int>(it.row()))], row[at(column)], it.value());
-  SparseMatrix insideLaplacian(inside, inside);
-  insideLaplacian.setFromTriplets(insideEntries.begin(), insideEntries.end());
-  Eigen::SimplicialLDLT<SparseMatrix> factor;
-  if (inside > 0) {
-    factor.compute(insideLaplacian);
-    if (factor.info() != Eigen::Success) return false;
-  }
-
-  // The log of the scale: nothing on the border, and inside what flattens the surface there, as a change
-  // of scale u changes the missing angles by L u: L_II u_I = -(2 pi - angle sum).
-  Eigen::VectorXd logScale = Eigen::VectorXd::Zero(numUvs);
-  if (inside > 0) {
-    Eigen::VectorXd missing(inside);
-    for (int i = 0; i < numUvs; ++i)
-      if (row[at(i)] >= 0) missing[row[at(i)]] = 2.0 * M_PI - angleSum[at(i)];
-    const Eigen::VectorXd solved = factor.solve(-missing);
-    if (factor.info() != Eigen::Success || !solved.allFinite()) return false;
-    for (int i = 0; i < numUvs; ++i)
-      if (row[at(i)] >= 0) logScale[i] = solved[row[at(i)]];
-  }
-  // The border's turns once the inside is flat; they come to a full turn, as the surface is a disc.
-  const Eigen::VectorXd change = laplacian * logScale;
-  const Index m = loop.size();
-  std::vector<double> turn(m), length3d(m);
+// The log of the scale along the borders of a shell with holes: the least (in the mean over the border)
+// that lets each hole close up flat. Once the inside is flat for a given border scale b (the log of the
+// scale u is the harmonic extension of b plus `flat`, which flattens the inside with b = 0), a border UV
+// turns by (pi - angle sum) + (L u) and a border edge is its surface length times exp of the mean b at
+// its ends. A hole's border must then turn once round backwards and end where it starts: three conditions
+// per hole, met by Gauss-Newton steps each of which takes the least b (weighted by border length) that
+// meets the conditions linearised. L u on the border is linear in b through the Dirichlet-to-Neumann map
+// S (symmetric), so the gradients are S applied to a few border vectors, one inside solve each.
+template <typename Extend>
+bool holeScales(const std::vector<std::vector<int>>& loops, const SparseMatrix& laplacian,
+                const std::vector<double>& angleSum, const std::vector<double>& edgeLength,
+                const Eigen::VectorXd& flat, Extend& extend, Eigen::VectorXd& b) {
+  const Eigen::Index n = laplacian.rows();
+  std::vector<int> borderIds;
+  for (const std::vector<int>& l : loops) borderIds.insert(borderIds.end(), l.begin(), l.end());
+  // S x on the border (zero elsewhere), for x given on the border.
+  auto neumann = [&](const Eigen::VectorXd& x, Eigen::VectorXd& out) {
+    Eigen::VectorXd u = Eigen::VectorXd::Zero(n);
+    for (int i : borderIds) u[i] = x[i];
+    if (!extend(Eigen::VectorXd::Zero(n), u)) return false;
+    const Eigen::VectorXd lu = laplacian * u;
+    out = Eigen::VectorXd::Zero(n);
+    for (int i : borderIds) out[i] = lu[i];
+    return true;
+  };
+  Eigen::VectorXd turn0 = laplacian * flat;
+  for (int i : borderIds) turn0[i] += M_PI - angleSum[at(i)];
+  // Weights: each border UV's share of the border's length.
+  Eigen::VectorXd weight = Eigen::VectorXd::Zero(n);
   double total = 0.0;
-  for (Index k = 0; k < m; ++k) {
-    const int i = loop[k];
-    turn[k] = (M_PI - angleSum[at(i)]) + change[i];
-    total += turn[k];
-  }
-  for (double& t : turn) t += (2.0 * M_PI - total) / static_cast<double>(m);
-
-  // Each border edge's surface length, found in a triangle that has it.
-  std::vector<int> position(at(numUvs), -1);
-  for (Index k = 0; k < m; ++k) position[at(loop[k])] = static_cast<int>(k);
-  for (Index t = 0; t < triangles.size(); ++t)
-    for (int k = 0; k < 3; ++k) {
-      const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
-      if (position[at(i)] >= 0 && loop[(at(position[at(i)]) + 1) % m] == j)
-        length3d[at(position[at(i)])] = length(surface[t][at((k + 1) % 3)] - surface[t][at(k)]) * scale;
+  for (const std::vector<int>& l : loops)
+    for (Index k = 0; k < l.size(); ++k) {
+      const double half = 0.5 * edgeLength[at(l[k])];
+      weight[l[k]] += half, weight[l[(k + 1) % l.size()]] += half, total += 2.0 * half;
     }
+  const double mean = total / static_cast<double>(borderIds.size());
+  for (int i : borderIds)
+    if (!(weight[i] > 1e-12 * mean)) weight[i] = 1e-12 * mean;
 
-  // Directions from the turns; then the lengths changed as little as they can be (relative to each) so
-  // that the border closes: l = L - diag(L) T^T (T diag(L) T^T)^-1 T L, T the unit directions.
+  const Index holes = loops.size() - 1;
+  const auto conditions = static_cast<Eigen::Index>(3 * holes);
+  std::vector<Eigen::VectorXd> turnRows(holes);  // S 1_hole: constant
+  for (Index j = 0; j < holes; ++j) {
+    Eigen::VectorXd ones = Eigen::VectorXd::Zero(n);
+    for (int i : loops[j + 1]) ones[i] = 1.0;
+    if (!neumann(ones, turnRows[j])) return false;
+  }
+  constexpr int kMostSteps = 12;
+  for (int step = 0;; ++step) {
+    Eigen::VectorXd sb;
+    if (!neumann(b, sb)) return false;
+    Eigen::MatrixXd jacobian = Eigen::MatrixXd::Zero(conditions, n);
+    Eigen::VectorXd residual(conditions);
+    double worst = 0.0;
+    for (Index j = 0; j < holes; ++j) {
+      const std::vector<int>& l = loops[j + 1];
+      const auto r = static_cast<Eigen::Index>(3 * j);
+      double turned = 0.0, loopLength = 0.0;
+      for (int i : l) turned += turn0[i] + sb[i];
+      residual[r] = turned + 2.0 * M_PI;
+      jacobian.row(r) = turnRows[j].transpose();
+      // The border laid out from its first UV: edge k along angle phi_k, the sum of the turns after it.
+      Eigen::VectorXd wx = Eigen::VectorXd::Zero(n), wy = Eigen::VectorXd::Zero(n);
+      std::vector<double> phi(l.size()), stretched(l.size());
+      double angle = 0.0;
+      Eigen::Vector2d gap = Eigen::Vector2d::Zero();
+      for (Index k = 0; k < l.size(); ++k) {
+        if (k > 0) angle += turn0[l[k]] + sb[l[k]];
+        phi[k] = angle;
+        stretched[k] = edgeLength[at(l[k])] * std::exp(0.5 * (b[l[k]] + b[l[(k + 1) % l.size()]]));
+        gap += stretched[k] * Eigen::Vector2d(std::cos(angle), std::sin(angle));
+        loopLength += stretched[k];
+        // The edge's length follows the scale at both its ends.
+        for (int end : {l[k], l[(k + 1) % l.size()]}) {
+          jacobian(r + 1, end) += 0.5 * stretched[k] * std::cos(angle);
+          jacobian(r + 2, end) += 0.5 * stretched[k] * std::sin(angle);
+        }
+      }
+      residual[r + 1] = gap.x(), residual[r + 2] = gap.y();
+      worst = std::max({worst, std::abs(residual[r]), gap.norm() / loopLength});
+      // Its direction follows the turns before it: d gap / d turn_m = sum over k >= m of l_k (-sin, cos).
+      double sx = 0.0, sy = 0.0;
+      for (Index k = l.size(); k-- > 1;) {
+        sx -= stretched[k] * std::sin(phi[k]), sy += stretched[k] * std::cos(phi[k]);
+        wx[l[k]] = sx, wy[l[k]] = sy;
+      }
+      Eigen::VectorXd swx, swy;
+      if (!neumann(wx, swx) || !neumann(wy, swy)) return false;
+      jacobian.row(r + 1) += swx.transpose();
+      jacobian.row(r + 2) += swy.transpose();
+    }
+    if (worst < 1e-10) return true;
+    if (step == kMostSteps) return worst < 1e-6;
+    // The least weighted b with J (b' - b) = -residual: b' = W^-1 J^T lambda, (J W^-1 J^T) lambda = J b - residual.
+    Eigen::MatrixXd scaled = jacobian;
+    for (Eigen::Index c = 0; c < n; ++c) scaled.col(c) /= weight[c] > 0 ? weight[c] : 1.0;
+    Eigen::MatrixXd normal = scaled * jacobian.transpose();
+    const Eigen::VectorXd lambda = normal.fullPivLu().solve(jacobian * b - residual);
+    Eigen::VectorXd updated = scaled.transpose() * lambda;
+    for (Eigen::Index c = 0; c < n; ++c)
+      if (!(weight[c] > 0)) updated[c] = 0.0;
+    if (!updated.allFinite()) return false;
+    b = updated;
+  }
+}
+
+// A closed border from its turns (the first edge along +x) and lengths: the directions from the turns,
+// then the lengths changed as little as they can be (relative to each) so that the border closes:
+// l = L - diag(L) T^T (T diag(L) T^T)^-1 T L, T the unit directions. False when it cannot close with
+// positive lengths.
+bool layOutLoop(const std::vector<double>& turn, const std::vector<double>& length3d, std::vector<Vec2d>& corners) {
+  const Index m = turn.size();
   std::vector<Vec2d> direction(m);
   double angle = 0.0;
   Eigen::Matrix2d normal = Eigen::Matrix2d::Zero();
@@ -192,28 +210,145 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   }
   const Eigen::Vector2d lambda = normal.ldlt().solve(gap);
   if (!lambda.allFinite()) return false;
-  std::vector<Vec2d> placed(at(numUvs));
+  corners.assign(m, Vec2d{});
   Vec2d end{};
   for (Index k = 0; k < m; ++k) {
     const double l = length3d[k] * (1.0 - (direction[k].x * lambda[0] + direction[k].y * lambda[1]));
     if (!(l > 0.0)) return false;
-    placed[at(loop[k])] = end;
+    corners[k] = end;
     end = {end.x + l * direction[k].x, end.y + l * direction[k].y};
   }
+  return true;
+}
 
-  // The inside follows the border harmonically: L_II x_I = -L_IB x_B for each coordinate.
+}  // namespace
+
+bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
+                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv) {
+  const std::vector<std::vector<int>> loops = planarBorder(numUvs, triangles, surface);
+  if (loops.empty()) return false;
+  const std::vector<int>& loop = loops[0];
+  const Index holes = loops.size() - 1;
+
+  // What the surface would need to lie flat: the angle missing at each inside UV, the turn at each border
+  // UV, and the Laplacian that says how a change of scale changes them.
+  std::vector<double> angleSum(at(numUvs), 0.0);
+  std::vector<std::array<double, 3>> weights(triangles.size());
+  std::vector<Eigen::Triplet<double>> entries;
+  entries.reserve(12 * triangles.size());
+  for (Index t = 0; t < triangles.size(); ++t) {
+    const std::array<double, 3> angle = cornerAngles(surface[t]);
+    weights[t] = cotangentWeights(surface[t]);
+    for (int k = 0; k < 3; ++k) {
+      angleSum[at(triangles[t][at(k)])] += angle[at(k)];
+      const int i = triangles[t][at((k + 1) % 3)], j = triangles[t][at((k + 2) % 3)];
+      const double w = weights[t][at(k)];
+      entries.emplace_back(i, i, w), entries.emplace_back(j, j, w);
+      entries.emplace_back(i, j, -w), entries.emplace_back(j, i, -w);
+    }
+  }
+  SparseMatrix laplacian(numUvs, numUvs);
+  laplacian.setFromTriplets(entries.begin(), entries.end());
+
+  std::vector<int> loopOf(at(numUvs), -1);
+  for (Index l = 0; l < loops.size(); ++l)
+    for (int i : loops[l]) loopOf[at(i)] = static_cast<int>(l);
+  std::vector<int> row(at(numUvs), -1);
+  int inside = 0;
+  for (int i = 0; i < numUvs; ++i)
+    if (loopOf[at(i)] < 0) row[at(i)] = inside++;
+  std::vector<Eigen::Triplet<double>> insideEntries;
+  for (int column = 0; column < laplacian.outerSize(); ++column)
+    for (SparseMatrix::InnerIterator it(laplacian, column); it; ++it)
+      if (row[at(static_cast<int>(it.row()))] >= 0 && row[at(column)] >= 0)
+        insideEntries.emplace_back(row[at(static_cast<int>(it.row()))], row[at(column)], it.value());
+  SparseMatrix insideLaplacian(inside, inside);
+  insideLaplacian.setFromTriplets(insideEntries.begin(), insideEntries.end());
+  Eigen::SimplicialLDLT<SparseMatrix> factor;
   if (inside > 0) {
-    Eigen::MatrixX2d border = Eigen::MatrixX2d::Zero(numUvs, 2);
-    for (int i : loop) border.row(i) << placed[at(i)].x, placed[at(i)].y;
-    const Eigen::MatrixX2d pull = laplacian * border;
-    Eigen::MatrixX2d rhs(inside, 2);
+    factor.compute(insideLaplacian);
+    if (factor.info() != Eigen::Success) return false;
+  }
+  // Solves L_II x_I = rhs_I - L_IB x_B for the inside of `x`, its border as given.
+  auto extend = [&](const Eigen::VectorXd& rhs, Eigen::VectorXd& x) {
+    if (inside == 0) return true;
+    const Eigen::VectorXd pull = laplacian * x;
+    Eigen::VectorXd b(inside);
     for (int i = 0; i < numUvs; ++i)
-      if (row[at(i)] >= 0) rhs.row(row[at(i)]) = -pull.row(i);
-    const Eigen::MatrixX2d solved = factor.solve(rhs);
+      if (row[at(i)] >= 0) b[row[at(i)]] = rhs[i] - pull[i];
+    const Eigen::VectorXd solved = factor.solve(b);
     if (factor.info() != Eigen::Success || !solved.allFinite()) return false;
     for (int i = 0; i < numUvs; ++i)
-      if (row[at(i)] >= 0) placed[at(i)] = {solved(row[at(i)], 0), solved(row[at(i)], 1)};
+      if (row[at(i)] >= 0) x[i] = solved[row[at(i)]];
+    return true;
+  };
+
+  // The log of the scale: nothing on the outer border, one value along each hole's border, and inside
+  // what flattens the surface there, as a change of scale u changes the missing angles by L u:
+  // L_II u_I = -(2 pi - angle sum). Each hole's value is what makes its border turn once round (as a
+  // hole's border must, backwards): the turn of a border UV once the inside is flat is (pi - angle sum) +
+  // (L u), linear in the holes' values, so they are one small solve. (A hole's border of one scale is the
+  // hole's share of the least change of scale, as the outer border's is none.)
+  Eigen::VectorXd missing = Eigen::VectorXd::Zero(numUvs);
+  for (int i = 0; i < numUvs; ++i)
+    if (row[at(i)] >= 0) missing[i] = -(2.0 * M_PI - angleSum[at(i)]);
+  Eigen::VectorXd logScale = Eigen::VectorXd::Zero(numUvs);
+  if (!extend(missing, logScale)) return false;
+
+  // Each border edge's surface length (at the map's scale), by the UV it starts from.
+  std::vector<int> next(at(numUvs), -1);
+  for (const std::vector<int>& l : loops)
+    for (Index k = 0; k < l.size(); ++k) next[at(l[k])] = l[(k + 1) % l.size()];
+  std::vector<double> edgeLength(at(numUvs), 0.0);
+  for (Index t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
+      if (next[at(i)] == j) edgeLength[at(i)] = length(surface[t][at((k + 1) % 3)] - surface[t][at(k)]) * scale;
+    }
+
+  Eigen::VectorXd border = Eigen::VectorXd::Zero(numUvs);  // the log of the scale on the border
+  if (holes > 0 && !holeScales(loops, laplacian, angleSum, edgeLength, logScale, extend, border)) return false;
+  Eigen::VectorXd harmonic = border;
+  if (!extend(Eigen::VectorXd::Zero(numUvs), harmonic)) return false;
+  logScale += harmonic;
+
+  // The outer border's turns once the inside is flat; they come to a full turn.
+  const Eigen::VectorXd change = laplacian * logScale;
+  const Index m = loop.size();
+  std::vector<double> turn(m), length3d(m);
+  double total = 0.0;
+  for (Index k = 0; k < m; ++k) {
+    const int i = loop[k];
+    turn[k] = (M_PI - angleSum[at(i)]) + change[i];
+    total += turn[k];
+    length3d[k] = edgeLength[at(i)] * std::exp(0.5 * (border[i] + border[next[at(i)]]));
   }
+  for (double& t : turn) t += (2.0 * M_PI - total) / static_cast<double>(m);
+
+  // The inside from the outer border: a disc's follows it harmonically, L_II x_I = -L_IB x_B for each
+  // coordinate. With holes, the inside and the holes' borders are the least-squares conformal map held by
+  // the outer border, whose free borders take what keeps angles (their scale comes out as found above).
+  auto fillIn = [&](const std::vector<Vec2d>& corners, std::vector<Vec2d>& placed) {
+    placed.assign(at(numUvs), Vec2d{});
+    for (Index k = 0; k < m; ++k) placed[at(loop[k])] = corners[k];
+    if (holes > 0) {
+      std::vector<char> held(at(numUvs), 0);
+      for (int i : loop) held[at(i)] = 1;
+      std::vector<OutlineEdge> outline;
+      for (const std::vector<int>& l : loops)
+        for (Index k = 0; k < l.size(); ++k) outline.push_back({l[k], l[(k + 1) % l.size()], 1});
+      return leastSquaresConformal(numUvs, triangles, weights, outline, held, placed);
+    }
+    if (inside == 0) return true;
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(numUvs), y = Eigen::VectorXd::Zero(numUvs);
+    for (int i : loop) x[i] = placed[at(i)].x, y[i] = placed[at(i)].y;
+    if (!extend(Eigen::VectorXd::Zero(numUvs), x) || !extend(Eigen::VectorXd::Zero(numUvs), y)) return false;
+    for (int i = 0; i < numUvs; ++i)
+      if (row[at(i)] >= 0) placed[at(i)] = {x[i], y[i]};
+    return true;
+  };
+  std::vector<Vec2d> corners, placed;
+  if (!layOutLoop(turn, length3d, corners) || !fillIn(corners, placed)) return false;
   uv = std::move(placed);
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to the UV operations: the conformal flattening of a disc-like shell that stretches its area
-// least.
+// Internal to the UV operations: the conformal flattening of a disc-like shell (or one with holes) that
+// stretches its area least.
 
 #include <array>
 #include <vector>
@@ -18,10 +18,15 @@ namespace loom::mesh::uvops_detail {
 // the scale run wherever the discretisation takes it, which on a shell that must open up a lot (a torus
 // cut into a disc) shrinks one side of it several times over.
 //
-// Only for shells that are topological discs: every UV used by a triangle, one border loop, and
-// V - E + F = 1. False, with `uv` untouched, for anything else or when the border cannot be closed with
-// positive lengths; the caller then falls back to another map. The result may still have triangles
-// turned over (a border that crosses itself, or cotangent weights of obtuse triangles); the caller checks.
+// A shell with holes (a plane region: simple border loops and V - E + F = 2 - loops) is taken too: its
+// longest loop on the surface is the outer border, laid out as above; each hole's border takes the least
+// change of scale that lets it close up flat, and the inside and the holes' borders follow as the
+// least-squares conformal map held by the outer border.
+//
+// Only for such shells: every UV used by a triangle, simple border loops, and V - E + F = 2 - loops.
+// False, with `uv` untouched, for anything else or when a border cannot be closed with positive lengths;
+// the caller then falls back to another map. The result may still have triangles turned over or a border
+// over another (a border that crosses itself, or cotangent weights of obtuse triangles); the caller checks.
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
                         const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv);
 

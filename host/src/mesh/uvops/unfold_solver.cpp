@@ -1,22 +1,16 @@
 #include "mesh/uvops/unfold_solver.h"
 
 #include <Eigen/Cholesky>
-#include <Eigen/SparseCholesky>
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <cstdint>
 #include <future>
 #include <thread>
 
-#include "mesh/uvops/conformal_least_area.h"
+#include "mesh/uvops/least_squares_conformal.h"
+#include "mesh/uvops/shell_solver.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
-
-using SparseMatrix = Eigen::SparseMatrix<double>;
-using Triplets = std::vector<Eigen::Triplet<double>>;
-using Factor = Eigen::SimplicialLDLT<SparseMatrix>;
 
 // Weight that still ties together the corners of a triangle too thin to have a shape of its own.
 constexpr double kDegenerateWeight = 1e-3;
@@ -25,15 +19,6 @@ constexpr double kThinTriangle = 1e-9;
 constexpr int kMostHalvings = 10;
 // The least share of its own area a triangle keeps in UV space while the solver keeps it from turning over.
 constexpr double kSliver = 1e-3;
-
-// A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
-// with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).
-struct FlatTriangle {
-  std::array<Vec2d, 3> q;
-  std::array<double, 3> weight{};
-  double area = 0.0;
-  bool thin = false;
-};
 
 FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
   FlatTriangle t;
@@ -63,10 +48,90 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
   return t;
 }
 
-Vec2d sub(const Vec2d& a, const Vec2d& b) { return {a.x - b.x, a.y - b.y}; }
-double cross2(const Vec2d& a, const Vec2d& b) { return a.x * b.y - a.y * b.x; }
 
-// The rotation (no reflection) and shift that best lay `moving` over `target`, applied to `moving`.
+// Runs work(begin, end) over [0, count) in a few threads when there is enough of it. Each item's result
+// must depend on that item alone, so that the answer is the same however the range is split.
+template <typename Work>
+void forEachRange(Index count, Work work) {
+  constexpr Index kWorthAThread = 16384;
+  const Index threads = std::min<Index>(std::max(1u, std::thread::hardware_concurrency()), count / kWorthAThread);
+  if (threads <= 1) {
+    work(Index{0}, count);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (Index k = 1; k < threads; ++k) pool.emplace_back(work, count * k / threads, count * (k + 1) / threads);
+  work(Index{0}, count / threads);
+  for (std::thread& t : pool) t.join();
+}
+
+
+// Anderson acceleration of the local/global iterations: the next UVs extrapolated from the last few
+// plain steps, as the combination whose residual (plain result less start) is least. The iterations
+// check each extrapolated step by its energy and fall back to the plain step when it does worse.
+struct Acceleration {
+  static constexpr int kDepth = 5;
+  std::vector<Eigen::VectorXd> residuals, results;  // of the last plain steps, oldest first
+  bool tried = false;
+
+  void clear() {
+    residuals.clear();
+    results.clear();
+    tried = false;
+  }
+
+  std::vector<Vec2d> extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result) {
+    const Eigen::Index n = 2 * static_cast<Eigen::Index>(start.size());
+    Eigen::VectorXd g(n), f(n);
+    for (Index i = 0; i < start.size(); ++i) {
+      const auto k = 2 * static_cast<Eigen::Index>(i);
+      g[k] = result[i].x, g[k + 1] = result[i].y;
+      f[k] = result[i].x - start[i].x, f[k + 1] = result[i].y - start[i].y;
+    }
+    residuals.push_back(f);
+    results.push_back(g);
+    if (static_cast<int>(residuals.size()) > kDepth + 1) {
+      residuals.erase(residuals.begin());
+      results.erase(results.begin());
+    }
+    tried = residuals.size() >= 2;
+    if (!tried) return result;
+    // Differences of consecutive residuals and results; the least-squares weights of the former.
+    const auto m = static_cast<Eigen::Index>(residuals.size()) - 1;
+    Eigen::MatrixXd df(n, m), dg(n, m);
+    for (Eigen::Index j = 0; j < m; ++j) {
+      df.col(j) = residuals[at(static_cast<int>(j) + 1)] - residuals[at(static_cast<int>(j))];
+      dg.col(j) = results[at(static_cast<int>(j) + 1)] - results[at(static_cast<int>(j))];
+    }
+    Eigen::MatrixXd normal = df.transpose() * df;
+    normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
+    const Eigen::VectorXd theta = normal.ldlt().solve(df.transpose() * f);
+    const Eigen::VectorXd next = g - dg * theta;
+    if (!next.allFinite()) {
+      tried = false;
+      return result;
+    }
+    std::vector<Vec2d> out(start.size());
+    for (Index i = 0; i < out.size(); ++i) {
+      const auto k = 2 * static_cast<Eigen::Index>(i);
+      out[i] = {next[k], next[k + 1]};
+    }
+    return out;
+  }
+};;
+
+// The UVs as the mesh will keep them. (Through float arrays: a cast to float and straight back to double
+// is one the compiler may leave out.)
+std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv) {
+  std::vector<float> u(uv.size()), v(uv.size());
+  for (Index i = 0; i < uv.size(); ++i) u[i] = static_cast<float>(uv[i].x), v[i] = static_cast<float>(uv[i].y);
+  std::vector<Vec2d> out(uv.size());
+  for (Index i = 0; i < uv.size(); ++i) out[i] = {u[i], v[i]};
+  return out;
+}
+
+}  // namespace
+
 void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target) {
   Vec2d cm, ct;
   for (Index i = 0; i < moving.size(); ++i) {
@@ -90,28 +155,14 @@ void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target) 
   }
 }
 
-// Runs work(begin, end) over [0, count) in a few threads when there is enough of it. Each item's result
-// must depend on that item alone, so that the answer is the same however the range is split.
-template <typename Work>
-void forEachRange(Index count, Work work) {
-  constexpr Index kWorthAThread = 16384;
-  const Index threads = std::min<Index>(std::max(1u, std::thread::hardware_concurrency()), count / kWorthAThread);
-  if (threads <= 1) {
-    work(Index{0}, count);
-    return;
-  }
-  std::vector<std::thread> pool;
-  for (Index k = 1; k < threads; ++k) pool.emplace_back(work, count * k / threads, count * (k + 1) / threads);
-  work(Index{0}, count / threads);
-  for (std::thread& t : pool) t.join();
-}
 
-// The cotangent Laplacian over the free UVs, factored: the matrix of every global step.
-struct Laplacian {
-  std::vector<int> row;  // of each UV, -1 when held
-  int unknowns = 0;
-  Factor factor;
-};
+int numberFree(const std::vector<char>& held, std::vector<int>& row) {
+  row.assign(held.size(), -1);
+  int count = 0;
+  for (Index i = 0; i < held.size(); ++i)
+    if (!held[i]) row[i] = count++;
+  return count;
+}
 
 // Solves for u and v at once, in one pass over the factor each way rather than one per column (the
 // solve is memory-bound: this halves the traffic). The same operations in the same order as Eigen's own.
@@ -142,647 +193,481 @@ void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Ve
   for (Eigen::Index i = 0; i < n; ++i) x[static_cast<Index>(i)] = y[slot(i)];
 }
 
-// Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
-int numberFree(const std::vector<char>& held, std::vector<int>& row) {
-  row.assign(held.size(), -1);
-  int count = 0;
-  for (Index i = 0; i < held.size(); ++i)
-    if (!held[i]) row[i] = count++;
-  return count;
-}
+ShellSolution ShellSolver::solve() {
+  ShellSolution result;
+  if (!prepare()) return result;
+  std::vector<int> pins;
+  for (int i = 0; i < p_.numUvs; ++i)
+    if (p_.pinned[at(i)]) pins.push_back(i);
+  if (static_cast<int>(pins.size()) == p_.numUvs) return result;
 
-class ShellSolver {
- public:
-  ShellSolver(const ShellProblem& problem, const SolverSettings& settings) : p_(problem), settings_(settings) {}
+  // Keeping angles alone, a shell held by fewer than two pins is free to choose its border, and the energy
+  // does not say how: it takes the conformal map that stretches its area least, made sound where it is
+  // not (shell_mending.cpp). (The iterations would only trade that map's even scale for the border the
+  // least-squares conformal map happens to have, which can shrink one side of a shell many times.)
+  bool leastAreaTried = false;
+  if (pins.size() < 2 && settings_.rigidity <= 1e-9) {
+    std::vector<Vec2d> flattened;
+    if (soundLeastAreaMap(flattened, pins)) return finish(std::move(flattened), pins, result);
+    leastAreaTried = true;
+  }
 
-  ShellSolution solve() {
-    ShellSolution result;
-    if (!prepare()) return result;
-    std::vector<int> pins;
-    for (int i = 0; i < p_.numUvs; ++i)
-      if (p_.pinned[at(i)]) pins.push_back(i);
-    if (static_cast<int>(pins.size()) == p_.numUvs) return result;
+  // What the iterations hold, and what holds the conformal map: the pins, or with fewer than two of them
+  // two far-apart UVs (and without pins one of those, as the energy does not fix the shell's place nor,
+  // when angles alone count, its size).
+  std::vector<char> held = p_.pinned, conformalHeld = p_.pinned;
+  const bool fromCurrent = pins.size() >= 2 && untangled(p_.start);
+  const bool needConformal = !fromCurrent || settings_.globalBlend > 0;
+  conformal_ = p_.start;
+  if (pins.size() < 2) {
+    int anchorA = -1, anchorB = -1;
+    if (!farApart(anchorA, anchorB)) return result;
+    conformalHeld.assign(at(p_.numUvs), 0);
+    conformalHeld[at(anchorA)] = conformalHeld[at(anchorB)] = 1;
+    conformal_[at(anchorA)] = {0, 0};
+    conformal_[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
+    if (pins.empty()) held[at(anchorA)] = 1;
+    if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
+  }
+  // The two factorisations are independent: the iterations' one runs beside the conformal solve.
+  Laplacian laplacian;
+  std::future<bool> factored = std::async(needConformal ? std::launch::async : std::launch::deferred,
+                                          [&] { return factorLaplacian(held, laplacian); });
+  const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
+  if (!factored.get() || !mapped) return result;
+  if (pins.size() < 2) placeLikeStart(conformal_, pins);
+  std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
+  for (int i : pins) uv[at(i)] = p_.start[at(i)];
 
-    // Keeping angles alone, a shell held by fewer than two pins is free to choose its border, and the
-    // energy does not say how: it takes the conformal map that stretches its area least, when it is a disc
-    // and that map is untangled. (The iterations would only trade that map's even scale for the border
-    // the least-squares conformal map happens to have, which can shrink one side of a shell many times.)
-    if (pins.size() < 2 && settings_.rigidity <= 1e-9) {
-      std::vector<Vec2d> flattened;
-      if (conformalLeastArea(p_.numUvs, p_.triangles, p_.surface, scale_, flattened) && untangled(flattened)) {
-        placeLikeStart(flattened, pins);
-        return finish(std::move(flattened), pins, result);
-      }
-    }
-
-    // What the iterations hold, and what holds the conformal map: the pins, or with fewer than two of
-    // them two far-apart UVs (and without pins one of those, as the energy does not fix the shell's place
-    // nor, when angles alone count, its size).
-    std::vector<char> held = p_.pinned, conformalHeld = p_.pinned;
-    const bool fromCurrent = pins.size() >= 2 && untangled(p_.start);
-    const bool needConformal = !fromCurrent || settings_.globalBlend > 0;
-    conformal_ = p_.start;
-    if (pins.size() < 2) {
-      int anchorA = -1, anchorB = -1;
-      if (!farApart(anchorA, anchorB)) return result;
-      conformalHeld.assign(at(p_.numUvs), 0);
-      conformalHeld[at(anchorA)] = conformalHeld[at(anchorB)] = 1;
-      conformal_[at(anchorA)] = {0, 0};
-      conformal_[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
-      if (pins.empty()) held[at(anchorA)] = 1;
-      if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
-    }
-    // The two factorisations are independent: the iterations' one runs beside the conformal solve.
-    Laplacian laplacian;
-    std::future<bool> factored = std::async(needConformal ? std::launch::async : std::launch::deferred,
-                                            [&] { return factorLaplacian(held, laplacian); });
-    const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
-    if (!factored.get() || !mapped) return result;
-    if (pins.size() < 2) placeLikeStart(conformal_, pins);
-    std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
-    for (int i : pins) uv[at(i)] = p_.start[at(i)];
-
-    const std::vector<Vec2d> started = uv;
-    if (!relax(laplacian, uv, result.iterations)) return result;
-    // A free-bordered conformal map can fold where the shell needs much stretch, and the iterations, which
-    // turn no triangle over once none is, may not unfold it. Then the fold is mended where it is and the
-    // iterations go on from there; failing that, they start again from a layout of the disc that cannot
-    // fold (its border on a circle, every other UV at the mean of its neighbours), at some cost in
-    // distortion, as a map with triangles turned over is of no use.
-    if (!fromCurrent && pins.size() < 2 && !untangled(uv) && !untangled(started)) {
-      std::vector<Vec2d> embedded = uv;
-      if (untangleLocally(embedded, pins)) {
-        int more = 0;
-        if (!relax(laplacian, embedded, more)) return result;
-        result.iterations += more;
-        uv = std::move(embedded);
-      } else if (convexEmbedding(embedded) && untangled(embedded)) {
-        placeLikeStart(embedded, pins);
-        int more = 0;
-        if (!relax(laplacian, embedded, more)) return result;
-        result.iterations += more;
-        uv = std::move(embedded);
-      }
+  const std::vector<Vec2d> started = uv;
+  if (!relax(laplacian, uv, result.iterations)) return result;
+  if (fromCurrent || pins.size() >= 2) return finish(std::move(uv), pins, result);
+  if (sound(uv)) {
+    // Stopped where a border would have crossed another, the iterations may have ended far from where
+    // they were going: from the sound least-area map they may get further; the lower energy is kept.
+    if (!stalled_ || leastAreaTried) return finish(std::move(uv), pins, result);
+    const std::vector<Vec2d> target = conformal_;
+    std::vector<Vec2d> other;
+    const bool found = soundLeastAreaMap(other, pins);
+    conformal_ = target;
+    blend_ = settings_.globalBlend;
+    int more = 0;
+    if (found && relax(laplacian, other, more) && sound(other) && energyOf(other) < energyOf(uv)) {
+      result.iterations += more;
+      uv = std::move(other);
     }
     return finish(std::move(uv), pins, result);
   }
 
- private:
-  // A map of a shell with at most one pin moved to where the shell was: the best rigid fit to its start,
-  // then shifted onto its pin.
-  void placeLikeStart(std::vector<Vec2d>& uv, const std::vector<int>& pins) const {
-    alignRigidly(uv, p_.start);
-    if (pins.size() != 1) return;
-    const Vec2d shift = sub(p_.start[at(pins[0])], uv[at(pins[0])]);
-    for (Vec2d& q : uv) q = {q.x + shift.x, q.y + shift.y};
+  // The iterations lay no border over another where none was, but the conformal map may have started
+  // them so (a hole's border folded out over the shell, an outline past itself). Then they go on from a
+  // map whose borders lie clear: the sound least-area map, or else the conformal map of the shell with
+  // its holes filled (they cannot fold out), or their own map or the conformal map with its overlaps
+  // resolved. The conformal map stays what the global blend pulls towards.
+  const std::vector<Vec2d> target = conformal_;
+  std::vector<Vec2d> clear;
+  bool cleared = !leastAreaTried && soundLeastAreaMap(clear, pins);
+  if (!cleared) clear = target, cleared = holes_ && filledConformalMap(conformalHeld, clear) && (placeLikeStart(clear, pins), sound(clear));
+  if (!cleared) cleared = resolveOverlaps(uv, clear) && sound(clear);
+  if (!cleared) cleared = resolveOverlaps(target, clear) && sound(clear);
+  conformal_ = target;
+  blend_ = settings_.globalBlend;
+  if (cleared) {
+    int more = 0;
+    if (!relax(laplacian, clear, more)) return result;
+    result.iterations += more;
+    if (sound(clear)) return finish(std::move(clear), pins, result);
   }
-
-  // A shell without pins keeps its place and turn; pins keep theirs exactly.
-  ShellSolution finish(std::vector<Vec2d> uv, const std::vector<int>& pins, ShellSolution& result) const {
-    if (pins.empty()) alignRigidly(uv, p_.start);
-    for (int i : pins) uv[at(i)] = p_.start[at(i)];
-    for (const Vec2d& q : uv)
-      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return result;
-    // The mesh keeps UVs as floats, and a sliver upright here can turn over once rounded: such slivers are
-    // mended where they are, in the rounded map.
-    if (untangled(uv)) {
-      std::vector<Vec2d> stored = roundedToFloat(uv);
-      if (!untangled(stored) && untangleLocally(stored, pins)) uv = std::move(stored);
+  // A free-bordered conformal map can fold where the shell needs much stretch, and the iterations, which
+  // turn no triangle over once none is, may not unfold it. Then the fold is mended where it is and the
+  // iterations go on from there; failing that, they start again from a layout of the disc that cannot
+  // fold (its border on a circle, every other UV at a positive mean of its neighbours), at some cost in
+  // distortion, as a map with triangles turned over is of no use.
+  if (!sound(started)) {
+    std::vector<Vec2d> embedded = uv;
+    if (!untangled(uv) && untangleLocally(embedded, pins) && sound(embedded)) {
+      int more = 0;
+      if (!relax(laplacian, embedded, more)) return result;
+      result.iterations += more;
+      uv = std::move(embedded);
+    } else if (embedding(embedded) && sound(embedded)) {
+      placeLikeStart(embedded, pins);
+      int more = 0;
+      if (!relax(laplacian, embedded, more)) return result;
+      result.iterations += more;
+      uv = std::move(embedded);
     }
-    result.uv = std::move(uv);
-    result.solved = true;
-    return result;
   }
+  return finish(std::move(uv), pins, result);
+}
 
-  // The UVs as the mesh will keep them. (Through float arrays: a cast to float and straight back to double
-  // is one the compiler may leave out.)
-  static std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv) {
-    std::vector<float> u(uv.size()), v(uv.size());
-    for (Index i = 0; i < uv.size(); ++i) u[i] = static_cast<float>(uv[i].x), v[i] = static_cast<float>(uv[i].y);
-    std::vector<Vec2d> out(uv.size());
-    for (Index i = 0; i < uv.size(); ++i) out[i] = {u[i], v[i]};
-    return out;
+// A map of a shell with at most one pin moved to where the shell was: the best rigid fit to its start,
+// then shifted onto its pin.
+void ShellSolver::placeLikeStart(std::vector<Vec2d>& uv, const std::vector<int>& pins) const {
+  alignRigidly(uv, p_.start);
+  if (pins.size() != 1) return;
+  const Vec2d shift = sub(p_.start[at(pins[0])], uv[at(pins[0])]);
+  for (Vec2d& q : uv) q = {q.x + shift.x, q.y + shift.y};
+}
+
+// A shell without pins keeps its place and turn; pins keep theirs exactly.
+ShellSolution ShellSolver::finish(std::vector<Vec2d> uv, const std::vector<int>& pins, ShellSolution& result) const {
+  if (pins.empty()) alignRigidly(uv, p_.start);
+  for (int i : pins) uv[at(i)] = p_.start[at(i)];
+  for (const Vec2d& q : uv)
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return result;
+  // The mesh keeps UVs as floats, and a sliver upright here can turn over once rounded: such slivers are
+  // mended where they are, in the rounded map.
+  if (untangled(uv)) {
+    std::vector<Vec2d> stored = roundedToFloat(uv);
+    if (!untangled(stored) && untangleLocally(stored, pins)) uv = std::move(stored);
   }
+  result.uv = std::move(uv);
+  result.solved = true;
+  return result;
+}
 
-  // Scale from the shell's UV area, and each triangle flattened at that scale. False when the shell has
-  // no area on the surface.
-  bool prepare() {
-    double surface = 0.0, mapped = 0.0;
-    for (Index t = 0; t < p_.triangles.size(); ++t) {
-      const auto& tri = p_.triangles[t];
-      surface += 0.5 * length(cross(p_.surface[t][1] - p_.surface[t][0], p_.surface[t][2] - p_.surface[t][0]));
-      mapped += 0.5 * std::abs(cross2(sub(p_.start[at(tri[1])], p_.start[at(tri[0])]),
-                                      sub(p_.start[at(tri[2])], p_.start[at(tri[0])])));
-    }
-    if (!(surface > 0.0) || !std::isfinite(surface)) return false;
-    scale_ = settings_.scale > 0 ? settings_.scale : (mapped > 1e-12 * surface ? std::sqrt(mapped / surface) : 1.0);
-    flat_.clear();
-    flat_.reserve(p_.surface.size());
-    for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
-    return true;
-  }
-
-  // Every triangle with a shape turns counter-clockwise in `uv`: a map the iterations can start from.
-  bool untangled(const std::vector<Vec2d>& uv) const {
-    for (Index t = 0; t < p_.triangles.size(); ++t) {
-      if (flat_[t].thin) continue;
-      const auto& tri = p_.triangles[t];
-      if (!(cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])])) > 0)) return false;
-    }
-    return true;
-  }
-
-  Vec3d corner3d(int uv) const {
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k)
-        if (p_.triangles[t][at(k)] == uv) return p_.surface[t][at(k)];
-    return {};
-  }
-
-  // Two UVs far apart on the surface: from an extreme of the shell's bounds, the UV farthest from it, then
-  // the UV farthest from that. (Two copies of one point along a seam are never chosen: they would hold
-  // the map to no size at all.)
-  bool farApart(int& a, int& b) const {
-    std::vector<Vec3d> where(at(p_.numUvs));
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k) where[at(p_.triangles[t][at(k)])] = p_.surface[t][at(k)];
-    Vec3d lo = where[0], hi = where[0];
-    for (const Vec3d& w : where) {
-      lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
-      hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
-    }
-    const Vec3d size = hi - lo;
-    const Vec3d axis = size.x >= size.y && size.x >= size.z ? Vec3d{1, 0, 0} : size.y >= size.z ? Vec3d{0, 1, 0} : Vec3d{0, 0, 1};
-    int extreme = 0;
-    for (int i = 0; i < p_.numUvs; ++i)
-      if (dot(where[at(i)], axis) < dot(where[at(extreme)], axis)) extreme = i;
-    auto farthestFrom = [&](int from) {
-      int far = from;
-      for (int i = 0; i < p_.numUvs; ++i)
-        if (length(where[at(i)] - where[at(from)]) > length(where[at(far)] - where[at(from)])) far = i;
-      return far;
-    };
-    a = farthestFrom(extreme);
-    b = farthestFrom(a);
-    return length(where[at(b)] - where[at(a)]) > 0;
-  }
-
-  // The edges on the border of the triangles that have a shape, each with the number of times it runs
-  // i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
-  std::vector<std::pair<std::int64_t, int>> outline() const {
-    std::vector<std::pair<std::int64_t, int>> edges;
-    edges.reserve(3 * p_.triangles.size());
-    const auto n = static_cast<std::int64_t>(p_.numUvs);
-    for (Index t = 0; t < p_.triangles.size(); ++t) {
-      if (flat_[t].thin) continue;
-      for (int k = 0; k < 3; ++k) {
-        const int i = p_.triangles[t][at(k)], j = p_.triangles[t][at((k + 1) % 3)];
-        if (i == j) continue;
-        edges.emplace_back(std::min(i, j) * n + std::max(i, j), i < j ? 1 : -1);
-      }
-    }
-    std::sort(edges.begin(), edges.end());
-    std::vector<std::pair<std::int64_t, int>> border;
-    for (Index k = 0; k < edges.size();) {
-      Index end = k;
-      int count = 0;
-      for (; end < edges.size() && edges[end].first == edges[k].first; ++end) count += edges[end].second;
-      if (count != 0) border.emplace_back(edges[k].first, count);
-      k = end;
-    }
-    return border;
-  }
-
-  // Least-squares conformal map with the `held` UVs fixed where `uv` has them; fills in the others. Its
-  // energy is the Dirichlet energy of u and v less the map's area, so that u and v meet only along the
-  // shell's outline, and the coupling there is antisymmetric: written for z = u + iv it is one Hermitian
-  // system the size and shape of the Laplacian (L - iC) z = b, half the unknowns of the real one and
-  // cheaper to factor.
-  bool conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv) const {
-    using Complex = std::complex<double>;
-    std::vector<int> row;
-    const int free = numberFree(held, row);
-    const std::vector<std::pair<std::int64_t, int>> border = outline();
-    std::vector<Eigen::Triplet<Complex>> entries;
-    entries.reserve(12 * p_.triangles.size() + 2 * border.size());
-    Eigen::VectorXcd rhs = Eigen::VectorXcd::Zero(free);
-    auto add = [&](int a, int b, Complex value) {
-      if (row[at(a)] < 0) return;
-      if (row[at(b)] >= 0)
-        entries.emplace_back(row[at(a)], row[at(b)], value);
-      else
-        rhs[row[at(a)]] -= value * Complex(uv[at(b)].x, uv[at(b)].y);
-    };
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k) {
-        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
-        const double w = flat_[t].weight[at(k)];
-        add(i, i, w), add(j, j, w), add(i, j, -w), add(j, i, -w);
-      }
-    const auto uvs = static_cast<std::int64_t>(p_.numUvs);
-    for (const auto& [key, count] : border) {
-      // The area's share of this edge, i -> j: (u_i v_j - u_j v_i) / 2 for each time it runs that way.
-      const int i = static_cast<int>(key / uvs), j = static_cast<int>(key % uvs);
-      add(i, j, Complex(0, 0.5 * count)), add(j, i, Complex(0, -0.5 * count));
-    }
-    Eigen::SparseMatrix<Complex> matrix(free, free);
-    matrix.setFromTriplets(entries.begin(), entries.end());
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<Complex>> solver(matrix);
-    if (solver.info() != Eigen::Success) return false;
-    const Eigen::VectorXcd z = solver.solve(rhs);
-    if (solver.info() != Eigen::Success || !z.allFinite()) return false;
-    for (Index i = 0; i < row.size(); ++i)
-      if (row[i] >= 0) uv[i] = {z[row[i]].real(), z[row[i]].imag()};
-    return true;
-  }
-
-  // Mends a few folds where they are: the UVs within a few rings of the turned-over triangles move to
-  // the plain mean of their neighbours (along the border, of their border neighbours), the rest and the
-  // pins held, the rings widening until nothing is turned over. Most of the map stays as the iterations
-  // left it. False, with `uv` unchanged, when even wide rings do not untangle it.
-  bool untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const {
-    std::vector<char> pinned(at(p_.numUvs), 0), region(at(p_.numUvs), 0);
-    std::vector<std::vector<int>> along(at(p_.numUvs));
-    const auto uvs = static_cast<std::int64_t>(p_.numUvs);
-    for (const auto& edge : outline()) {
-      const int i = static_cast<int>(edge.first / uvs), j = static_cast<int>(edge.first % uvs);
-      along[at(i)].push_back(j), along[at(j)].push_back(i);
-    }
-    for (int i : pins) pinned[at(i)] = 1;
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      if (!flat_[t].thin && !(turn(uv, t) > 0))
-        for (int i : p_.triangles[t]) region[at(i)] = 1;
-    const std::vector<Vec2d> before = uv;
-    for (int rings = 1; rings <= 64; ++rings) {
-      // One more ring: every UV of a triangle that touches the region.
-      std::vector<char> grown = region;
-      for (const auto& tri : p_.triangles)
-        if (region[at(tri[0])] || region[at(tri[1])] || region[at(tri[2])])
-          for (int i : tri) grown[at(i)] = 1;
-      region.swap(grown);
-      if ((rings & (rings - 1)) != 0) continue;  // solve at 1, 2, 4, ... rings
-      // The region's own border stays: a UV moves only when every triangle around it is in the region.
-      std::vector<char> held(at(p_.numUvs), 1);
-      for (int i = 0; i < p_.numUvs; ++i) held[at(i)] = !region[at(i)] || pinned[at(i)];
-      for (const auto& tri : p_.triangles)
-        if (!(region[at(tri[0])] && region[at(tri[1])] && region[at(tri[2])]))
-          for (int i : tri) held[at(i)] = 1;
-      uv = before;
-      if (!meanOfNeighbours(held, uv, &along)) return false;
-      if (untangled(uv)) return true;
-    }
-    uv = before;
-    return false;
-  }
-
-  // Every UV not held at the plain mean of its neighbours (the held ones where `uv` has them). With
-  // `along`, a UV on the shell's border takes the mean of its neighbours along the border alone, so that
-  // the border between held UVs goes straight rather than caving in.
-  bool meanOfNeighbours(const std::vector<char>& held, std::vector<Vec2d>& uv,
-                        const std::vector<std::vector<int>>* along = nullptr) const {
-    std::vector<int> row;
-    const int free = numberFree(held, row);
-    if (free == 0) return true;
-    Triplets entries;
-    Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(free, 2);
-    auto pull = [&](int a, int b) {
-      entries.emplace_back(row[at(a)], row[at(a)], 1.0);
-      if (row[at(b)] >= 0)
-        entries.emplace_back(row[at(a)], row[at(b)], -1.0);
-      else
-        rhs.row(row[at(a)]) += Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
-    };
-    auto onBorder = [&](int a) { return along && !(*along)[at(a)].empty(); };
-    for (const auto& tri : p_.triangles)
-      for (int k = 0; k < 3; ++k) {
-        const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
-        if (i == j) continue;
-        for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
-          if (row[at(a)] >= 0 && !onBorder(a)) pull(a, b);
-      }
-    for (int a = 0; a < p_.numUvs; ++a)
-      if (row[at(a)] >= 0 && onBorder(a))
-        for (int b : (*along)[at(a)]) pull(a, b);
-    SparseMatrix matrix(free, free);
-    matrix.setFromTriplets(entries.begin(), entries.end());
-    Factor factor(matrix);
-    if (factor.info() != Eigen::Success) return false;
-    const Eigen::MatrixX2d z = factor.solve(rhs);
-    if (factor.info() != Eigen::Success || !z.allFinite()) return false;
-    for (Index i = 0; i < row.size(); ++i)
-      if (row[i] >= 0) uv[i] = {z(row[i], 0), z(row[i], 1)};
-    return true;
-  }
-
-  // The shell laid out so that no triangle can turn over (for a disc): its longest border loop on a
-  // circle, spaced by surface length and running counter-clockwise as the triangles do, and every other
-  // UV at the plain mean of its neighbours (weights that are never negative, unlike the cotangent ones).
-  // The circle has the shell's area at the solver's scale. False when the outline is not simple loops.
-  bool convexEmbedding(std::vector<Vec2d>& uv) const {
-    std::vector<Vec3d> where(at(p_.numUvs));
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k) where[at(p_.triangles[t][at(k)])] = p_.surface[t][at(k)];
-    std::vector<int> next(at(p_.numUvs), -1);
-    const auto uvs = static_cast<std::int64_t>(p_.numUvs);
-    for (const auto& [key, count] : outline()) {
-      const int i = static_cast<int>(key / uvs), j = static_cast<int>(key % uvs);
-      if (count != 1 && count != -1) return false;
-      const int from = count > 0 ? i : j, to = count > 0 ? j : i;
-      if (next[at(from)] >= 0) return false;
-      next[at(from)] = to;
-    }
-    std::vector<char> seen(at(p_.numUvs), 0);
-    std::vector<int> loop;
-    double loopLength = 0.0;
-    for (int first = 0; first < p_.numUvs; ++first) {
-      if (next[at(first)] < 0 || seen[at(first)]) continue;
-      std::vector<int> here;
-      double length3d = 0.0;
-      for (int i = first; !seen[at(i)]; i = next[at(i)]) {
-        if (next[at(i)] < 0) return false;
-        seen[at(i)] = 1;
-        here.push_back(i);
-        length3d += length(where[at(next[at(i)])] - where[at(i)]);
-      }
-      if (length3d > loopLength) loop = std::move(here), loopLength = length3d;
-    }
-    if (loop.size() < 3 || !(loopLength > 0.0)) return false;
-    double area = 0.0;
-    for (const FlatTriangle& f : flat_) area += f.area;
-    const double radius = std::sqrt(std::max(area, 1e-300) / M_PI);
-    std::vector<char> held(at(p_.numUvs), 0);
-    uv.assign(at(p_.numUvs), Vec2d{});
-    double along = 0.0;
-    for (Index k = 0; k < loop.size(); ++k) {
-      const int i = loop[k];
-      const double angle = 2.0 * M_PI * along / loopLength;
-      uv[at(i)] = {radius * std::cos(angle), radius * std::sin(angle)};
-      held[at(i)] = 1;
-      along += length(where[at(loop[(k + 1) % loop.size()])] - where[at(i)]);
-    }
-    return meanOfNeighbours(held, uv);
-  }
-
-  bool factorLaplacian(const std::vector<char>& held, Laplacian& laplacian) const {
-    laplacian.unknowns = numberFree(held, laplacian.row);
-    const std::vector<int>& row = laplacian.row;
-    Triplets entries;
-    entries.reserve(12 * p_.triangles.size());
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k) {
-        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
-        const double w = flat_[t].weight[at(k)];
-        for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}}) {
-          if (row[at(a)] < 0) continue;
-          entries.emplace_back(row[at(a)], row[at(a)], w);
-          if (row[at(b)] >= 0) entries.emplace_back(row[at(a)], row[at(b)], -w);
-        }
-      }
-    SparseMatrix matrix(laplacian.unknowns, laplacian.unknowns);
-    matrix.setFromTriplets(entries.begin(), entries.end());
-    laplacian.factor.compute(matrix);
-    return laplacian.factor.info() == Eigen::Success;
-  }
-
-  // Local/global iterations: fit each triangle's best rotation (and, by the rigidity, scale) to its present
-  // shape, then solve for the UVs that best follow all of them (and, by the global blend, the conformal
-  // map) at once. The energy falls at every iteration; it stops once it falls by less than the stopping
-  // fraction, or after the most iterations allowed.
-  bool relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int& iterations) const {
-    const std::vector<int>& row = laplacian.row;
-    const int unknowns = laplacian.unknowns;
-    const Factor& solver = laplacian.factor;
-    // The held UVs' pull on their free neighbours.
-    Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
-    for (Index t = 0; t < p_.triangles.size(); ++t)
-      for (int k = 0; k < 3; ++k) {
-        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
-        const double w = flat_[t].weight[at(k)];
-        for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
-          if (row[at(a)] >= 0 && row[at(b)] < 0)
-            fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
-      }
-    Eigen::MatrixX2d rhs(unknowns, 2);
-    std::vector<Fitted> fitted;
-    std::vector<Vec2d> work, x, plain, base;
-    Acceleration acceleration;
-    double accepted = HUGE_VAL;
-    for (iterations = 0; iterations < settings_.iterations; ++iterations) {
-      rhs = fixedPart;
-      double energy = fitTargets(uv, row, fitted, rhs);
-      if (acceleration.tried && energy > accepted) {
-        // The extrapolated step did worse than the plain one would have: take the plain one after all.
-        uv.swap(base);
-        acceleration.clear();
-        if (!stepWithoutTurningOver(uv, plain, Step::kPlain)) break;
-        rhs = fixedPart;
-        energy = fitTargets(uv, row, fitted, rhs);
-      }
-      if (!(energy > 1e-30) || (iterations > 0 && accepted - energy <= settings_.stopping * accepted)) break;
-      accepted = energy;
-      solveBoth(solver, rhs, work, x);
-      plain = uv;
-      for (int i = 0; i < p_.numUvs; ++i) {
-        if (row[at(i)] < 0) continue;
-        plain[at(i)] = x[at(row[at(i)])];
-        if (!std::isfinite(plain[at(i)].x) || !std::isfinite(plain[at(i)].y)) return false;
-      }
-      std::vector<Vec2d> next = acceleration.extrapolate(uv, plain);
-      if (acceleration.tried) {
-        base = uv;
-        if (stepWithoutTurningOver(uv, next, Step::kExtrapolated)) continue;
-      }
-      acceleration.tried = false;
-      next = plain;
-      if (!stepWithoutTurningOver(uv, next, Step::kPlain)) break;
-    }
-    return true;
-  }
-
-  // Anderson acceleration of the local/global iterations: the next UVs extrapolated from the last few
-  // plain steps, as the combination whose residual (plain result less start) is least. The iterations
-  // check each extrapolated step by its energy and fall back to the plain step when it does worse.
-  struct Acceleration {
-    static constexpr int kDepth = 5;
-    std::vector<Eigen::VectorXd> residuals, results;  // of the last plain steps, oldest first
-    bool tried = false;
-
-    void clear() {
-      residuals.clear();
-      results.clear();
-      tried = false;
-    }
-
-    std::vector<Vec2d> extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result) {
-      const Eigen::Index n = 2 * static_cast<Eigen::Index>(start.size());
-      Eigen::VectorXd g(n), f(n);
-      for (Index i = 0; i < start.size(); ++i) {
-        const auto k = 2 * static_cast<Eigen::Index>(i);
-        g[k] = result[i].x, g[k + 1] = result[i].y;
-        f[k] = result[i].x - start[i].x, f[k + 1] = result[i].y - start[i].y;
-      }
-      residuals.push_back(f);
-      results.push_back(g);
-      if (static_cast<int>(residuals.size()) > kDepth + 1) {
-        residuals.erase(residuals.begin());
-        results.erase(results.begin());
-      }
-      tried = residuals.size() >= 2;
-      if (!tried) return result;
-      // Differences of consecutive residuals and results; the least-squares weights of the former.
-      const auto m = static_cast<Eigen::Index>(residuals.size()) - 1;
-      Eigen::MatrixXd df(n, m), dg(n, m);
-      for (Eigen::Index j = 0; j < m; ++j) {
-        df.col(j) = residuals[at(static_cast<int>(j) + 1)] - residuals[at(static_cast<int>(j))];
-        dg.col(j) = results[at(static_cast<int>(j) + 1)] - results[at(static_cast<int>(j))];
-      }
-      Eigen::MatrixXd normal = df.transpose() * df;
-      normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
-      const Eigen::VectorXd theta = normal.ldlt().solve(df.transpose() * f);
-      const Eigen::VectorXd next = g - dg * theta;
-      if (!next.allFinite()) {
-        tried = false;
-        return result;
-      }
-      std::vector<Vec2d> out(start.size());
-      for (Index i = 0; i < out.size(); ++i) {
-        const auto k = 2 * static_cast<Eigen::Index>(i);
-        out[i] = {next[k], next[k + 1]};
-      }
-      return out;
-    }
-  };
-
-  double turn(const std::vector<Vec2d>& uv, Index t) const {
+// Scale from the shell's UV area, each triangle flattened at that scale, the shell's border, and the shell
+// with its holes filled when it has holes. False when the shell has no area on the surface.
+bool ShellSolver::prepare() {
+  blend_ = settings_.globalBlend;
+  rigidity_ = settings_.rigidity;
+  double surface = 0.0, mapped = 0.0;
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
     const auto& tri = p_.triangles[t];
-    return cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])]));
+    surface += 0.5 * length(cross(p_.surface[t][1] - p_.surface[t][0], p_.surface[t][2] - p_.surface[t][0]));
+    mapped += 0.5 * std::abs(cross2(sub(p_.start[at(tri[1])], p_.start[at(tri[0])]),
+                                    sub(p_.start[at(tri[2])], p_.start[at(tri[0])])));
   }
+  if (!(surface > 0.0) || !std::isfinite(surface)) return false;
+  scale_ = settings_.scale > 0 ? settings_.scale : (mapped > 1e-12 * surface ? std::sqrt(mapped / surface) : 1.0);
+  flat_.clear();
+  flat_.reserve(p_.surface.size());
+  for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
+  std::vector<UvEdge> edges;
+  edges.reserve(3 * p_.triangles.size());
+  for (const auto& tri : p_.triangles)
+    for (int k = 0; k < 3; ++k) edges.push_back({tri[at(k)], tri[at((k + 1) % 3)]});
+  border_ = borderEdges(edges);
+  holes_ = fillHoles(p_, filled_);
+  filledSettings_ = settings_;
+  filledSettings_.scale = scale_;
+  return true;
+}
 
-  // A plain step: once the map is untangled, moves `uv` towards `next` as far as it can (all the way, or
-  // half, a quarter ...) without turning over a triangle that turns counter-clockwise now, so that it
-  // stays untangled. The shorter step still lowers the energy: it lies between the present UVs and the
-  // minimum of a convex quadratic. False, with `uv` unchanged, when even a small step would turn one over.
-  // A map still tangled (a conformal start can fold where the shell needs much stretch) takes the whole
-  // step. An extrapolated step is all or nothing: it turns no triangle over, or in a tangled map leaves
-  // no more turned over than there were.
-  enum class Step { kPlain, kExtrapolated };
-  bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
-    std::vector<Index> upright;
-    int tangled = 0;
-    for (Index t = 0; t < p_.triangles.size(); ++t) {
-      if (turn(uv, t) > 0)
-        upright.push_back(t);
-      else
-        tangled += !flat_[t].thin;
+// Every triangle with a shape turns counter-clockwise in `uv`: a map the iterations can start from.
+bool ShellSolver::untangled(const std::vector<Vec2d>& uv) const {
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
+    if (flat_[t].thin) continue;
+    const auto& tri = p_.triangles[t];
+    if (!(cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])])) > 0)) return false;
+  }
+  return true;
+}
+
+double ShellSolver::turn(const std::vector<Vec2d>& uv, Index t) const {
+  const auto& tri = p_.triangles[t];
+  return cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])]));
+}
+
+Vec3d ShellSolver::corner3d(int uv) const {
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k)
+      if (p_.triangles[t][at(k)] == uv) return p_.surface[t][at(k)];
+  return {};
+}
+
+// Two UVs far apart on the surface: from an extreme of the shell's bounds, the UV farthest from it, then
+// the UV farthest from that. (Two copies of one point along a seam are never chosen: they would hold
+// the map to no size at all.)
+bool ShellSolver::farApart(int& a, int& b) const {
+  std::vector<Vec3d> where(at(p_.numUvs));
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) where[at(p_.triangles[t][at(k)])] = p_.surface[t][at(k)];
+  Vec3d lo = where[0], hi = where[0];
+  for (const Vec3d& w : where) {
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+  }
+  const Vec3d size = hi - lo;
+  const Vec3d axis = size.x >= size.y && size.x >= size.z ? Vec3d{1, 0, 0} : size.y >= size.z ? Vec3d{0, 1, 0} : Vec3d{0, 0, 1};
+  int extreme = 0;
+  for (int i = 0; i < p_.numUvs; ++i)
+    if (dot(where[at(i)], axis) < dot(where[at(extreme)], axis)) extreme = i;
+  auto farthestFrom = [&](int from) {
+    int far = from;
+    for (int i = 0; i < p_.numUvs; ++i)
+      if (length(where[at(i)] - where[at(from)]) > length(where[at(far)] - where[at(from)])) far = i;
+    return far;
+  };
+  a = farthestFrom(extreme);
+  b = farthestFrom(a);
+  return length(where[at(b)] - where[at(a)]) > 0;
+}
+
+// The edges on the border of the triangles that have a shape, each with the number of times it runs
+// i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
+std::vector<std::pair<std::int64_t, int>> ShellSolver::outline() const {
+  std::vector<std::pair<std::int64_t, int>> edges;
+  edges.reserve(3 * p_.triangles.size());
+  const auto n = static_cast<std::int64_t>(p_.numUvs);
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
+    if (flat_[t].thin) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int i = p_.triangles[t][at(k)], j = p_.triangles[t][at((k + 1) % 3)];
+      if (i == j) continue;
+      edges.emplace_back(std::min(i, j) * n + std::max(i, j), i < j ? 1 : -1);
     }
-    if (tangled > 0) {
-      int after = 0;
-      if (step == Step::kExtrapolated)
-        for (Index t = 0; t < p_.triangles.size(); ++t) after += !(turn(next, t) > 0) && !flat_[t].thin;
-      if (after > tangled) return false;
-      uv.swap(next);
+  }
+  std::sort(edges.begin(), edges.end());
+  std::vector<std::pair<std::int64_t, int>> border;
+  for (Index k = 0; k < edges.size();) {
+    Index end = k;
+    int count = 0;
+    for (; end < edges.size() && edges[end].first == edges[k].first; ++end) count += edges[end].second;
+    if (count != 0) border.emplace_back(edges[k].first, count);
+    k = end;
+  }
+  return border;
+}
+
+// Least-squares conformal map (least_squares_conformal.h) with the `held` UVs fixed where `uv` has them,
+// pulled towards `towards` when given; fills in the others. The outline leaves out triangles too thin to
+// have a shape.
+bool ShellSolver::conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards,
+                               double pull) const {
+  std::vector<std::array<double, 3>> weights(flat_.size());
+  for (Index t = 0; t < flat_.size(); ++t) weights[t] = flat_[t].weight;
+  std::vector<OutlineEdge> edges;
+  const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+  for (const auto& [key, count] : outline())
+    edges.push_back({static_cast<int>(key / uvs), static_cast<int>(key % uvs), count});
+  return leastSquaresConformal(p_.numUvs, p_.triangles, weights, edges, held, uv, towards, pull);
+}
+
+// The least-squares conformal map of the shell with its holes filled, held as `held` and `uv` say.
+bool ShellSolver::filledConformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv) const {
+  ShellSolver filled(filled_.problem, filledSettings_);
+  if (!filled.prepare()) return false;
+  std::vector<char> filledHeld = held;
+  filledHeld.resize(at(filled_.problem.numUvs), 0);
+  std::vector<Vec2d> filledUv = uv;
+  filledUv.resize(at(filled_.problem.numUvs));
+  if (!filled.conformalMap(filledHeld, filledUv)) return false;
+  filledUv.resize(at(p_.numUvs));
+  uv = std::move(filledUv);
+  return true;
+}
+
+bool ShellSolver::factorLaplacian(const std::vector<char>& held, Laplacian& laplacian,
+                                  const std::vector<double>* extraDiagonal) const {
+  laplacian.unknowns = numberFree(held, laplacian.row);
+  const std::vector<int>& row = laplacian.row;
+  Triplets entries;
+  entries.reserve(12 * p_.triangles.size());
+  if (extraDiagonal)
+    for (int i = 0; i < p_.numUvs; ++i)
+      if (row[at(i)] >= 0 && (*extraDiagonal)[at(i)] != 0.0) entries.emplace_back(row[at(i)], row[at(i)], (*extraDiagonal)[at(i)]);
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+      const double w = flat_[t].weight[at(k)];
+      for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}}) {
+        if (row[at(a)] < 0) continue;
+        entries.emplace_back(row[at(a)], row[at(a)], w);
+        if (row[at(b)] >= 0) entries.emplace_back(row[at(a)], row[at(b)], -w);
+      }
+    }
+  SparseMatrix matrix(laplacian.unknowns, laplacian.unknowns);
+  matrix.setFromTriplets(entries.begin(), entries.end());
+  laplacian.factor.compute(matrix);
+  return laplacian.factor.info() == Eigen::Success;
+}
+
+// Local/global iterations: fit each triangle's best rotation (and, by the rigidity, scale) to its present
+// shape, then solve for the UVs that best follow all of them (and, by the global blend, the conformal
+// map) at once. The energy falls at every iteration; it stops once it falls by less than the stopping
+// fraction, or after the most iterations allowed.
+bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int& iterations) const {
+  const std::vector<int>& row = laplacian.row;
+  const int unknowns = laplacian.unknowns;
+  const Factor& solver = laplacian.factor;
+  // The held UVs' pull on their free neighbours.
+  Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+      const double w = flat_[t].weight[at(k)];
+      for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
+        if (row[at(a)] >= 0 && row[at(b)] < 0)
+          fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+    }
+  Eigen::MatrixX2d rhs(unknowns, 2);
+  std::vector<Fitted> fitted;
+  std::vector<Vec2d> work, x, plain, base;
+  Acceleration acceleration;
+  // The iterations lay no border over another where none was.
+  crossingsAllowed_ = countBorderCrossings(uv, border_);
+  stalled_ = false;
+  double accepted = HUGE_VAL;
+  for (iterations = 0; iterations < settings_.iterations; ++iterations) {
+    rhs = fixedPart;
+    double energy = fitTargets(uv, row, fitted, rhs);
+    if (acceleration.tried && energy > accepted) {
+      // The extrapolated step did worse than the plain one would have: take the plain one after all.
+      uv.swap(base);
+      acceleration.clear();
+      if (!stepWithoutTurningOver(uv, plain, Step::kPlain)) {
+        stalled_ = true;
+        break;
+      }
+      rhs = fixedPart;
+      energy = fitTargets(uv, row, fitted, rhs);
+    }
+    if (!(energy > 1e-30) || (iterations > 0 && accepted - energy <= settings_.stopping * accepted)) break;
+    accepted = energy;
+    solveBoth(solver, rhs, work, x);
+    plain = uv;
+    for (int i = 0; i < p_.numUvs; ++i) {
+      if (row[at(i)] < 0) continue;
+      plain[at(i)] = x[at(row[at(i)])];
+      if (!std::isfinite(plain[at(i)].x) || !std::isfinite(plain[at(i)].y)) return false;
+    }
+    std::vector<Vec2d> next = acceleration.extrapolate(uv, plain);
+    if (acceleration.tried) {
+      base = uv;
+      if (stepWithoutTurningOver(uv, next, Step::kExtrapolated)) continue;
+    }
+    acceleration.tried = false;
+    next = plain;
+    if (!stepWithoutTurningOver(uv, next, Step::kPlain)) {
+      stalled_ = true;
+      break;
+    }
+  }
+  return true;
+}
+
+// A plain step: once the map is untangled, moves `uv` towards `next` as far as it can (all the way, or
+// half, a quarter ...) without turning over a triangle that turns counter-clockwise now or laying a border
+// over another, so that it stays sound. The shorter step still lowers the energy: it lies between the
+// present UVs and the minimum of a convex quadratic. False, with `uv` unchanged, when even a small step
+// would do either. A map still tangled (a
+// conformal start can fold where the shell needs much stretch) takes the whole step. An extrapolated
+// step is all or nothing: it does neither, or in a tangled map leaves no more turned over than there were.
+bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
+  std::vector<Index> upright;
+  int tangled = 0;
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
+    if (turn(uv, t) > 0)
+      upright.push_back(t);
+    else
+      tangled += !flat_[t].thin;
+  }
+  if (tangled > 0) {
+    int after = 0;
+    if (step == Step::kExtrapolated)
+      for (Index t = 0; t < p_.triangles.size(); ++t) after += !(turn(next, t) > 0) && !flat_[t].thin;
+    if (after > tangled) return false;
+    uv.swap(next);
+    return true;
+  }
+  const int mostHalvings = step == Step::kPlain ? kMostHalvings : 0;
+  std::vector<Vec2d> trial = next;
+  for (int halvings = 0; halvings <= mostHalvings; ++halvings) {
+    if (!violations(uv, trial, upright)) {
+      uv = std::move(trial);
       return true;
     }
-    const int mostHalvings = step == Step::kPlain ? kMostHalvings : 0;
-    std::vector<Vec2d> trial = next;
-    for (int halvings = 0; halvings <= mostHalvings; ++halvings) {
-      // Not merely above zero: a sliver of a triangle could turn over when the UVs are stored as floats.
-      bool turnedOver = false;
-      for (Index t : upright)
-        if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) {
-          turnedOver = true;
-          break;
-        }
-      if (!turnedOver) {
-        uv = std::move(trial);
-        return true;
-      }
-      const double fraction = std::ldexp(1.0, -(halvings + 1));
-      for (Index i = 0; i < uv.size(); ++i)
-        trial[i] = {uv[i].x + fraction * (next[i].x - uv[i].x), uv[i].y + fraction * (next[i].y - uv[i].y)};
-    }
-    return false;
+    const double fraction = std::ldexp(1.0, -(halvings + 1));
+    for (Index i = 0; i < uv.size(); ++i)
+      trial[i] = {uv[i].x + fraction * (next[i].x - uv[i].x), uv[i].y + fraction * (next[i].y - uv[i].y)};
   }
+  return false;
+}
 
-  // One triangle's part in the local step: the pull of its target edges (weighted) and its energy.
-  struct Fitted {
-    std::array<Vec2d, 3> pull;
-    double energy = 0.0;
-  };
+// Whether moving from `uv` to `trial` turns over one of the `upright` triangles (not merely below zero:
+// a sliver could turn over when the UVs are stored as floats) or lays a border over another where no
+// more did before.
+bool ShellSolver::violations(const std::vector<Vec2d>& uv, const std::vector<Vec2d>& trial,
+                             const std::vector<Index>& upright) const {
+  for (Index t : upright)
+    if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) return true;
+  return crossingsAllowed_ != INT_MAX && countBorderCrossings(trial, border_, crossingsAllowed_ + 1) > crossingsAllowed_;
+}
 
-  // The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat
-  // shape, blended with the conformal map's edges), and the energy of the present UVs against them:
-  //   (1 - blend) * sum w |edge - s R flat edge|^2 + rigidity (1 - rigidity) (fit - 1)^2 sum w |flat edge|^2
-  //   + blend * sum w |edge - conformal edge|^2,
-  // whose minimum over R and s is the fit below, so neither step can raise it.
-  Fitted fitTriangle(Index t, const std::vector<Vec2d>& uv) const {
-    const double rigidity = settings_.rigidity, blend = settings_.globalBlend, local = 1.0 - blend;
-    const FlatTriangle& f = flat_[t];
-    const auto& tri = p_.triangles[t];
-    std::array<Vec2d, 3> du, dq;
-    double a = 0, b = 0, c = 0, d = 0, norm = 0;
+// The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat
+// shape, blended with the conformal map's edges), and the energy of the present UVs against them:
+//   (1 - blend) * sum w |edge - s R flat edge|^2 + rigidity (1 - rigidity) (fit - 1)^2 sum w |flat edge|^2
+//   + blend * sum w |edge - conformal edge|^2,
+// whose minimum over R and s is the fit below, so neither step can raise it.
+ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& uv) const {
+  const double rigidity = rigidity_, blend = blend_, local = 1.0 - blend;
+  const FlatTriangle& f = flat_[t];
+  const auto& tri = p_.triangles[t];
+  std::array<Vec2d, 3> du, dq;
+  double a = 0, b = 0, c = 0, d = 0, norm = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
+    du[at(k)] = sub(uv[at(i)], uv[at(j)]);
+    dq[at(k)] = sub(f.q[at((k + 1) % 3)], f.q[at((k + 2) % 3)]);
+    const double w = f.weight[at(k)];
+    a += w * du[at(k)].x * dq[at(k)].x, b += w * du[at(k)].x * dq[at(k)].y;
+    c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
+    norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
+  }
+  const double angle = std::atan2(c - b, a + d);
+  const double fit = norm > 0 ? std::hypot(a + d, c - b) / norm : 1.0;
+  const double s = rigidity + (1.0 - rigidity) * fit;
+  const double rc = s * std::cos(angle), rs = s * std::sin(angle);
+  Fitted out;
+  out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
+  for (int k = 0; k < 3; ++k) {
+    const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
+    const double w = f.weight[at(k)];
+    Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
+    double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
+    out.energy += local * w * (ex * ex + ey * ey);
+    if (blend > 0) {
+      const Vec2d towards = sub(conformal_[at(i)], conformal_[at(j)]);
+      ex = du[at(k)].x - towards.x, ey = du[at(k)].y - towards.y;
+      out.energy += blend * w * (ex * ex + ey * ey);
+      target = {local * target.x + blend * towards.x, local * target.y + blend * towards.y};
+    }
+    out.pull[at(k)] = {w * target.x, w * target.y};
+  }
+  return out;
+}
+
+// The energy the iterations lower, of `uv`.
+double ShellSolver::energyOf(const std::vector<Vec2d>& uv) const {
+  std::vector<int> row(at(p_.numUvs), -1);
+  std::vector<Fitted> fitted;
+  Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(0, 2);
+  return fitTargets(uv, row, fitted, rhs);
+}
+
+// The local step over the shell (the triangles fitted in parallel, then gathered in order, so that the
+// sums are the same however the work was split): adds the targets' pull to the right-hand side and
+// answers the energy of the present UVs against them.
+double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
+                               Eigen::MatrixX2d& rhs) const {
+  fitted.resize(p_.triangles.size());
+  forEachRange(fitted.size(), [&](Index begin, Index end) {
+    for (Index t = begin; t < end; ++t) fitted[t] = fitTriangle(t, uv);
+  });
+  double energy = 0.0;
+  for (Index t = 0; t < fitted.size(); ++t) {
+    energy += fitted[t].energy;
     for (int k = 0; k < 3; ++k) {
-      const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
-      du[at(k)] = sub(uv[at(i)], uv[at(j)]);
-      dq[at(k)] = sub(f.q[at((k + 1) % 3)], f.q[at((k + 2) % 3)]);
-      const double w = f.weight[at(k)];
-      a += w * du[at(k)].x * dq[at(k)].x, b += w * du[at(k)].x * dq[at(k)].y;
-      c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
-      norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
+      const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+      const Vec2d& pull = fitted[t].pull[at(k)];
+      if (row[at(i)] >= 0) rhs(row[at(i)], 0) += pull.x, rhs(row[at(i)], 1) += pull.y;
+      if (row[at(j)] >= 0) rhs(row[at(j)], 0) -= pull.x, rhs(row[at(j)], 1) -= pull.y;
     }
-    const double angle = std::atan2(c - b, a + d);
-    const double fit = norm > 0 ? std::hypot(a + d, c - b) / norm : 1.0;
-    const double s = rigidity + (1.0 - rigidity) * fit;
-    const double rc = s * std::cos(angle), rs = s * std::sin(angle);
-    Fitted out;
-    out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
-    for (int k = 0; k < 3; ++k) {
-      const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
-      const double w = f.weight[at(k)];
-      Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
-      double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
-      out.energy += local * w * (ex * ex + ey * ey);
-      if (blend > 0) {
-        const Vec2d towards = sub(conformal_[at(i)], conformal_[at(j)]);
-        ex = du[at(k)].x - towards.x, ey = du[at(k)].y - towards.y;
-        out.energy += blend * w * (ex * ex + ey * ey);
-        target = {local * target.x + blend * towards.x, local * target.y + blend * towards.y};
-      }
-      out.pull[at(k)] = {w * target.x, w * target.y};
-    }
-    return out;
   }
-
-  // The local step over the shell (the triangles fitted in parallel, then gathered in order, so that the
-  // sums are the same however the work was split): adds the targets' pull to the right-hand side and
-  // answers the energy of the present UVs against them.
-  double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
-                    Eigen::MatrixX2d& rhs) const {
-    fitted.resize(p_.triangles.size());
-    forEachRange(fitted.size(), [&](Index begin, Index end) {
-      for (Index t = begin; t < end; ++t) fitted[t] = fitTriangle(t, uv);
-    });
-    double energy = 0.0;
-    for (Index t = 0; t < fitted.size(); ++t) {
-      energy += fitted[t].energy;
-      for (int k = 0; k < 3; ++k) {
-        const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
-        const Vec2d& pull = fitted[t].pull[at(k)];
-        if (row[at(i)] >= 0) rhs(row[at(i)], 0) += pull.x, rhs(row[at(i)], 1) += pull.y;
-        if (row[at(j)] >= 0) rhs(row[at(j)], 0) -= pull.x, rhs(row[at(j)], 1) -= pull.y;
-      }
-    }
-    return energy;
-  }
-
-  const ShellProblem& p_;
-  const SolverSettings& settings_;
-  double scale_ = 1.0;
-  std::vector<FlatTriangle> flat_;
-  std::vector<Vec2d> conformal_;  // the shell's conformal map, when it is needed
-};
-
-}  // namespace
+  return energy;
+}
 
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings) {
   return ShellSolver(problem, settings).solve();

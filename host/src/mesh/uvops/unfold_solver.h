@@ -44,8 +44,11 @@ struct ShellSolution {
 // accelerated, and once the map is untangled no step turns a triangle over. When a conformal start was
 // folded and the iterations could not unfold it, the fold is mended locally (or, failing that, the shell
 // is laid out anew as a disc that cannot fold) and the iterations go on: a disc comes out untangled.
-// Keeping angles alone (rigidity 0), a disc-like shell with fewer than two pins gets the conformal map that
-// stretches its area least (conformal_least_area.h) without iterations, whatever the global blend.
+// A shell with holes comes out with each hole open and inside: a step that would lay a border over another
+// is not taken, and a conformal start that does is mended first. Keeping angles alone (rigidity 0), a shell
+// with fewer than two pins that is a disc, or a disc with holes, gets the conformal map that stretches its
+// area least (conformal_least_area.h), made sound where it is not, without iterations, whatever the global
+// blend.
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings);
 
 }  // namespace loom::mesh::uvops_detail

@@ -5,6 +5,7 @@
 #include "mesh/mesh.h"
 #include "mesh/triangulation.h"
 #include "mesh/uv_shells.h"
+#include "mesh/uvops/border_crossings.h"
 #include "mesh/uvops/uv_arrays.h"
 
 namespace loom::mesh {
@@ -21,6 +22,23 @@ struct Sample {
   int shell;
   double surface, mapped;
 };
+
+// Border crossings within each shell (shells lying over one another are a matter of layout, not of the map).
+int shellCrossings(const Mesh& mesh, const UvArrays& arrays, const UvShells& shells) {
+  std::vector<std::vector<UvEdge>> edgesOf(at(shells.count));
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int shell = shells.shellOfFace[at(f)];
+    if (shell < 0) continue;
+    const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
+    for (int k = 0; k < n; ++k)
+      edgesOf[at(shell)].push_back({arrays.corners[at(first + k)], arrays.corners[at(first + (k + 1) % n)]});
+  }
+  std::vector<Vec2d> uv(arrays.u.size());
+  for (Index i = 0; i < uv.size(); ++i) uv[i] = {arrays.u[i], arrays.v[i]};
+  int crossings = 0;
+  for (const std::vector<UvEdge>& edges : edgesOf) crossings += countBorderCrossings(uv, borderEdges(edges));
+  return crossings;
+}
 
 }  // namespace
 
@@ -70,6 +88,7 @@ UvDistortion measureUvDistortion(const Mesh& mesh, const std::string& uvSet) {
     weighted += s.surface * std::abs(std::log((s.mapped / s.surface) / shellRatio));
     total += s.surface;
   }
+  result.crossings = shellCrossings(mesh, arrays, shells);
   result.meanAngleError = corners > 0 ? angleSum / corners * 180.0 / M_PI : 0.0;
   result.areaError = total > 0 ? weighted / total : 0.0;
   return result;

@@ -16,8 +16,8 @@ struct UnfoldOptions {
   // minimise (1 - globalBlend) * shape distortion + globalBlend * distance from that conformal map.
   double globalBlend = 0.0;
   // 0..1: 0 keeps angles only, 1 keeps lengths as well. At 0 a shell with fewer than two held UVs that is
-  // a topological disc gets, whatever the global blend, the map that keeps its angles and among those
-  // stretches its area least: its border keeps its lengths on the surface.
+  // a topological disc, or a disc with holes, gets, whatever the global blend, the map that keeps its
+  // angles and among those stretches its area least: its outer border keeps its lengths on the surface.
   double globalMethodBlend = 0.5;
   bool pinUvBorder = false;          // hold each shell's border
   bool pinSelected = false;          // the given UVs are held and the rest of their shells moves

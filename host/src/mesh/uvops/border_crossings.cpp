@@ -1,0 +1,109 @@
+#include "mesh/uvops/border_crossings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace loom::mesh::uvops_detail {
+namespace {
+
+double orientation(const Vec2d& a, const Vec2d& b, const Vec2d& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// c on the segment a-b, given that the three are collinear.
+bool within(const Vec2d& a, const Vec2d& b, const Vec2d& c) {
+  return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+         c.y <= std::max(a.y, b.y);
+}
+
+int sign(double x) { return (x > 0) - (x < 0); }
+
+bool segmentsMeet(const Vec2d& a, const Vec2d& b, const Vec2d& c, const Vec2d& d) {
+  const int o1 = sign(orientation(a, b, c)), o2 = sign(orientation(a, b, d));
+  const int o3 = sign(orientation(c, d, a)), o4 = sign(orientation(c, d, b));
+  if (o1 != o2 && o3 != o4) return true;
+  return (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) || (o3 == 0 && within(c, d, a)) ||
+         (o4 == 0 && within(c, d, b));
+}
+
+}  // namespace
+
+std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
+  std::vector<std::pair<UvEdge, int>> runs;
+  runs.reserve(faceEdges.size());
+  for (const UvEdge& e : faceEdges)
+    if (e[0] != e[1]) runs.push_back({{std::min(e[0], e[1]), std::max(e[0], e[1])}, e[0] < e[1] ? 1 : -1});
+  std::sort(runs.begin(), runs.end());
+  std::vector<UvEdge> border;
+  for (Index k = 0; k < runs.size();) {
+    Index end = k;
+    int sum = 0;
+    for (; end < runs.size() && runs[end].first == runs[k].first; ++end) sum += runs[end].second;
+    if (sum > 0) border.push_back(runs[k].first);
+    if (sum < 0) border.push_back({runs[k].first[1], runs[k].first[0]});
+    k = end;
+  }
+  return border;
+}
+
+int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit,
+                         std::vector<UvEdge>* met) {
+  if (border.size() < 2 || limit <= 0) return 0;
+  // A uniform grid over the border's bounds, cells about as wide as an edge is long (and no more cells than
+  // a few per edge); each edge is listed in the cells its bounds cover, and a pair is tested in the one cell
+  // holding the low corner of where their bounds overlap, so that it is counted once.
+  double lox = HUGE_VAL, loy = HUGE_VAL, hix = -HUGE_VAL, hiy = -HUGE_VAL, total = 0.0;
+  for (const UvEdge& e : border) {
+    const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
+    lox = std::min({lox, a.x, b.x}), hix = std::max({hix, a.x, b.x});
+    loy = std::min({loy, a.y, b.y}), hiy = std::max({hiy, a.y, b.y});
+    total += std::hypot(b.x - a.x, b.y - a.y);
+  }
+  const double count = static_cast<double>(border.size());
+  const double span = std::max(hix - lox, hiy - loy);
+  double cell = std::max(total / count, span / (2.0 * std::sqrt(count)));
+  if (!(cell > 0)) cell = 1.0;
+  const int columns = std::max(1, static_cast<int>((hix - lox) / cell) + 1);
+  const int rows = std::max(1, static_cast<int>((hiy - loy) / cell) + 1);
+  auto column = [&](double x) { return std::min(columns - 1, static_cast<int>((x - lox) / cell)); };
+  auto row = [&](double y) { return std::min(rows - 1, static_cast<int>((y - loy) / cell)); };
+  struct Box {
+    int c0, r0, c1, r1;
+  };
+  std::vector<Box> boxes(border.size());
+  const auto cells = static_cast<Index>(columns) * static_cast<Index>(rows);
+  std::vector<std::uint32_t> start(cells + 1, 0);
+  for (Index k = 0; k < border.size(); ++k) {
+    const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
+    boxes[k] = {column(std::min(a.x, b.x)), row(std::min(a.y, b.y)), column(std::max(a.x, b.x)), row(std::max(a.y, b.y))};
+    for (int r = boxes[k].r0; r <= boxes[k].r1; ++r)
+      for (int c = boxes[k].c0; c <= boxes[k].c1; ++c) ++start[at(r) * at(columns) + at(c) + 1];
+  }
+  for (Index c = 0; c < cells; ++c) start[c + 1] += start[c];
+  std::vector<std::uint32_t> listed(start[cells]), fill(start.begin(), start.end() - 1);
+  for (Index k = 0; k < border.size(); ++k)
+    for (int r = boxes[k].r0; r <= boxes[k].r1; ++r)
+      for (int c = boxes[k].c0; c <= boxes[k].c1; ++c)
+        listed[fill[at(r) * at(columns) + at(c)]++] = static_cast<std::uint32_t>(k);
+
+  int crossings = 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const Index cellId = at(r) * at(columns) + at(c);
+      for (std::uint32_t p = start[cellId]; p < start[cellId + 1]; ++p)
+        for (std::uint32_t q = p + 1; q < start[cellId + 1]; ++q) {
+          const UvEdge &e = border[listed[p]], &f = border[listed[q]];
+          const Box &x = boxes[listed[p]], &y = boxes[listed[q]];
+          if (std::max(x.c0, y.c0) != c || std::max(x.r0, y.r0) != r) continue;  // counted in another cell
+          if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) continue;
+          if (!segmentsMeet(uv[at(e[0])], uv[at(e[1])], uv[at(f[0])], uv[at(f[1])])) continue;
+          if (met) met->push_back(e), met->push_back(f);
+          if (++crossings >= limit) return crossings;
+        }
+    }
+  return crossings;
+}
+
+}  // namespace loom::mesh::uvops_detail

@@ -1,0 +1,30 @@
+#pragma once
+
+// Internal to the UV operations: the least-squares conformal map of a shell, held where it must be.
+
+#include <array>
+#include <vector>
+
+#include "mesh/uvops/uv_arrays.h"
+
+namespace loom::mesh::uvops_detail {
+
+// One edge of a shell's outline: i -> j run `count` times more than back (each time the area term takes
+// (u_i v_j - u_j v_i) / 2).
+struct OutlineEdge {
+  int i = 0, j = 0, count = 0;
+};
+
+// The map that keeps angles best in the least-squares sense, with the `held` UVs fixed where `uv` has
+// them; fills in the others. `weights` are each triangle's cotangent weights (edge k runs from corner k+1
+// to corner k+2). Its energy is the Dirichlet energy of u and v less the map's area, so that u and v meet
+// only along the outline, and the coupling there is antisymmetric: written for z = u + iv it is one
+// Hermitian system the size and shape of the Laplacian, (L - iC) z = b, half the unknowns of the real one
+// and cheaper to factor. False, with `uv` untouched, when the system cannot be solved (nothing holds it).
+// With `towards`, the energy gains pull * |z - towards|^2 in the Dirichlet norm (the same Laplacian).
+bool leastSquaresConformal(int numUvs, const std::vector<std::array<int, 3>>& triangles,
+                           const std::vector<std::array<double, 3>>& weights, const std::vector<OutlineEdge>& outline,
+                           const std::vector<char>& held, std::vector<Vec2d>& uv,
+                           const std::vector<Vec2d>* towards = nullptr, double pull = 0.0);
+
+}  // namespace loom::mesh::uvops_detail

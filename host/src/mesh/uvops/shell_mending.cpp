@@ -1,0 +1,333 @@
+#include <Eigen/SparseLU>
+#include <algorithm>
+#include <cmath>
+
+#include "mesh/uvops/conformal_least_area.h"
+#include "mesh/uvops/shell_solver.h"
+
+namespace loom::mesh::uvops_detail {
+namespace {
+
+// How far the least-area map is pulled towards keeping angles, for a shell with holes (see leastAreaMap).
+constexpr double kAnglePull = 0.03;
+// Rounds of closing pockets before giving up on them.
+constexpr int kMostPocketRounds = 8;
+// Iterations the overlaps of a map are given to resolve, and the share of the target's pull in them.
+constexpr int kMostResolvingIterations = 100;
+constexpr double kResolvingBlend = 0.5;
+constexpr int kMostIdleIterations = 15;
+
+}  // namespace
+
+// No triangle with a shape turned over and no border over another: the shell lies flat without
+// overlapping itself.
+bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
+  return untangled(uv) && countBorderCrossings(uv, border_, 1) == 0;
+}
+
+// Keeping angles alone, the least-area conformal map, made sound where it is not, in this order:
+//  - the map itself, when it is sound (most shells);
+//  - its overlaps resolved from where they are (resolveOverlaps);
+//  - the map made anew with every hole filled and the pockets of its outline that lay over one another
+//    closed virtually (closing their sides off, so they cannot cross), resolved where it still overlaps.
+// The result is placed like the start. False when none of these gave a sound map.
+bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins) {
+  std::vector<Vec2d> flattened, uv;
+  if (!leastAreaMap(flattened, false)) return false;
+  const bool found = [&] {
+    if (sound(flattened)) return uv = flattened, true;
+    if (resolveOverlaps(flattened, uv) && sound(uv)) return true;
+    std::vector<Vec2d> closed;
+    if (!leastAreaMap(closed, true)) return false;
+    if (sound(closed)) return uv = closed, true;
+    return resolveOverlaps(closed, uv) && sound(uv);
+  }();
+  if (!found) return false;
+  placeLikeStart(uv, pins);
+  out = std::move(uv);
+  return true;
+}
+
+// The conformal map that stretches the area least (conformal_least_area.h). Holes much smaller than the
+// outer border are filled for it: they change the map little, and each hole left open costs a few solves.
+// For a shell with holes it is then pulled a little towards the least-squares conformal map, which keeps
+// angles better near the holes (one more solve), keeping its scale. With `closePockets`, every hole is
+// filled, and where the map's outline lies over itself the pockets between are closed virtually and the
+// map made anew, a few rounds.
+bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const {
+  ShellProblem work = p_;
+  FilledShell small;
+  if (holes_ && fillHoles(p_, small, closePockets ? SIZE_MAX : std::max<Index>(16, filled_.outer.size() / 16)))
+    work = std::move(small.problem);
+  for (int round = 0;; ++round) {
+    std::vector<Vec2d> map;
+    if (!conformalLeastArea(work.numUvs, work.triangles, work.surface, scale_, map)) return round > 0;
+    map.resize(at(p_.numUvs));
+    if (holes_) {
+      std::vector<char> held(at(p_.numUvs), 0);
+      int anchor = -1, other = -1;
+      std::vector<Vec2d> pulled = map;
+      if (farApart(anchor, other) && (held[at(anchor)] = 1, conformalMap(held, pulled, &map, kAnglePull)))
+        map = std::move(pulled);
+    }
+    uv = std::move(map);
+    if (!closePockets || round == kMostPocketRounds || sound(uv)) return true;
+    std::vector<UvEdge> met;
+    countBorderCrossings(uv, border_, INT_MAX, &met);
+    if (met.empty() || !fillPockets(work, met)) return true;
+  }
+}
+
+// A sound map near `target`, found from the target itself: iterations of the local/global kind whose
+// energy is the energy of angles alone blended towards the target, plus, on each border UV, a pull towards where
+// it should be: where it is, or, for the ends of border edges that cross another, pushed out past it to
+// the side away from the shell. The pull on the border is one fixed diagonal, so the system is factored
+// once; the pushes are found anew each iteration, and turned-over triangles right themselves through
+// their fitted rotations. False when the map is not sound within the iterations allowed, or when the
+// crossings stop growing fewer.
+bool ShellSolver::resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv) {
+  uv = target;
+  std::vector<char> none(at(p_.numUvs), 0), onBorder(at(p_.numUvs), 0);
+  for (const UvEdge& e : border_) onBorder[at(e[0])] = onBorder[at(e[1])] = 1;
+  // The pull's weight: about what a UV's cotangent weights add up to.
+  std::vector<double> pull(at(p_.numUvs), 0.0);
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const int i = p_.triangles[t][at(k)];
+      if (onBorder[at(i)]) pull[at(i)] += std::abs(flat_[t].weight[at((k + 1) % 3)]) + std::abs(flat_[t].weight[at((k + 2) % 3)]);
+    }
+  Laplacian laplacian;
+  if (!factorLaplacian(none, laplacian, &pull)) return false;
+  conformal_ = target;
+  const double blend = blend_, rigidity = rigidity_;
+  blend_ = kResolvingBlend, rigidity_ = 0.0;
+  std::vector<Fitted> fitted;
+  std::vector<Vec2d> work, x;
+  bool resolved = false;
+  Index fewest = SIZE_MAX;
+  int lastGain = 0;
+  for (int iteration = 0; iteration <= kMostResolvingIterations && !resolved; ++iteration) {
+    std::vector<UvEdge> met;
+    countBorderCrossings(uv, border_, INT_MAX, &met);
+    resolved = met.empty() && untangled(uv);
+    // Stop once the crossings have not grown fewer for a while.
+    if (met.size() < fewest) fewest = met.size(), lastGain = iteration;
+    if (iteration - lastGain > kMostIdleIterations) break;
+    if (resolved || iteration == kMostResolvingIterations) break;
+    std::vector<Vec2d> wanted = uv;
+    for (Index k = 0; k + 1 < met.size(); k += 2)
+      for (int side = 0; side < 2; ++side) {
+        const UvEdge& e = met[k + at(side)];
+        const UvEdge& f = met[k + at(1 - side)];  // runs with the shell on its left
+        const Vec2d &a = uv[at(f[0])], &b = uv[at(f[1])];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (!(length > 0)) continue;
+        const Vec2d away{(b.y - a.y) / length, -(b.x - a.x) / length};
+        const double margin = 0.1 * length;
+        for (int i : e) {
+          const double off = (uv[at(i)].x - a.x) * away.x + (uv[at(i)].y - a.y) * away.y;
+          if (off < margin) wanted[at(i)] = {wanted[at(i)].x + (margin - off) * away.x, wanted[at(i)].y + (margin - off) * away.y};
+        }
+      }
+    Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(laplacian.unknowns, 2);
+    fitTargets(uv, laplacian.row, fitted, rhs);
+    for (int i = 0; i < p_.numUvs; ++i)
+      if (pull[at(i)] != 0.0) rhs.row(laplacian.row[at(i)]) += pull[at(i)] * Eigen::RowVector2d(wanted[at(i)].x, wanted[at(i)].y);
+    solveBoth(laplacian.factor, rhs, work, x);
+    for (int i = 0; i < p_.numUvs; ++i) uv[at(i)] = x[at(laplacian.row[at(i)])];
+    if (!std::all_of(uv.begin(), uv.end(), [](const Vec2d& q) { return std::isfinite(q.x) && std::isfinite(q.y); })) break;
+  }
+  blend_ = blend, rigidity_ = rigidity;
+  return resolved;
+}
+
+// A layout that cannot fold (convexEmbedding), of the shell with its holes filled when it has holes, so
+// that the holes stay open.
+bool ShellSolver::embedding(std::vector<Vec2d>& uv) const {
+  if (!holes_) return convexEmbedding(uv);
+  ShellSolver filled(filled_.problem, filledSettings_);
+  if (!filled.prepare()) return false;
+  std::vector<Vec2d> filledUv;
+  if (!filled.convexEmbedding(filledUv)) return false;
+  filledUv.resize(at(p_.numUvs));
+  uv = std::move(filledUv);
+  return true;
+}
+
+// Mends a few folds where they are: the UVs within a few rings of the turned-over triangles move to
+// the plain mean of their neighbours (along the border, of their border neighbours), the rest and the
+// pins held, the rings widening until nothing is turned over. Most of the map stays as the iterations
+// left it. False, with `uv` unchanged, when even wide rings do not untangle it.
+bool ShellSolver::untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const {
+  std::vector<char> region(at(p_.numUvs), 0);
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    if (!flat_[t].thin && !(turn(uv, t) > 0))
+      for (int i : p_.triangles[t]) region[at(i)] = 1;
+  return mendAround(uv, pins, std::move(region), [this](const std::vector<Vec2d>& q) { return untangled(q); });
+}
+
+// The rings around `region` (1, 2, 4 ... 64 of them) laid out anew, each UV at the mean of its
+// neighbours, until the map is `good`.
+bool ShellSolver::mendAround(std::vector<Vec2d>& uv, const std::vector<int>& pins, std::vector<char> region,
+                             const Good& good) const {
+  std::vector<char> pinned(at(p_.numUvs), 0);
+  std::vector<std::vector<int>> along(at(p_.numUvs));
+  const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+  for (const auto& edge : outline()) {
+    const int i = static_cast<int>(edge.first / uvs), j = static_cast<int>(edge.first % uvs);
+    along[at(i)].push_back(j), along[at(j)].push_back(i);
+  }
+  for (int i : pins) pinned[at(i)] = 1;
+  const std::vector<Vec2d> before = uv;
+  for (int rings = 1; rings <= 64; ++rings) {
+    // One more ring: every UV of a triangle that touches the region.
+    std::vector<char> grown = region;
+    for (const auto& tri : p_.triangles)
+      if (region[at(tri[0])] || region[at(tri[1])] || region[at(tri[2])])
+        for (int i : tri) grown[at(i)] = 1;
+    region.swap(grown);
+    if ((rings & (rings - 1)) != 0) continue;  // solve at 1, 2, 4, ... rings
+    // The region's own border stays: a UV moves only when every triangle around it is in the region.
+    std::vector<char> held(at(p_.numUvs), 1);
+    for (int i = 0; i < p_.numUvs; ++i) held[at(i)] = !region[at(i)] || pinned[at(i)];
+    for (const auto& tri : p_.triangles)
+      if (!(region[at(tri[0])] && region[at(tri[1])] && region[at(tri[2])]))
+        for (int i : tri) held[at(i)] = 1;
+    uv = before;
+    if (!meanOfNeighbours(held, uv, &along)) return false;
+    if (good(uv)) return true;
+  }
+  uv = before;
+  return false;
+}
+
+// Every UV not held at the plain mean of its neighbours (the held ones where `uv` has them). With
+// `along`, a UV on the shell's border takes the mean of its neighbours along the border alone, so that
+// the border between held UVs goes straight rather than caving in.
+bool ShellSolver::meanOfNeighbours(const std::vector<char>& held, std::vector<Vec2d>& uv,
+                                   const std::vector<std::vector<int>>* along) const {
+  std::vector<int> row;
+  const int free = numberFree(held, row);
+  if (free == 0) return true;
+  Triplets entries;
+  Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(free, 2);
+  auto pull = [&](int a, int b) {
+    entries.emplace_back(row[at(a)], row[at(a)], 1.0);
+    if (row[at(b)] >= 0)
+      entries.emplace_back(row[at(a)], row[at(b)], -1.0);
+    else
+      rhs.row(row[at(a)]) += Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+  };
+  auto onBorder = [&](int a) { return along && !(*along)[at(a)].empty(); };
+  for (const auto& tri : p_.triangles)
+    for (int k = 0; k < 3; ++k) {
+      const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
+      if (i == j) continue;
+      for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
+        if (row[at(a)] >= 0 && !onBorder(a)) pull(a, b);
+    }
+  for (int a = 0; a < p_.numUvs; ++a)
+    if (row[at(a)] >= 0 && onBorder(a))
+      for (int b : (*along)[at(a)]) pull(a, b);
+  SparseMatrix matrix(free, free);
+  matrix.setFromTriplets(entries.begin(), entries.end());
+  Factor factor(matrix);
+  if (factor.info() != Eigen::Success) return false;
+  const Eigen::MatrixX2d z = factor.solve(rhs);
+  if (factor.info() != Eigen::Success || !z.allFinite()) return false;
+  for (Index i = 0; i < row.size(); ++i)
+    if (row[i] >= 0) uv[i] = {z(row[i], 0), z(row[i], 1)};
+  return true;
+}
+
+// The shell laid out so that no triangle can turn over (for a disc): its longest border loop on a
+// circle, spaced by surface length and running counter-clockwise as the triangles do, and every other
+// UV at a mean of its neighbours with weights that are never negative, unlike the cotangent ones.
+// The circle has the shell's area at the solver's scale. False when the outline is not simple loops.
+bool ShellSolver::convexEmbedding(std::vector<Vec2d>& uv) const {
+  std::vector<Vec3d> where(at(p_.numUvs));
+  for (Index t = 0; t < p_.triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) where[at(p_.triangles[t][at(k)])] = p_.surface[t][at(k)];
+  std::vector<int> next(at(p_.numUvs), -1);
+  const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+  for (const auto& [key, count] : outline()) {
+    const int i = static_cast<int>(key / uvs), j = static_cast<int>(key % uvs);
+    if (count != 1 && count != -1) return false;
+    const int from = count > 0 ? i : j, to = count > 0 ? j : i;
+    if (next[at(from)] >= 0) return false;
+    next[at(from)] = to;
+  }
+  std::vector<char> seen(at(p_.numUvs), 0);
+  std::vector<int> loop;
+  double loopLength = 0.0;
+  for (int first = 0; first < p_.numUvs; ++first) {
+    if (next[at(first)] < 0 || seen[at(first)]) continue;
+    std::vector<int> here;
+    double length3d = 0.0;
+    for (int i = first; !seen[at(i)]; i = next[at(i)]) {
+      if (next[at(i)] < 0) return false;
+      seen[at(i)] = 1;
+      here.push_back(i);
+      length3d += length(where[at(next[at(i)])] - where[at(i)]);
+    }
+    if (length3d > loopLength) loop = std::move(here), loopLength = length3d;
+  }
+  if (loop.size() < 3 || !(loopLength > 0.0)) return false;
+  double area = 0.0;
+  for (const FlatTriangle& f : flat_) area += f.area;
+  const double radius = std::sqrt(std::max(area, 1e-300) / M_PI);
+  std::vector<char> held(at(p_.numUvs), 0);
+  uv.assign(at(p_.numUvs), Vec2d{});
+  double along = 0.0;
+  for (Index k = 0; k < loop.size(); ++k) {
+    const int i = loop[k];
+    const double angle = 2.0 * M_PI * along / loopLength;
+    uv[at(i)] = {radius * std::cos(angle), radius * std::sin(angle)};
+    held[at(i)] = 1;
+    along += length(where[at(loop[(k + 1) % loop.size()])] - where[at(i)]);
+  }
+  return meanValueLayout(held, uv);
+}
+
+// Every UV not held at its mean-value combination of its neighbours (weights (tan(a/2) + tan(b/2)) / l
+// from the angles a, b at it beside each edge of length l, on the surface): positive as the plain mean's
+// are, so a disc held on a convex border cannot fold, yet far closer to the surface's own shape.
+bool ShellSolver::meanValueLayout(const std::vector<char>& held, std::vector<Vec2d>& uv) const {
+  std::vector<int> row;
+  const int free = numberFree(held, row);
+  if (free == 0) return true;
+  Triplets entries;
+  Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(free, 2);
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
+    const FlatTriangle& f = flat_[t];
+    for (int k = 0; k < 3; ++k) {
+      const int i = p_.triangles[t][at(k)];
+      if (row[at(i)] < 0) continue;
+      const Vec2d a = sub(f.q[at((k + 1) % 3)], f.q[at(k)]), b = sub(f.q[at((k + 2) % 3)], f.q[at(k)]);
+      const double la = std::hypot(a.x, a.y), lb = std::hypot(b.x, b.y);
+      const double half = la > 0 && lb > 0 ? 0.5 * std::atan2(std::abs(cross2(a, b)), a.x * b.x + a.y * b.y) : 0.0;
+      const double t2 = std::max(std::tan(half), 1e-6);
+      for (const auto& [j, l] : {std::pair<int, double>{p_.triangles[t][at((k + 1) % 3)], la},
+                                 std::pair<int, double>{p_.triangles[t][at((k + 2) % 3)], lb}}) {
+        if (j == i) continue;
+        const double w = t2 / std::max(l, 1e-12 * (la + lb + 1e-300));
+        entries.emplace_back(row[at(i)], row[at(i)], w);
+        if (row[at(j)] >= 0)
+          entries.emplace_back(row[at(i)], row[at(j)], -w);
+        else
+          rhs.row(row[at(i)]) += w * Eigen::RowVector2d(uv[at(j)].x, uv[at(j)].y);
+      }
+    }
+  }
+  SparseMatrix matrix(free, free);
+  matrix.setFromTriplets(entries.begin(), entries.end());
+  Eigen::SparseLU<SparseMatrix> lu(matrix);
+  if (lu.info() != Eigen::Success) return false;
+  const Eigen::MatrixX2d z = lu.solve(rhs);
+  if (lu.info() != Eigen::Success || !z.allFinite()) return false;
+  for (Index i = 0; i < row.size(); ++i)
+    if (row[i] >= 0) uv[i] = {z(row[i], 0), z(row[i], 1)};
+  return true;
+}
+
+}  // namespace loom::mesh::uvops_detail

@@ -1,0 +1,114 @@
+#pragma once
+
+// Internal to the UV operations: the solver behind solveShell (unfold_solver.h), one shell at a time. Its
+// iterations live in unfold_solver.cpp; what makes a map sound (no triangle turned over, no border over
+// another) in shell_mending.cpp.
+
+#include <Eigen/SparseCholesky>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "mesh/uvops/border_crossings.h"
+#include "mesh/uvops/shell_holes.h"
+#include "mesh/uvops/unfold_solver.h"
+
+namespace loom::mesh::uvops_detail {
+
+using SparseMatrix = Eigen::SparseMatrix<double>;
+using Triplets = std::vector<Eigen::Triplet<double>>;
+using Factor = Eigen::SimplicialLDLT<SparseMatrix>;
+
+// A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
+// with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).
+struct FlatTriangle {
+  std::array<Vec2d, 3> q;
+  std::array<double, 3> weight{};
+  double area = 0.0;
+  bool thin = false;
+};
+
+// The cotangent Laplacian over the free UVs, factored: the matrix of every global step.
+struct Laplacian {
+  std::vector<int> row;  // of each UV, -1 when held
+  int unknowns = 0;
+  Factor factor;
+};
+
+inline Vec2d sub(const Vec2d& a, const Vec2d& b) { return {a.x - b.x, a.y - b.y}; }
+inline double cross2(const Vec2d& a, const Vec2d& b) { return a.x * b.y - a.y * b.x; }
+
+// The rotation (no reflection) and shift that best lay `moving` over `target`, applied to `moving`.
+void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target);
+// Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
+int numberFree(const std::vector<char>& held, std::vector<int>& row);
+// Solves the factored system for u and v at once.
+void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x);
+
+class ShellSolver {
+ public:
+  ShellSolver(const ShellProblem& problem, const SolverSettings& settings) : p_(problem), settings_(settings) {}
+
+  ShellSolution solve();
+
+ private:
+  using Good = std::function<bool(const std::vector<Vec2d>&)>;
+
+  // unfold_solver.cpp: the shell, its maps and its iterations.
+  bool prepare();
+  void placeLikeStart(std::vector<Vec2d>& uv, const std::vector<int>& pins) const;
+  ShellSolution finish(std::vector<Vec2d> uv, const std::vector<int>& pins, ShellSolution& result) const;
+  bool untangled(const std::vector<Vec2d>& uv) const;
+  double turn(const std::vector<Vec2d>& uv, Index t) const;
+  Vec3d corner3d(int uv) const;
+  bool farApart(int& a, int& b) const;
+  std::vector<std::pair<std::int64_t, int>> outline() const;
+  bool conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards = nullptr,
+                    double pull = 0.0) const;
+  bool filledConformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv) const;
+  bool factorLaplacian(const std::vector<char>& held, Laplacian& laplacian,
+                       const std::vector<double>* extraDiagonal = nullptr) const;
+  bool relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int& iterations) const;
+  enum class Step { kPlain, kExtrapolated };
+  bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const;
+  bool violations(const std::vector<Vec2d>& uv, const std::vector<Vec2d>& trial, const std::vector<Index>& upright) const;
+  struct Fitted {
+    std::array<Vec2d, 3> pull;
+    double energy = 0.0;
+  };
+  Fitted fitTriangle(Index t, const std::vector<Vec2d>& uv) const;
+  double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
+                    Eigen::MatrixX2d& rhs) const;
+  double energyOf(const std::vector<Vec2d>& uv) const;
+
+  // shell_mending.cpp: sound maps.
+  bool sound(const std::vector<Vec2d>& uv) const;
+  bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins);
+  bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const;
+  bool resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv);
+  bool untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const;
+  bool mendAround(std::vector<Vec2d>& uv, const std::vector<int>& pins, std::vector<char> region, const Good& good) const;
+  bool meanOfNeighbours(const std::vector<char>& held, std::vector<Vec2d>& uv,
+                        const std::vector<std::vector<int>>* along = nullptr) const;
+  bool embedding(std::vector<Vec2d>& uv) const;
+  bool convexEmbedding(std::vector<Vec2d>& uv) const;
+  bool meanValueLayout(const std::vector<char>& held, std::vector<Vec2d>& uv) const;
+
+  const ShellProblem& p_;
+  const SolverSettings& settings_;
+  double scale_ = 1.0;
+  std::vector<FlatTriangle> flat_;
+  std::vector<Vec2d> conformal_;     // the map the global blend pulls towards, when it is needed
+  double blend_ = 0.0;               // the global blend the iterations use
+  double rigidity_ = 0.0;            // and the rigidity
+  std::vector<UvEdge> border_;       // the shell's border edges, each with the shell on its left
+  bool holes_ = false;               // more than one border loop, and `filled_` the shell with them filled
+  FilledShell filled_;
+  SolverSettings filledSettings_;    // for solvers of the shell with virtual triangles: at this one's scale
+  mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings a step may leave
+  mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
+};
+
+}  // namespace loom::mesh::uvops_detail

@@ -1,0 +1,188 @@
+// Unfolding shells that are not discs: a ring, and a curved sheet with several holes. Each hole must stay
+// open and inside the shell: no triangle turned over and no border laid over another, however the
+// unfold is set, with the area kept within a bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "mesh/uv_shells.h"
+#include "mesh/uvops/uv_distortion.h"
+#include "mesh/uvops/uv_unfold.h"
+#include "mesh/validity.h"
+#include "uv_fixtures.h"
+
+namespace loom::mesh {
+namespace {
+
+using namespace testing;
+
+struct Flat {
+  double x, y;
+};
+
+// A grid of quads over `point(column, row)`, `columns` by `rows`, without the faces `cut` leaves out; one UV
+// per vertex (so one shell, its holes where the faces are missing), laid out by `uv(column, row)`.
+template <typename Point, typename Cut, typename Uv>
+Mesh gridMesh(int columns, int rows, bool closedAround, Point point, Cut cut, Uv uv) {
+  const int across = closedAround ? columns : columns + 1;
+  std::vector<Vec3f> points;
+  std::vector<float> u, v;
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c < across; ++c) {
+      const Vec3d p = point(c, r);
+      points.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      const Flat q = uv(c, r);
+      u.push_back(static_cast<float>(q.x));
+      v.push_back(static_cast<float>(q.y));
+    }
+  std::vector<int> counts, connects;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      if (cut(c, r)) continue;
+      const int c1 = (c + 1) % across;
+      counts.push_back(4);
+      for (int k : {r * across + c, r * across + c1, (r + 1) * across + c1, (r + 1) * across + c}) connects.push_back(k);
+    }
+  // Vertices no face uses (inside a hole wider than a face) are left out.
+  std::vector<int> renumber(points.size(), -1);
+  std::vector<Vec3f> usedPoints;
+  std::vector<float> usedU, usedV;
+  for (int& k : connects) {
+    const auto i = static_cast<std::size_t>(k);
+    if (renumber[i] < 0) {
+      renumber[i] = static_cast<int>(usedPoints.size());
+      usedPoints.push_back(points[i]), usedU.push_back(u[i]), usedV.push_back(v[i]);
+    }
+    k = renumber[i];
+  }
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(Mesh::build(std::move(usedPoints), std::move(counts), connects, mesh, error)) << error;
+  EXPECT_TRUE(mesh.setUvs("", std::move(usedU), std::move(usedV), &error)) << error;
+  EXPECT_TRUE(mesh.assignUvs("", connects, &error)) << error;
+  return mesh;
+}
+
+// A ring of 150 quads: a band round a barrel, wider at its middle than at its ends.
+Mesh barrelRing() {
+  return gridMesh(
+      25, 6, true,
+      [](int c, int r) {
+        const double angle = 2.0 * M_PI * c / 25.0, height = r / 6.0;
+        const double radius = 1.0 + 0.35 * std::sin(M_PI * height);
+        return Vec3d{radius * std::cos(angle), radius * std::sin(angle), 1.6 * height};
+      },
+      [](int, int) { return false; }, [](int c, int r) { return Flat{c / 25.0, r / 6.0}; });
+}
+
+// Both are shells on which an unfold that takes no account of holes lays a hole's border out over the shell.
+
+// A sheet of 24 by 16 quads bent over a saddle with a bump, with five holes of several shapes and sizes
+// (one face, a square, an L, a long slot, a wide square) left in it.
+Mesh holedSaddle() {
+  const std::set<std::pair<int, int>> holes = {
+      {3, 3},                                                       // one face
+      {9, 3},  {10, 3}, {9, 4},   {10, 4},                          // a square
+      {17, 2}, {17, 3}, {17, 4},  {18, 4},  {19, 4},                // an L
+      {4, 10}, {5, 10}, {6, 10},  {7, 10},  {8, 10},  {9, 10},      // a slot
+      {15, 9}, {16, 9}, {17, 9},  {15, 10}, {16, 10}, {17, 10}, {15, 11}, {16, 11}, {17, 11}};  // wide
+  return gridMesh(
+      24, 16, false,
+      [](int c, int r) {
+        const double x = (c - 12) / 8.0, y = (r - 8) / 8.0;
+        return Vec3d{x, y, (x * x - y * y) + std::exp(-4.0 * ((x - 0.5) * (x - 0.5) + y * y))};
+      },
+      [&](int c, int r) { return holes.count({c, r}) > 0; }, [](int c, int r) { return Flat{c / 24.0, r / 16.0}; });
+}
+
+int borderLoopsOfShell(Mesh mesh) {
+  // A shell's border loops, counted as V - E + F = 2 - loops over its triangles' UVs.
+  const UvSet& uvs = currentUvs(mesh);
+  std::set<std::pair<int, int>> edges;
+  const int faces = mesh.numFaces();
+  for (int f = 0; f < faces; ++f) {
+    const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
+    for (int k = 0; k < n; ++k) {
+      const int a = uvs.faceVertexUvs[static_cast<std::size_t>(first + k)];
+      const int b = uvs.faceVertexUvs[static_cast<std::size_t>(first + (k + 1) % n)];
+      edges.insert({std::min(a, b), std::max(a, b)});
+    }
+  }
+  return 2 - (uvs.numUvs() - static_cast<int>(edges.size()) + faces);
+}
+
+TEST(UvUnfoldHoles, FixturesAreOneShellWithTheirLoops) {
+  EXPECT_EQ(borderLoopsOfShell(barrelRing()), 2);
+  EXPECT_EQ(borderLoopsOfShell(holedSaddle()), 6);
+  EXPECT_EQ(uvShells(holedSaddle(), 0).count, 1);
+}
+
+struct Setting {
+  const char* name;
+  double globalBlend, methodBlend;
+  int iterations;
+};
+// Keeping angles alone, the auto unwrap's first pass, and the unfold's defaults.
+const Setting kSettings[] = {{"angles", 0.0, 0.0, 1250}, {"autoUnwrap", 0.1, 0.5, 1250}, {"defaults", 0.0, 0.5, 5000}};
+
+struct Shape {
+  const char* name;
+  Mesh (*make)();
+  // The bounds on the mean angle error (degrees) and the area error, keeping angles alone: Blender's
+  // angle-based unwrap of the same shell, as our measure finds it (barrel 5.04 and 0.815, saddle 1.81 and
+  // 0.228), rounded up.
+  double angleBound, areaBound;
+};
+const Shape kShapes[] = {{"barrelRing", barrelRing, 5.1, 0.82}, {"holedSaddle", holedSaddle, 1.85, 0.23}};
+
+class HoledShells : public ::testing::TestWithParam<std::tuple<Shape, Setting>> {};
+
+TEST_P(HoledShells, UnfoldWithEveryHoleOpenAndInside) {
+  const auto& [shape, setting] = GetParam();
+  Mesh mesh = shape.make();
+  scrambleUvs(mesh);
+  UnfoldOptions options;
+  options.globalBlend = setting.globalBlend, options.globalMethodBlend = setting.methodBlend;
+  options.iterations = setting.iterations;
+  UnfoldReport report;
+  ASSERT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), options, &report));
+  EXPECT_TRUE(validate(mesh));
+  EXPECT_EQ(report.shells, 1);
+  const UvDistortion d = measureUvDistortion(mesh);
+  EXPECT_EQ(d.flipped, 0);
+  EXPECT_EQ(d.crossings, 0);
+  EXPECT_TRUE(std::isfinite(d.meanAngleError) && std::isfinite(d.areaError));
+  if (setting.methodBlend == 0.0) {
+    EXPECT_LT(d.meanAngleError, shape.angleBound);
+    EXPECT_LT(d.areaError, shape.areaBound);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, HoledShells, ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::ValuesIn(kSettings)),
+                         [](const ::testing::TestParamInfo<std::tuple<Shape, Setting>>& which) {
+                           return std::string(std::get<0>(which.param).name) + "_" + std::get<1>(which.param).name;
+                         });
+
+// The measure itself: a strip laid along an arc, every triangle upright, lies over itself once the arc
+// runs past a full turn; its borders then cross, and only then.
+TEST(UvUnfoldHoles, TheMeasureCountsBordersLaidOverOneAnother) {
+  for (const double turns : {0.8, 1.25}) {
+    Mesh strip = gridMesh(
+        40, 2, false, [](int c, int r) { return Vec3d{c * 0.1, r * 0.1, 0.0}; }, [](int, int) { return false; },
+        [turns](int c, int r) {
+          const double angle = 2.0 * M_PI * turns * c / 40.0, radius = 1.2 - 0.1 * r;
+          return Flat{radius * std::cos(angle), radius * std::sin(angle)};
+        });
+    const UvDistortion d = measureUvDistortion(strip);
+    EXPECT_EQ(d.flipped, 0) << turns;
+    if (turns < 1.0)
+      EXPECT_EQ(d.crossings, 0);
+    else
+      EXPECT_GT(d.crossings, 0);
+  }
+}
+
+}  // namespace
+}  // namespace loom::mesh
