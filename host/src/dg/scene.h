@@ -39,6 +39,10 @@ class Scene {
   // Grows with every change that dirties anything: what a cache of values read from the graph is keyed on.
   std::uint64_t epoch() const { return epoch_; }
   std::uint64_t nextSerial() { return ++serial_; }
+  // Grows whenever a dirty plug is cleaned (evaluated, or written over): what tells a propagation whether
+  // the plugs below a dirty one may have been cleaned since it last spread.
+  std::uint64_t cleanings() const { return cleanings_; }
+  void noteCleaned() { ++cleanings_; }
 
   // Empties the scene (node types, callbacks and timers stay).
   void reset();
@@ -48,6 +52,7 @@ class Scene {
   std::unordered_map<std::string, Node*> byName_;
   std::uint64_t epoch_ = 0;
   std::uint64_t serial_ = 0;
+  std::uint64_t cleanings_ = 0;
 };
 
 // Starts a new, empty scene: what a test fixture calls before each case.
@@ -116,6 +121,8 @@ MStatus checkWritable(const Node& node, const PlugPath& path);
 // Marks `path` (already stored) as changed: fires its dirty callbacks and dirties what depends on it.
 void plugChanged(Node& node, const PlugPath& path);
 void markDirty(Node& node, const PlugPath& path);
+// Clears a dirty flag (a value computed or written over); counts the cleaning.
+void markClean(Node::AttrState& state);
 
 // --- DAG ------------------------------------------------------------------------------------------------
 // Moves `child` under `parent` (the world when null). Refuses a cycle and a shape at the world.
