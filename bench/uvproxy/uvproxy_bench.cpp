@@ -18,7 +18,10 @@
 #include <maya/MDistance.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
+#include <maya/MFnNumericData.h>
+#include <maya/MPlug.h>
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
@@ -90,11 +93,17 @@ void moveAllProxyVertices(uvLinkRecord& record, int step) {
   fn.setPoints(points);
 }
 
-void linkUpdate(benchmark::State& state, bool history) {
+// `first`: the first update after the link was made, which makes the tweak node's elements; otherwise an
+// update that writes them again, as every further step of an edit does.
+void linkUpdate(benchmark::State& state, bool history, bool first = false) {
   uvLinkRecord* link = linkedPlane(history);
   if (!link) return state.SkipWithError("no link was made");
   uvLinkRecord& record = *link;
   int step = 0;
+  if (!first) {
+    moveAllProxyVertices(record, step++);
+    writeProxyUVs(record);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     moveAllProxyVertices(record, step++);
@@ -131,13 +140,35 @@ void rawSetUvs(benchmark::State& state, bool history) {
   state.counters["uvs"] = mesh.numUVs();
 }
 
+// What the link's element loop costs before anything is written: one element plug and one pair value per
+// UV, as the loop makes them. No host can make the link's writes cheaper than this.
+void BM_TweakElementPlugsAlone(benchmark::State& state) {
+  uvLinkRecord* link = linkedPlane(true);
+  if (!link) return state.SkipWithError("no link was made");
+  const MPlug tweaks = MFnDependencyNode(link->tweakNode.objectRef()).findPlug("uvTweak", true);
+  const unsigned int n = static_cast<unsigned int>(MFnMesh(pathOf("plane")).numUVs());
+  MFnNumericData pairFn;
+  MObject pair = pairFn.create(MFnNumericData::k2Float);
+  for (auto _ : state) {
+    for (unsigned int i = 0; i < n; ++i) {
+      MPlug element = tweaks.elementByLogicalIndex(i);
+      pairFn.setData(0.5f, 0.25f);
+      benchmark::DoNotOptimize(element);
+    }
+  }
+  state.counters["uvs"] = n;
+}
+BENCHMARK(BM_TweakElementPlugsAlone)->Unit(benchmark::kMillisecond);
+
 void BM_LinkUpdateIntoGeometry(benchmark::State& state) { linkUpdate(state, false); }
 void BM_RawSetUVsIntoGeometry(benchmark::State& state) { rawSetUvs(state, false); }
 void BM_LinkUpdateThroughTweakNode(benchmark::State& state) { linkUpdate(state, true); }
+void BM_FirstLinkUpdateThroughTweakNode(benchmark::State& state) { linkUpdate(state, true, true); }
 void BM_RawSetUVsWithHistory(benchmark::State& state) { rawSetUvs(state, true); }
 BENCHMARK(BM_LinkUpdateIntoGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSetUVsIntoGeometry)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinkUpdateThroughTweakNode)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LinkUpdateThroughTweakNode)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_FirstLinkUpdateThroughTweakNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawSetUVsWithHistory)->Unit(benchmark::kMillisecond);
 
 // Building the proxy of the plane (with history, as a primitive has it), undone between runs.

@@ -41,6 +41,12 @@ TEST_F(CallbacksTest, DirtyPlugCallbacksFireForPointAndTransformChanges) {
   EXPECT_TRUE(r.saw("outMesh"));
   EXPECT_TRUE(r.saw("worldMesh"));
 
+  // Dirt stops at plugs that are dirty already: read what a view drawing the mesh reads before each change.
+  auto drawn = [&] {
+    outputOf(shape);
+    plug(shape, "worldMesh").elementByLogicalIndex(0).asMObject();
+  };
+  drawn();
   r.plugs.clear();
   MFnTransform(quad).setTranslation(MVector(1, 0, 0), MSpace::kTransform);
   EXPECT_TRUE(r.saw("parentMatrix"));
@@ -48,6 +54,7 @@ TEST_F(CallbacksTest, DirtyPlugCallbacksFireForPointAndTransformChanges) {
   EXPECT_TRUE(r.saw("worldMesh"));
   EXPECT_FALSE(r.saw("outMesh"));  // moving the transform leaves the object-space mesh alone
 
+  drawn();
   r.plugs.clear();
   plug(shape, "pnts").elementByLogicalIndex(0).child(0).setValue(1.0f);
   EXPECT_TRUE(r.saw("pnts[0].pntx"));

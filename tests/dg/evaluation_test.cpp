@@ -1,5 +1,8 @@
 #include <maya/MFnIntArrayData.h>
 #include <maya/MIntArray.h>
+#include <maya/MNodeMessage.h>
+
+#include <functional>
 
 #include "scene_fixture.h"
 #include "test_nodes.h"
@@ -83,6 +86,127 @@ TEST_F(EvaluationTest, DirtinessFlowsThroughConnectionsAndAffects) {
   plug(a, "in").setValue(-1.0);
   EXPECT_DOUBLE_EQ(plug(b, "out").asDouble(), -4.0);
   EXPECT_EQ(Doubler::computes, 4);
+}
+
+// Dirt stops at a plug that is dirty already only while nothing below it has been cleaned since it spread
+// from there: each case ends by reading what its last write must reach.
+TEST_F(EvaluationTest, DirtStopsAtDirtyPlugsOnlyWhileEverythingBelowStaysDirty) {
+  Relay::registerOnce();
+  struct Chain {
+    MObject a, b, c;
+    int dirtyOnC = 0;
+    double readInCallback = -1.0;
+  };
+  auto set = [](const MObject& node, const char* name, double v) { ASSERT_TRUE(plug(node, name).setValue(v)); };
+  auto value = [](const MObject& node, const char* name) { return plug(node, name).asDouble(); };
+  struct Case {
+    const char* name;
+    std::function<double(Chain&)> run;
+    double expected;
+  };
+  const Case cases[] = {
+      {"writes in a row, then one read",
+       [&](Chain& k) {
+         set(k.a, "in", 1.0);
+         set(k.a, "in", 2.0);
+         return value(k.c, "out");
+       },
+       5.0},
+      {"a read between two writes",
+       [&](Chain& k) {
+         set(k.a, "in", 1.0);
+         EXPECT_EQ(value(k.c, "out"), 4.0);
+         set(k.a, "in", 2.0);
+         return value(k.c, "out");
+       },
+       5.0},
+      {"an output below dirty plugs set by hand, then its input changed",
+       [&](Chain& k) {
+         set(k.a, "in", 1.0);
+         set(k.b, "out", 100.0);
+         set(k.a, "in", 2.0);
+         return value(k.c, "out");
+       },
+       5.0},
+      {"a dirty callback that reads while the dirt spreads",
+       [&](Chain& k) {
+         MNodeMessage::addNodeDirtyPlugCallback(
+             k.c,
+             [](MObject& node, MPlug&, void* self) {
+               static_cast<Chain*>(self)->readInCallback = plug(node, "out").asDouble();
+             },
+             &k);
+         set(k.a, "in", 1.0);
+         set(k.a, "in", 2.0);
+         EXPECT_EQ(k.readInCallback, 5.0);
+         return value(k.c, "out");
+       },
+       5.0},
+      {"a connection made after the dirt spread",
+       [&](Chain& k) {
+         set(k.a, "in", 1.0);
+         MObject d = MFnDependencyNode().create("relay", "d");
+         MDGModifier wiring;
+         wiring.connect(plug(k.c, "out"), plug(d, "in"));
+         EXPECT_TRUE(wiring.doIt());
+         set(k.a, "in", 2.0);
+         return value(d, "out");
+       },
+       6.0},
+      {"a cycle back into the written node",
+       [&](Chain& k) {
+         MDGModifier wiring;
+         wiring.connect(plug(k.c, "out"), plug(k.a, "in"));
+         EXPECT_TRUE(wiring.doIt());
+         set(k.a, "out", 1.0);
+         set(k.a, "out", 10.0);
+         EXPECT_EQ(value(k.c, "out"), 12.0);
+         EXPECT_EQ(value(k.a, "in"), 12.0);
+         return value(k.a, "out");  // written, and not dirtied by the dirt it sent round
+       },
+       10.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loom::dg::resetScene();
+    loom::dg::removeAllCallbacks();
+    Chain k;
+    k.a = MFnDependencyNode().create("relay", "a");
+    k.b = MFnDependencyNode().create("relay", "b");
+    k.c = MFnDependencyNode().create("relay", "c");
+    MDGModifier wiring;
+    wiring.connect(plug(k.a, "out"), plug(k.b, "in"));
+    wiring.connect(plug(k.b, "out"), plug(k.c, "in"));
+    ASSERT_TRUE(wiring.doIt());
+    EXPECT_EQ(value(k.c, "out"), 3.0);
+    EXPECT_EQ(c.run(k), c.expected);
+  }
+}
+
+// A run of writes tells a dirty plug's callbacks once, as dirt stops at plugs that are dirty already; the
+// written plug is reported at every write.
+TEST_F(EvaluationTest, ARunOfWritesReportsEachPlugBelowOnce) {
+  Relay::registerOnce();
+  MObject a = MFnDependencyNode().create("relay", "a");
+  MObject b = MFnDependencyNode().create("relay", "b");
+  MDGModifier wiring;
+  wiring.connect(plug(a, "out"), plug(b, "in"));
+  ASSERT_TRUE(wiring.doIt());
+  plug(b, "out").asDouble();
+  std::vector<std::string> seen;
+  auto record = [](MObject&, MPlug& p, void* list) {
+    static_cast<std::vector<std::string>*>(list)->push_back(p.name().asChar());
+  };
+  MNodeMessage::addNodeDirtyPlugCallback(a, record, &seen);
+  MNodeMessage::addNodeDirtyPlugCallback(b, record, &seen);
+  for (double v : {1.0, 2.0, 3.0}) ASSERT_TRUE(plug(a, "in").setValue(v));
+  const std::vector<std::string> once = {"a.input", "a.output", "b.input", "b.output", "a.input", "a.input"};
+  EXPECT_EQ(seen, once);
+  EXPECT_EQ(plug(b, "out").asDouble(), 5.0);
+  seen.clear();
+  ASSERT_TRUE(plug(a, "in").setValue(4.0));
+  EXPECT_EQ(seen, std::vector<std::string>(once.begin(), once.begin() + 4));  // read in between: all again
+  EXPECT_EQ(plug(b, "out").asDouble(), 6.0);
 }
 
 TEST_F(EvaluationTest, NodeStateHasNoEffectPassesTheFirstMeshInputThrough) {

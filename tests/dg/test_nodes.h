@@ -97,3 +97,35 @@ class Doubler : public MPxNode {
     ASSERT_TRUE(done);
   }
 };
+
+// A dependency node whose output is its input plus one, computed from it; the output may also be set by
+// hand (it then keeps that value until its input changes).
+class Relay : public MPxNode {
+ public:
+  static inline MObject input, output;
+  static constexpr unsigned int kId = 0x112F93;
+
+  static void* creator() { return new Relay; }
+  static MStatus initialize() {
+    MFnNumericAttribute numeric;
+    input = numeric.create("input", "in", MFnNumericData::kDouble, 0.0);
+    output = numeric.create("output", "out", MFnNumericData::kDouble, 0.0);
+    for (const MObject& a : {input, output})
+      if (!addAttribute(a)) return MS::kFailure;
+    return attributeAffects(input, output);
+  }
+  MStatus compute(const MPlug& plug, MDataBlock& block) override {
+    if (plug != output) return MS::kUnknownParameter;
+    block.outputValue(output).set(block.inputValue(input).asDouble() + 1.0);
+    block.setClean(plug);
+    return MS::kSuccess;
+  }
+
+  static void registerOnce() {
+    static bool done = [] {
+      return static_cast<bool>(
+          loom::dg::registerNodeType("relay", MTypeId(kId), creator, initialize, MPxNode::kDependNode, nullptr));
+    }();
+    ASSERT_TRUE(done);
+  }
+};

@@ -73,14 +73,14 @@ MArrayDataHandle MDataBlock::outputArrayValue(const MObject& attribute, MStatus*
 
 MStatus MDataBlock::setClean(const MPlug& plug) {
   if (!node_ || !plug.loomPath().depth || !node_->hasAttribute(plug.loomPath().leaf())) return MS::kInvalidParameter;
-  node_->state(plug.loomPath().root()).dirty = false;
+  markClean(node_->state(plug.loomPath().root()));
   return MS::kSuccess;
 }
 
 MStatus MDataBlock::setClean(const MObject& attribute) {
   Attribute* a = attributeOf(attribute);
   if (!node_ || !a || !node_->hasAttribute(a)) return MS::kInvalidParameter;
-  node_->state(a->root()).dirty = false;
+  markClean(node_->state(a->root()));
   return MS::kSuccess;
 }
 
@@ -340,7 +340,7 @@ MDataHandle MDataHandle::child(const MObject& attribute) {
 MDataHandle MDataHandle::child(const MPlug& plug) { return child(plug.attribute()); }
 
 void MDataHandle::setClean() {
-  if (node_ && attribute_) node_->state(attribute_->root()).dirty = false;
+  if (node_ && attribute_) markClean(node_->state(attribute_->root()));
 }
 
 // --- MArrayDataHandle -----------------------------------------------------------------------------------

@@ -411,19 +411,19 @@ MStatus MPlug::setValue(MObject& value) {
   if (!n) return MS::kFailure;
   const Attribute* leaf = path_.leaf();
   if (!leaf || isWhole(path_)) return MS::kInvalidParameter;
-  DataImpl* data = dataOf(value);
   if (leaf->isNumericCompound()) {
-    auto* numeric = dynamic_cast<NumericData*>(data);
+    auto* numeric = dataAs<NumericData>(value);
     if (!numeric || MFnNumericData::valueCount(numeric->numericType) != leaf->children.size())
       return MS::kInvalidParameter;
     return writeNumbers(*n, path_, numeric->values, static_cast<unsigned>(leaf->children.size()));
   }
   if (leaf->isNumber()) {
-    auto* numeric = dynamic_cast<NumericData*>(data);
+    auto* numeric = dataAs<NumericData>(value);
     if (!numeric) return MS::kInvalidParameter;
     return writeNumber(*this, numeric->values[0]);
   }
   if (!leaf->holdsData()) return MS::kInvalidParameter;
+  DataImpl* data = dataOf(value);
   if (value.isNull()) {
     Value empty;
     return writeValue(*n, path_, empty);

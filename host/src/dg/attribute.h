@@ -25,13 +25,119 @@ struct Value {
   std::shared_ptr<const DataImpl> data;
 };
 
-// A node's values for one attribute: the leaf value, the elements of an array (by logical index, so the
-// map order is the physical order), or the children of a compound (by child position).
+struct PlugData;
+
+// The elements of an array by logical index (so the map order is the physical order), as a map that
+// remembers the element it last found: a plug-in that writes or reads an array element after element
+// finds each next one in constant time instead of searching the whole tree.
+class ElementMap {
+ public:
+  using Map = std::map<int, PlugData>;
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+
+  ElementMap() = default;
+  ElementMap(const ElementMap& other) : map_(other.map_) {}
+  ElementMap(ElementMap&& other) noexcept : map_(std::move(other.map_)) { other.forget(); }
+  ElementMap& operator=(const ElementMap& other) {
+    if (this != &other) {
+      map_ = other.map_;
+      forget();
+    }
+    return *this;
+  }
+  ElementMap& operator=(ElementMap&& other) noexcept {
+    map_ = std::move(other.map_);
+    forget();
+    other.forget();
+    return *this;
+  }
+
+  iterator begin() { return map_.begin(); }
+  iterator end() { return map_.end(); }
+  const_iterator begin() const { return map_.begin(); }
+  const_iterator end() const { return map_.end(); }
+  std::size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+
+  iterator find(int index);
+  const_iterator find(int index) const { return const_cast<ElementMap*>(this)->find(index); }
+  iterator lower_bound(int index) { return map_.lower_bound(index); }
+  std::pair<iterator, bool> emplace(int index, PlugData&& data);
+  PlugData& operator[](int index);
+
+  std::size_t erase(int index) {
+    forget();
+    return map_.erase(index);
+  }
+  iterator erase(const_iterator first, const_iterator last) {
+    forget();
+    return map_.erase(first, last);
+  }
+  void clear() {
+    forget();
+    map_.clear();
+  }
+
+ private:
+  void forget() { haveLast_ = false; }
+  // Where `index` is or would go, when it is the remembered element or the one after it.
+  bool nearLast(int index, iterator& at);
+
+  Map map_;
+  iterator last_{};
+  bool haveLast_ = false;
+};
+
+// A node's values for one attribute: the leaf value, the elements of an array, or the children of a
+// compound (by child position).
 struct PlugData {
   Value value;
-  std::map<int, PlugData> elements;
+  ElementMap elements;
   std::vector<PlugData> children;
 };
+
+inline bool ElementMap::nearLast(int index, iterator& at) {
+  if (!haveLast_) return false;
+  if (last_->first == index) {
+    at = last_;
+    return true;
+  }
+  if (last_->first > index) return false;
+  at = std::next(last_);
+  return at == map_.end() || at->first >= index;
+}
+
+inline ElementMap::iterator ElementMap::find(int index) {
+  iterator at;
+  if (nearLast(index, at)) {
+    if (at == map_.end() || at->first != index) return map_.end();
+  } else {
+    at = map_.find(index);
+    if (at == map_.end()) return at;
+  }
+  last_ = at;
+  haveLast_ = true;
+  return at;
+}
+
+inline std::pair<ElementMap::iterator, bool> ElementMap::emplace(int index, PlugData&& data) {
+  iterator at;
+  std::pair<iterator, bool> result;
+  if (nearLast(index, at)) {
+    if (at != map_.end() && at->first == index)
+      result = {at, false};
+    else
+      result = {map_.emplace_hint(at, index, std::move(data)), true};
+  } else {
+    result = map_.emplace(index, std::move(data));
+  }
+  last_ = result.first;
+  haveLast_ = true;
+  return result;
+}
+
+inline PlugData& ElementMap::operator[](int index) { return emplace(index, PlugData{}).first->second; }
 
 class Attribute : public ObjectImpl, public std::enable_shared_from_this<Attribute> {
  public:

@@ -161,6 +161,7 @@ MStatus removeDynamicAttribute(Node& node, Attribute* attr, RemovedAttribute& re
   if (st != node.states.end()) {
     record.states.emplace_back(attr, st->second);
     node.states.erase(st);
+    node.forgetRecentStates();
   }
   list.erase(it);
   return MS::kSuccess;
@@ -169,7 +170,11 @@ MStatus removeDynamicAttribute(Node& node, Attribute* attr, RemovedAttribute& re
 void undoRemoveAttribute(Node& node, RemovedAttribute& record) {
   auto& list = node.dynamicAttributes;
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(record.position, list.size())), record.attr);
-  for (auto& [attr, st] : record.states) node.states[attr] = st;
+  for (auto& [attr, st] : record.states) {
+    Node::AttrState& back = node.states[attr];
+    back = st;
+    back.spreadAt = UINT64_MAX;  // its connections come back below, and dirty what they feed
+  }
   for (const ConnectionPtr& c : record.connections) restoreConnection(c);
   fireAttributeChanged(node, MNodeMessage::kAttributeAdded, pathOf(record.attr.get()), nullptr, nullptr);
 }

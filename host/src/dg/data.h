@@ -6,6 +6,7 @@
 // fresh copy. The copy of mesh data copies only a pointer: meshes are shared copy-on-write.
 
 #include <memory>
+#include <typeinfo>
 
 #include <maya/MFnData.h>
 #include <maya/MFnNumericData.h>
@@ -99,6 +100,9 @@ std::shared_ptr<mesh::Mesh> copyMesh(const mesh::Mesh& source);
 DataImpl* dataOf(const MObject& object);
 template <typename T>
 T* dataAs(const MObject& object) {
+  // The exact type first: a plug-in setting one element after another asks this for every element.
+  ObjectImpl* impl = object.loomImpl().get();
+  if (impl && typeid(*impl) == typeid(T)) return static_cast<T*>(impl);
   return dynamic_cast<T*>(dataOf(object));
 }
 MObject makeDataObject(std::shared_ptr<DataImpl> data);

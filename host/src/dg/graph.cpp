@@ -80,31 +80,52 @@ void copyWhole(const PlugData* src, const Attribute& sa, PlugData& dst, const At
 
 // --- Dirty propagation ----------------------------------------------------------------------------------
 
-void spread(Node& node, const Attribute* top, std::uint64_t epoch);
+// One propagation of dirt: its number (a plug it has reached already is not visited again) and the count of
+// cleanings when it started.
+struct Propagation {
+  std::uint64_t epoch;
+  std::uint64_t cleanings;
+  Propagation() : epoch(Scene::get().nextEpoch()), cleanings(Scene::get().cleanings()) {}
+};
 
-void dirtyTop(Node& node, const PlugPath& path, std::uint64_t epoch) {
-  Node::AttrState& st = node.state(path.attr[0]);
-  if (st.mark == epoch) return;
-  st.mark = epoch;
-  st.dirty = true;
-  fireDirty(node, path);
-  spread(node, path.attr[0], epoch);
+void spread(Node& node, const Attribute* top, const Propagation& run);
+
+// Whether everything downstream of `st` is dirty still: dirt spread from it and nothing anywhere has been
+// cleaned since. A propagation stops at such a plug when the plug is dirty itself, as the host's does,
+// without telling its callbacks again: so a run of writes into one array costs one propagation, not one
+// per element. A mark made by a propagation during which something was cleaned (a callback read a value)
+// is stale at once.
+bool downstreamDirty(const Node::AttrState& st) { return st.spreadAt == Scene::get().cleanings(); }
+
+void spreadFrom(Node& node, Node::AttrState& st, const Attribute* top, const Propagation& run) {
+  spread(node, top, run);
+  st.spreadAt = run.cleanings;
 }
 
-void spread(Node& node, const Attribute* top, std::uint64_t epoch) {
+void dirtyTop(Node& node, const PlugPath& path, const Propagation& run) {
+  Node::AttrState& st = node.state(path.attr[0]);
+  if (st.mark == run.epoch) return;
+  st.mark = run.epoch;
+  if (st.dirty && downstreamDirty(st)) return;
+  st.dirty = true;
+  fireDirty(node, path);
+  spreadFrom(node, st, path.attr[0], run);
+}
+
+void spread(Node& node, const Attribute* top, const Propagation& run) {
   // Index loops: a callback fired on the way may not add connections, but stay safe if one does.
   for (std::size_t i = 0; i < node.outputs.size(); ++i) {
     Connection* c = node.outputs[i].get();
-    if (c->srcPath.attr[0] == top) dirtyTop(*c->dst, c->dstPath, epoch);
+    if (c->srcPath.attr[0] == top) dirtyTop(*c->dst, c->dstPath, run);
   }
   auto affected = node.type->affects.find(top);
   if (affected != node.type->affects.end())
-    for (const Attribute* a : affected->second) dirtyTop(node, pathOf(a), epoch);
+    for (const Attribute* a : affected->second) dirtyTop(node, pathOf(a), run);
   const BuiltinAttributes& b = builtins();
   if (top == b.nodeState)
-    for (const auto& [output, sources] : node.type->affectedBy) dirtyTop(node, pathOf(output), epoch);
+    for (const auto& [output, sources] : node.type->affectedBy) dirtyTop(node, pathOf(output), run);
   if (node.isDag() && top == b.worldMatrix) {
-    for (Node* child : node.children) dirtyTop(*child, pathOf(b.parentMatrix), epoch);
+    for (Node* child : node.children) dirtyTop(*child, pathOf(b.parentMatrix), run);
   }
 }
 
@@ -168,25 +189,32 @@ void runCompute(Node& node, const PlugPath& request) {
 const PlugData* evaluate(Node& node, const PlugPath& path) {
   if (!path.depth) return nullptr;
   const Attribute* top = path.attr[0];
-  auto it = node.states.find(top);
-  if (it != node.states.end() && it->second.dirty) {
+  Node::AttrState* st = node.findState(top);
+  if (st && st->dirty) {
     // Cleared first, so that a cycle reads the stored value instead of recursing for ever.
-    it->second.dirty = false;
+    markClean(*st);
     pullInputs(node, top);
     if (node.type->isOutput(top)) runCompute(node, path);
   }
   return node.storage(path, false);
 }
 
-void markDirty(Node& node, const PlugPath& path) { dirtyTop(node, path, Scene::get().nextEpoch()); }
+void markDirty(Node& node, const PlugPath& path) { dirtyTop(node, path, Propagation()); }
 
+void markClean(Node::AttrState& state) {
+  if (!state.dirty) return;
+  state.dirty = false;
+  Scene::get().noteCleaned();
+}
+
+// The written plug itself is always reported; what depends on it only when dirt has not reached it already.
 void plugChanged(Node& node, const PlugPath& path) {
   Scene::get().noteChange();
-  const std::uint64_t epoch = Scene::get().nextEpoch();
+  const Propagation run;
   Node::AttrState& st = node.state(path.attr[0]);
-  st.mark = epoch;
+  st.mark = run.epoch;
   fireDirty(node, path);
-  spread(node, path.attr[0], epoch);
+  if (!downstreamDirty(st)) spreadFrom(node, st, path.attr[0], run);
   fireAttributeChanged(node, MNodeMessage::kAttributeSet, path, nullptr, nullptr);
 }
 
@@ -221,7 +249,7 @@ void settleBeforeWrite(Node& node, const PlugPath& path) {
   if (fed)
     evaluate(node, path);
   else
-    node.state(top).dirty = false;
+    markClean(node.state(top));
 }
 
 }  // namespace
@@ -351,9 +379,10 @@ void dropConnection(const ConnectionPtr& c) {
   eraseConnection(c->src->outputs, c.get());
   eraseConnection(c->dst->inputs, c.get());
   if (c->dst->alive) {
-    const std::uint64_t epoch = Scene::get().nextEpoch();
-    c->dst->state(c->dstPath.attr[0]).mark = epoch;
-    spread(*c->dst, c->dstPath.attr[0], epoch);
+    const Propagation run;
+    Node::AttrState& st = c->dst->state(c->dstPath.attr[0]);
+    st.mark = run.epoch;
+    spreadFrom(*c->dst, st, c->dstPath.attr[0], run);
   }
   fireAttributeChanged(*c->src, MNodeMessage::kConnectionBroken, c->srcPath, c->dst, &c->dstPath);
   fireAttributeChanged(*c->dst, MNodeMessage::kConnectionBroken | MNodeMessage::kIncomingDirection, c->dstPath,

@@ -57,8 +57,11 @@ std::shared_ptr<mesh::Mesh> geometryToEdit(Node& shape, std::shared_ptr<const me
     for (auto& element : world->elements) letGo(&element.second);
   // The outputs let go of are computed again when read: a dirty-plug callback fired by the store, before
   // the dirt has spread to them, reads the new geometry rather than nothing.
-  shape.state(b.outMesh).dirty = true;
-  shape.state(b.worldMesh).dirty = true;
+  for (const Attribute* output : {b.outMesh, b.worldMesh}) {
+    Node::AttrState& st = shape.state(output);
+    st.dirty = true;
+    st.spreadAt = UINT64_MAX;  // so that the store's dirt still passes through them, telling their callbacks
+  }
   if (current.use_count() == 1) return std::const_pointer_cast<mesh::Mesh>(std::move(current));
   return copyMesh(*current);
 }

@@ -1,5 +1,7 @@
 #include "dg/node.h"
 
+#include <typeinfo>
+
 #include "dg/callbacks.h"
 
 namespace loom::dg {
@@ -44,12 +46,17 @@ bool Node::hasAttribute(const Attribute* attr) const {
 }
 
 Node::AttrState& Node::state(const Attribute* top) {
+  if (AttrState* known = findState(top)) return *known;
+  auto it = states.emplace(top, AttrState{}).first;
+  if (!top->array) shapeFor(it->second.data, *top);
+  return *remember(top, &it->second);
+}
+
+Node::AttrState* Node::findState(const Attribute* top) {
+  if (recent_[0].top == top && top) return recent_[0].state;
+  if (recent_[1].top == top && top) return remember(top, recent_[1].state);
   auto it = states.find(top);
-  if (it == states.end()) {
-    it = states.emplace(top, AttrState{}).first;
-    if (!top->array) shapeFor(it->second.data, *top);
-  }
-  return it->second;
+  return it == states.end() ? nullptr : remember(top, &it->second);
 }
 
 PlugData* Node::storage(const PlugPath& path, bool create) {
@@ -58,9 +65,9 @@ PlugData* Node::storage(const PlugPath& path, bool create) {
   if (create) {
     data = &state(path.attr[0]).data;
   } else {
-    auto it = states.find(path.attr[0]);
-    if (it == states.end()) return nullptr;
-    data = &it->second.data;
+    AttrState* found = findState(path.attr[0]);
+    if (!found) return nullptr;
+    data = &found->data;
   }
   for (int i = 0; i < path.depth; ++i) {
     const Attribute* a = path.attr[i];
@@ -85,7 +92,11 @@ PlugData* Node::storage(const PlugPath& path, bool create) {
   return data;
 }
 
-Node* nodeOf(const std::shared_ptr<ObjectImpl>& impl) { return dynamic_cast<Node*>(impl.get()); }
+Node* nodeOf(const std::shared_ptr<ObjectImpl>& impl) {
+  ObjectImpl* object = impl.get();
+  if (object && typeid(*object) == typeid(Node)) return static_cast<Node*>(object);
+  return dynamic_cast<Node*>(object);
+}
 Node* nodeOf(const MObject& object) { return nodeOf(object.loomImpl()); }
 Node* liveNodeOf(const MObject& object) {
   Node* n = nodeOf(object);
@@ -94,15 +105,12 @@ Node* liveNodeOf(const MObject& object) {
 
 PlugPath pathOf(const Attribute* attr) {
   PlugPath path;
-  if (!attr) return path;
-  std::vector<const Attribute*> chain;
-  for (const Attribute* a = attr; a; a = a->parent) chain.push_back(a);
-  if (chain.size() > static_cast<std::size_t>(PlugPath::kMaxDepth)) return path;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    path.attr[path.depth] = *it;
-    path.index[path.depth] = -1;
-    ++path.depth;
-  }
+  int depth = 0;
+  for (const Attribute* a = attr; a; a = a->parent)
+    if (++depth > PlugPath::kMaxDepth) return path;
+  // Filled from the leaf up; every index stays -1.
+  path.depth = depth;
+  for (const Attribute* a = attr; a; a = a->parent) path.attr[--depth] = a;
   return path;
 }
 

@@ -55,9 +55,16 @@ class Node : public ObjectImpl, public std::enable_shared_from_this<Node> {
   struct AttrState {
     PlugData data;
     bool dirty = false;
-    std::uint64_t mark = 0;
+    std::uint64_t mark = 0;  // the last propagation that reached it
+    // Scene::cleanings() when dirt last spread from it: while nothing has been cleaned since, everything
+    // downstream of it is still dirty, and a propagation that finds it dirty stops there.
+    std::uint64_t spreadAt = UINT64_MAX;
   };
   AttrState& state(const Attribute* top);
+  // The state of `top` when it has one, else null; creates nothing.
+  AttrState* findState(const Attribute* top);
+  // To be called after erasing from `states`.
+  void forgetRecentStates() { recent_[0] = recent_[1] = {}; }
   // The stored data at `path`, created on the way when `create`; null when absent (read the default).
   PlugData* storage(const PlugPath& path, bool create);
 
@@ -84,6 +91,20 @@ class Node : public ObjectImpl, public std::enable_shared_from_this<Node> {
 
   // Callbacks registered on this node (dirty, removal, attribute changes...).
   std::vector<std::shared_ptr<CallbackEntry>> callbacks;
+
+ private:
+  // The states found last (an element write reads its array's and the output it dirties): a lookup in
+  // `states` costs more than the rest of the write. Entries of an unordered_map stay put until erased.
+  struct Recent {
+    const Attribute* top = nullptr;
+    AttrState* state = nullptr;
+  };
+  AttrState* remember(const Attribute* top, AttrState* state) {
+    recent_[1] = recent_[0];
+    recent_[0] = {top, state};
+    return state;
+  }
+  Recent recent_[2];
 };
 
 using NodePtr = std::shared_ptr<Node>;

@@ -46,6 +46,10 @@ class Scene {
   void noteChange() { ++changes_; }
   // For an edit that was taken back at once and is no change to keep (a camera framed for one picture).
   void restoreChangeCount(std::uint64_t count) { changes_ = count; }
+  // Grows whenever a dirty plug is cleaned (evaluated, or written over): what tells a propagation whether
+  // the plugs below a dirty one may have been cleaned since it last spread.
+  std::uint64_t cleanings() const { return cleanings_; }
+  void noteCleaned() { ++cleanings_; }
 
   // Empties the scene (node types, callbacks and timers stay).
   void reset();
@@ -56,6 +60,7 @@ class Scene {
   std::uint64_t epoch_ = 0;
   std::uint64_t serial_ = 0;
   std::uint64_t changes_ = 0;
+  std::uint64_t cleanings_ = 0;
 };
 
 // Starts a new, empty scene: what a test fixture calls before each case.
@@ -124,6 +129,8 @@ MStatus checkWritable(const Node& node, const PlugPath& path);
 // Marks `path` (already stored) as changed: fires its dirty callbacks and dirties what depends on it.
 void plugChanged(Node& node, const PlugPath& path);
 void markDirty(Node& node, const PlugPath& path);
+// Clears a dirty flag (a value computed or written over); counts the cleaning.
+void markClean(Node::AttrState& state);
 
 // --- DAG ------------------------------------------------------------------------------------------------
 // Moves `child` under `parent` (the world when null). Refuses a cycle and a shape at the world.
