@@ -62,7 +62,9 @@ TEST_F(LoomhostTest, EveryPluginCommandHasAnExampleThatRuns) {
     EXPECT_NE(example.find(name), std::string::npos) << name << ": its example does not use it";
     const HostRun run = runHost("-c 'loadPlugin Loom_works' -c '" + example + "'");
     EXPECT_EQ(run.status, 0) << example << "\n" << run.output;
-    EXPECT_TRUE(run.err.empty()) << example << "\n" << run.err;
+    // A command's own warnings are part of what it does (marking sets a plain mesh up and says so); an
+    // error is not.
+    EXPECT_EQ(run.err.find("// Error"), std::string::npos) << example << "\n" << run.err;
   }
 }
 
