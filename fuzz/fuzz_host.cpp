@@ -38,7 +38,8 @@ void fresh() {
   for (const char* name : {"file", "loadPlugin", "unloadPlugin", "loomSnapshot"})
     loom::cmd::deregisterCommand(MString(name));
   loom::cmd::hostState().interpreter().setStepBudget(20000);
-  loom::cmd::hostState().interpreter().setScriptPath({});
+  // Only the project's own scripts: the plug-in sources its interface from there as it loads.
+  loom::cmd::hostState().interpreter().setScriptPath({LOOM_FUZZ_SCRIPT_DIR});
   loom::clearMessages();
 }
 
