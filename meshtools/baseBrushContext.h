@@ -68,11 +68,6 @@ class baseBrushContext : public contextToolkit {
   // The re-pick of a stroke step, at the meshes the press cast at; it never leaves the stroke's mesh. A
   // face pick first tries the faces around the last hit (pickNearStroke).
   bool pickUnderCursor(int type, short x, short y);
-  // The face under the cursor among the faces of the current soft selection, against the stroke's own
-  // points: a step's re-pick that costs what the brush holds, where a cast through the mesh's accelerator
-  // would first bring it up to date with the last write, at the cost of the whole mesh. False when the
-  // cursor has left those faces; the step then casts as the press did.
-  bool pickNearStroke(short x, short y);
   // A left press that hit a mesh: the stroke's points, its neighbour lists (kept while the mesh and its
   // topology stay the same), soft selection, slide copy, pins, camera directions, then prepareStroke().
   void beginStroke();
@@ -119,12 +114,6 @@ class baseBrushContext : public contextToolkit {
   // A signature of the face lists the neighbour lists were built for: a topology edit that keeps the
   // vertex count (an edge spun, a face split and another merged) changes it, and the lists are built anew.
   std::uint64_t adjacencyTopology = 0;
-  // Kept with the neighbour lists: each face's corners (faceCorners[faceStarts[f]..faceStarts[f + 1])) and
-  // each vertex's faces (vertexFaces[vertexFaceStarts[v]..vertexFaceStarts[v + 1])).
-  std::vector<int> faceStarts;
-  std::vector<int> faceCorners;
-  std::vector<int> vertexFaceStarts;
-  std::vector<int> vertexFaces;
 
  private:
   void pressLeft(MEvent& event);
@@ -132,9 +121,4 @@ class baseBrushContext : public contextToolkit {
   // the stroke's own mesh (the mirror hit taken with it).
   bool takeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits);
   void recordStroke();
-  void buildFaceTables(const MIntArray& counts, const MIntArray& connects, int vertexCount);
-
-  // Scratch of pickNearStroke: the candidate faces, and a mark per face left clear between picks.
-  std::vector<int> candidateFaces_;
-  std::vector<unsigned char> faceMarks_;
 };

@@ -123,6 +123,7 @@ void contextToolkit::resetState() {
   delete[] pinnedMask;
   pinnedMask = new unsigned char[1]();
   pinnedCount = 0;
+  faceTablePath = MDagPath();
   view = M3dView::active3dView();
   unitFactor = meshHistory::cmToUIUnitFactor();
   surfaceMode = true;

@@ -135,6 +135,15 @@ class contextToolkit : public MPxSelectionContext {
   void loadStrokePoints();
   // neighbours rebuilt for every vertex of the hit mesh, in index order.
   void buildNeighbours();
+  // The hit mesh's face tables (faceStarts, faceCorners, vertexFaceStarts, vertexFaces) from its face
+  // lists, as MFnMesh::getVertices gives them, for pickNearStroke.
+  void buildFaceTables(const MIntArray& counts, const MIntArray& connects, int vertexCount);
+  // The face under the cursor among the faces of the current soft selection, against the stroke's own
+  // points (workingPoints), with the mirror hit: a step's re-pick that costs what the stroke holds, where a
+  // cast through the mesh's accelerator would first bring it up to date with the last write, at the cost of
+  // the whole mesh. False when there is no last hit on the mesh of the face tables, or when the cursor has
+  // left those faces; the step then casts as the press did.
+  bool pickNearStroke(short x, short y);
   void loadPinnedMask();
   // cameraDirection and mirroredCameraDirection from the view's camera.
   void takeCameraDirections();
@@ -231,6 +240,14 @@ class contextToolkit : public MPxSelectionContext {
   // The slide copy this gesture made: the only mesh deleteSlideCopy may delete.
   MDagPath slideCopyPath;
   unsigned int pinnedCount = 0;
+  // The face tables of buildFaceTables: each face's corners (faceCorners[faceStarts[f]..faceStarts[f + 1]))
+  // and each vertex's faces (vertexFaces[vertexFaceStarts[v]..vertexFaceStarts[v + 1])), of the mesh at
+  // faceTablePath.
+  std::vector<int> faceStarts;
+  std::vector<int> faceCorners;
+  std::vector<int> vertexFaceStarts;
+  std::vector<int> vertexFaces;
+  MDagPath faceTablePath;
 
  private:
   // Writes the point array (and, with weights, the double array) to the feedback node's plug by short
@@ -246,4 +263,7 @@ class contextToolkit : public MPxSelectionContext {
   // The ids markMirrorOverlap set to 1, cleared again before the next marking.
   std::vector<int> overlapIds_;
   std::vector<unsigned char> softMarks_;
+  // Scratch of pickNearStroke: the candidate faces, and a mark per face left clear between picks.
+  std::vector<int> candidateFaces_;
+  std::vector<unsigned char> faceMarks_;
 };

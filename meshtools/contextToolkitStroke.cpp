@@ -155,6 +155,56 @@ void contextToolkit::buildNeighbours() {
   }
 }
 
+void contextToolkit::buildFaceTables(const MIntArray& counts, const MIntArray& connects, int vertexCount) {
+  const std::size_t faces = counts.length();
+  const std::size_t vertices = vertexCount > 0 ? static_cast<std::size_t>(vertexCount) : 0u;
+  faceStarts.assign(faces + 1, 0);
+  for (std::size_t f = 0; f < faces; ++f) faceStarts[f + 1] = faceStarts[f] + counts[static_cast<unsigned int>(f)];
+  faceCorners.assign(connects.length(), 0);
+  vertexFaceStarts.assign(vertices + 1, 0);
+  for (unsigned int i = 0; i < connects.length(); ++i) {
+    faceCorners[i] = connects[i];
+    const auto v = static_cast<std::size_t>(connects[i]);
+    if (connects[i] >= 0 && v < vertices) ++vertexFaceStarts[v + 1];
+  }
+  for (std::size_t v = 0; v < vertices; ++v) vertexFaceStarts[v + 1] += vertexFaceStarts[v];
+  vertexFaces.assign(static_cast<std::size_t>(vertexFaceStarts[vertices]), 0);
+  std::vector<int> next(vertexFaceStarts.begin(), vertexFaceStarts.end() - 1);
+  for (std::size_t f = 0; f < faces; ++f)
+    for (int k = faceStarts[f]; k < faceStarts[f + 1]; ++k) {
+      const int corner = faceCorners[static_cast<std::size_t>(k)];
+      const auto v = static_cast<std::size_t>(corner);
+      if (corner >= 0 && v < vertices) vertexFaces[static_cast<std::size_t>(next[v]++)] = static_cast<int>(f);
+    }
+  faceMarks_.assign(faces, 0);
+  faceTablePath = hit.meshPath;
+}
+
+bool contextToolkit::pickNearStroke(short x, short y) {
+  if (!prevHit.meshPath.isValid() || !(faceTablePath == prevHit.meshPath) || faceStarts.size() < 2) return false;
+  candidateFaces_.clear();
+  const std::size_t vertices = vertexFaceStarts.empty() ? 0u : vertexFaceStarts.size() - 1;
+  for (unsigned int i = 0; i < softVertices.length(); ++i) {
+    const int v = softVertices[i];
+    if (v < 0 || static_cast<std::size_t>(v) >= vertices) continue;
+    for (int k = vertexFaceStarts[static_cast<std::size_t>(v)]; k < vertexFaceStarts[static_cast<std::size_t>(v) + 1];
+         ++k) {
+      const int f = vertexFaces[static_cast<std::size_t>(k)];
+      if (faceMarks_[static_cast<std::size_t>(f)]) continue;
+      faceMarks_[static_cast<std::size_t>(f)] = 1;
+      candidateFaces_.push_back(f);
+    }
+  }
+  for (int f : candidateFaces_) faceMarks_[static_cast<std::size_t>(f)] = 0;
+  rayIntersectionData found;
+  if (!polygonSelect::castRayAtFaces(view, x, y, prevHit.meshPath, workingPoints, faceStarts, faceCorners,
+                                     candidateFaces_, found))
+    return false;
+  hit = found;
+  if (mirror) pickMirrorHit();
+  return true;
+}
+
 void contextToolkit::loadPinnedMask() {
   MDagPath mesh = hit.meshPath;
   MFnMesh fn(mesh);

@@ -202,6 +202,10 @@ bool modelingContext::pickAtCursor(int type, MGlobal::ListAdjustment adjustment,
 
 bool modelingContext::pickForStroke(int type, short x, short y) {
   if (!componentPicking) return false;
+  if (type == 2 && pickNearStroke(x, y)) {
+    pressMissed = false;
+    return true;
+  }
   std::vector<rayIntersectionData> hits;
   polygonSelect::castRayAtHiliteList(view, x, y, hits);
   if (hits.empty()) return false;
@@ -220,6 +224,11 @@ bool modelingContext::pickForStroke(int type, short x, short y) {
 void modelingContext::prepareBrushStroke() {
   loadStrokePoints();
   buildNeighbours();
+  const MFnMesh mesh(hit.meshPath);
+  MIntArray counts;
+  MIntArray connects;
+  mesh.getVertices(counts, connects);
+  buildFaceTables(counts, connects, mesh.numVertices());
   gatherBrushVertices();
   createSlideCopy();
   loadPinnedMask();

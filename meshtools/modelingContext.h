@@ -39,7 +39,8 @@ class modelingContext : public contextToolkit {
   // Casts at the hilited meshes and, on a hit near enough, makes it `hit` and selects it (and its mirror)
   // with the adjustment. A miss clears the selection while clearOnMiss.
   bool pickAtCursor(int type, MGlobal::ListAdjustment adjustment, short x, short y);
-  // The same pick without selecting anything, for a stroke's steps: it never leaves the stroke's mesh.
+  // The same pick without selecting anything, for a stroke's steps: it never leaves the stroke's mesh. A
+  // face pick first tries the faces around the last hit (pickNearStroke).
   bool pickForStroke(int type, short x, short y);
   // The stroke's data at its press: points, neighbours, soft selection, slide copy, pins, camera directions.
   void prepareBrushStroke();

@@ -30,6 +30,7 @@
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
 #include "meshtools/contextToolkit.h"
+#include "meshtools/modelingContext.h"
 #include "meshtools/standardBrushContext.h"
 #include "view/renderer.h"
 #include "view/views.h"
@@ -60,11 +61,20 @@ struct BenchSculptBrush : standardBrushContext {
   }
 };
 
+// The modelling context as its setup leaves it.
+struct BenchModelingContext : modelingContext {
+  void useFeedbackNode(const MObject& node) {
+    drawLocator = node;
+    drawLocatorHandle = node;
+  }
+};
+
 struct Scene {
   MDagPath grid;
   MPointArray flat;  // the grid's points as made: every stroke benchmark starts from them
   BenchContext context;
   BenchSculptBrush sculpt;
+  BenchModelingContext modeling;
   short onX = 0, onY = 0;    // a pixel on the grid
   short offX = 0, offY = 0;  // a pixel beside it, far enough that no ray of the grid cast reaches it
 };
@@ -111,6 +121,10 @@ Scene& scene() {
     b.useFeedbackNode(locator.node());
     b.resetState();
     b.buildCursorCircle();
+    BenchModelingContext& m = made->modeling;
+    m.useFeedbackNode(locator.node());
+    m.resetState();
+    m.buildCursorCircle();
 
     M3dView view = M3dView::active3dView();
     view.worldToView(MPoint(0.31, -0.17, 0.0), made->onX, made->onY);
@@ -242,7 +256,47 @@ void BM_SculptStepAfterItsPick(benchmark::State& state) {
   b->endStroke();
 }
 
+// The modelling context's Shift stroke pressed on the flat grid, as its press leaves it.
+BenchModelingContext* pressedModelingContext(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh(s.grid).setPoints(s.flat, MSpace::kObject);
+  BenchModelingContext& m = s.modeling;
+  m.takeSettingsSnapshot();
+  m.componentPicking = true;
+  m.pressX = m.cursorX = s.onX;
+  m.pressY = m.cursorY = s.onY;
+  if (!m.pickForStroke(2, s.onX, s.onY)) {
+    state.SkipWithError("the press misses the grid");
+    return nullptr;
+  }
+  m.hasHit = true;
+  m.prepareBrushStroke();
+  return &m;
+}
+
+// One smoothing step of the modelling context as a Shift drag event runs it, the view's redraw aside: the
+// re-pick of the face under the cursor after the last step's write, the gather around it, the smoothing
+// and the write of every point.
+void BM_SmoothStrokeStepWithItsPick(benchmark::State& state) {
+  BenchModelingContext* m = pressedModelingContext(state);
+  if (!m) return;
+  const Scene& s = scene();
+  for (auto _ : state) {
+    if (!m->pickForStroke(2, s.onX, s.onY)) {
+      state.SkipWithError("a step misses the grid");
+      break;
+    }
+    m->gatherBrushVertices();
+    m->smoothStroke();
+    m->prevHit = m->hit;
+  }
+  state.counters["softVertices"] = static_cast<double>(m->softVertices.length());
+  m->clearSoftSelection();
+  m->deleteSlideCopy();
+}
+
 BENCHMARK(BM_WholeMeshPointWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothStrokeStepWithItsPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SculptStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SculptStepAfterItsPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothStrokeStep)->Unit(benchmark::kMillisecond);

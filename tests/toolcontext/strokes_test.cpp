@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "core/polygonSelect.h"
+#include "core/rayIntersectionData.h"
 #include "core/tabletManager.h"
 #include "loom/platform/tablet.h"
 
@@ -332,4 +335,35 @@ TEST_F(StrokeTest, OnlyTheSlideCopyAGestureMadeIsDeleted) {
   gesture(kNone, press, {offset(press, -20, 0)}, "middle");
   EXPECT_EQ(queryStrings("ls ground").size(), 1u);
   EXPECT_TRUE(errors().empty()) << lastError();
+}
+
+// A step re-picks among the faces around its last hit before it casts at the whole mesh: the face it finds
+// is the one a full cast finds, whether the cursor stays among those faces or leaves them in one jump.
+TEST_F(StrokeTest, EachStepRePicksTheFaceUnderTheCursorWhereverItMoves) {
+  strokeGrid(0.0);
+  struct Step {
+    const char* what;
+    MPoint at;
+  };
+  // Radius 0: the soft selection is the hit face's corners, and the faces around it span one face further
+  // each way (x, y in [-2, 1] around the pressed face).
+  const Step steps[] = {
+      {"on a face around the last hit", MPoint(0.5, -0.5, 0)},
+      {"off the faces around the last hit", MPoint(-1.5, 1.5, 0)},
+      {"back among the faces around the new hit", MPoint(-0.5, 1.5, 0)},
+  };
+  mouse("press", pixelOf(kInsideFace), kShift);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const Pixel at = pixelOf(s.at);
+    mouse("drag", at, kShift);
+    std::vector<rayIntersectionData> hits;
+    ASSERT_TRUE(polygonSelect::castRayAtHiliteList(context->view, at.x, at.y, hits));
+    bool near = true;
+    const rayIntersectionData cast = polygonSelect::pickHit(2, context->view, at.x, at.y, hits, near);
+    EXPECT_EQ(context->hit.componentType, cast.componentType);
+    EXPECT_EQ(context->hit.componentIndex, cast.componentIndex);
+    EXPECT_LT(context->hit.hitPoint.distanceTo(cast.hitPoint), 1e-5);
+  }
+  mouse("release", pixelOf(steps[2].at), kShift);
 }
