@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <maya/MDGModifier.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
+#include <maya/MPlug.h>
 #include <maya/MSpace.h>
 #include <maya/MString.h>
 
@@ -26,6 +29,41 @@ MStatus writeObject(const MDagPath& mesh, const MIntArray& ids, const MPointArra
     all[static_cast<unsigned int>(ids[i])] = points[i];
   }
   return meshFn.setPoints(all, MSpace::kObject);
+}
+
+// The shape's tweak array, and whether the shape has history (its inMesh fed by a connection).
+MPlug tweakPlug(const MDagPath& mesh, bool& history) {
+  MDagPath shape = mesh;
+  history = false;
+  if (!shape.extendToShape()) return MPlug();
+  MFnDependencyNode node(shape.node());
+  history = node.findPlug("inMesh", true).isDestination();
+  return node.findPlug("pnts", true);
+}
+
+// Gives vertices `ids` back the tweaks they had: the same offsets, and no entry where there was none.
+MStatus restoreTweaks(const MDagPath& mesh, const MIntArray& ids, const savedPoints::objectState& taken) {
+  bool history = false;
+  MPlug pnts = tweakPlug(mesh, history);
+  if (pnts.isNull() || !history) return MS::kFailure;
+  // As for points: a mesh that lost vertices since is left alone rather than given tweaks past its end.
+  const int count = MFnMesh(mesh).numVertices();
+  for (unsigned int i = 0; i < ids.length(); ++i)
+    if (ids[i] < 0 || ids[i] >= count) return MS::kFailure;
+  MDGModifier removals;
+  for (unsigned int i = 0; i < ids.length(); ++i) {
+    MPlug element = pnts.elementByLogicalIndex(static_cast<unsigned int>(ids[i]));
+    if (!taken.hadTweak[i]) {
+      removals.removeMultiInstance(element, false);
+      continue;
+    }
+    const MPoint& offset = taken.tweaks[i];
+    for (unsigned int k = 0; k < 3; ++k) {
+      const MStatus status = element.child(k).setDouble(offset[k]);
+      if (!status) return status;
+    }
+  }
+  return removals.doIt();
 }
 
 }  // namespace
@@ -54,13 +92,32 @@ savedPoints::objectState savedPoints::take(const MDagPath& mesh, const MIntArray
   if (!MFnMesh(mesh).getPoints(all, MSpace::kObject)) return taken;
   for (unsigned int i = 0; i < ids.length(); ++i)
     if (ids[i] >= 0 && static_cast<unsigned int>(ids[i]) < all.length()) taken.points.append(all[static_cast<unsigned int>(ids[i])]);
+  MPlug pnts = tweakPlug(mesh, taken.history);
+  if (!taken.history || taken.points.length() != ids.length()) return taken;
+  MIntArray existing;
+  pnts.getExistingArrayAttributeIndices(existing);
+  std::vector<bool> tweaked(all.length(), false);
+  for (unsigned int i = 0; i < existing.length(); ++i)
+    if (existing[i] >= 0 && static_cast<unsigned int>(existing[i]) < all.length()) tweaked[static_cast<unsigned int>(existing[i])] = true;
+  for (unsigned int i = 0; i < ids.length(); ++i) {
+    const bool had = tweaked[static_cast<unsigned int>(ids[i])];
+    taken.hadTweak.push_back(had);
+    MPoint offset(0.0, 0.0, 0.0);
+    if (had) {
+      MPlug element = pnts.elementByLogicalIndex(static_cast<unsigned int>(ids[i]));
+      for (unsigned int k = 0; k < 3; ++k) offset[k] = element.child(k).asDouble();
+    }
+    taken.tweaks.append(offset);
+  }
   return taken;
 }
 
 MStatus savedPoints::putBack(const MDagPath& mesh, const MIntArray& ids, const MPointArray& worldPoints,
                              const objectState& taken) {
   if (!mesh.isValid()) return MS::kFailure;
-  if (taken.points.length() == ids.length() && mesh.inclusiveMatrix() == taken.matrix)
+  if (taken.points.length() == ids.length() && mesh.inclusiveMatrix() == taken.matrix) {
+    if (taken.history && taken.hadTweak.size() == ids.length()) return restoreTweaks(mesh, ids, taken);
     return writeObject(mesh, ids, taken.points);
+  }
   return write(mesh, ids, worldPoints);
 }

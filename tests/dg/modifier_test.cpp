@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <maya/MFnNumericAttribute.h>
 
 #include "dg/command_hook.h"
@@ -126,4 +128,44 @@ TEST_F(ModifierTest, DagModifierCreatesDependencyTypesToo) {
   MStatus status;
   dg.createNode(MTypeId(PinLikeLocator::kId), &status);
   EXPECT_FALSE(status);
+}
+
+// Removing an array element takes its value with it (it reads as never set), undo puts it back; an element
+// never set is no error, a connected one is refused.
+TEST_F(ModifierTest, RemoveMultiInstanceDropsAnElementAndUndoBringsItBack) {
+  MObject node = MFnDependencyNode().create("doubler");
+  MObject source = MFnDependencyNode().create("doubler");
+  MFnNumericAttribute numeric;
+  MObject list = numeric.create("list", "li", MFnNumericData::kDouble, 0.0);
+  numeric.setArray(true);
+  ASSERT_TRUE(MFnDependencyNode(node).addAttribute(list));
+  MPlug array = plug(node, "list");
+  array.elementByLogicalIndex(0).setValue(1.5);
+  array.elementByLogicalIndex(3).setValue(-2.25);
+  MDGModifier wiring;
+  wiring.connect(plug(source, "out"), array.elementByLogicalIndex(5));
+  ASSERT_TRUE(wiring.doIt());
+  const auto indices = [&array] {
+    MIntArray found;
+    array.getExistingArrayAttributeIndices(found);
+    std::vector<int> out;
+    for (unsigned int i = 0; i < found.length(); ++i) out.push_back(found[i]);
+    return out;
+  };
+  ASSERT_EQ(indices(), (std::vector<int>{0, 3, 5}));
+
+  MDGModifier modifier;
+  ASSERT_TRUE(modifier.removeMultiInstance(array.elementByLogicalIndex(3), false));
+  ASSERT_TRUE(modifier.removeMultiInstance(array.elementByLogicalIndex(7), false));
+  ASSERT_TRUE(modifier.doIt());
+  EXPECT_EQ(indices(), (std::vector<int>{0, 5}));
+  ASSERT_TRUE(modifier.undoIt());
+  EXPECT_EQ(indices(), (std::vector<int>{0, 3, 5}));
+  EXPECT_DOUBLE_EQ(array.elementByLogicalIndex(3).asDouble(), -2.25);
+
+  MDGModifier connected;
+  connected.removeMultiInstance(array.elementByLogicalIndex(5), false);
+  EXPECT_FALSE(connected.doIt());
+  EXPECT_EQ(indices(), (std::vector<int>{0, 3, 5}));
+  EXPECT_FALSE(modifier.removeMultiInstance(plug(node, "list"), false));  // the whole array is no element
 }

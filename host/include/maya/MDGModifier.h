@@ -46,6 +46,9 @@ class MDGModifier {
 
   MStatus addAttribute(const MObject& node, const MObject& attribute);
   MStatus removeAttribute(const MObject& node, const MObject& attribute);
+  // Removes one element of an array plug (its stored value with it), as if it had never been set. An
+  // element with connections is refused unless breakConnections, which is not offered here (kNotImplemented).
+  MStatus removeMultiInstance(const MPlug& plug, bool breakConnections);
 
   MStatus newPlugValue(const MPlug& plug, const MObject& value);
   MStatus newPlugValueBool(const MPlug& plug, bool value);

@@ -198,6 +198,39 @@ MStatus MDGModifier::removeAttribute(const MObject& node, const MObject& attribu
       });
 }
 
+MStatus MDGModifier::removeMultiInstance(const MPlug& plug, bool breakConnections) {
+  Node* n = nodeOf(plug.loomNode());
+  const PlugPath path = plug.loomPath();
+  if (!n || !path.depth || !path.leaf()->array || path.leafIndex() < 0) return MS::kInvalidParameter;
+  if (breakConnections) return MS::kNotImplemented;
+  NodePtr node = n->shared_from_this();
+  PlugPath whole = path;
+  whole.index[whole.depth - 1] = -1;
+  auto before = std::make_shared<PlugData>();
+  auto had = std::make_shared<bool>(false);
+  return queue(
+      [=] {
+        for (const ConnectionPtr& c : node->inputs)
+          if (c->dstPath.isWithin(path)) return MStatus(MS::kFailure);
+        for (const ConnectionPtr& c : node->outputs)
+          if (c->srcPath.isWithin(path)) return MStatus(MS::kFailure);
+        PlugData* array = node->storage(whole, false);
+        const PlugData* element = node->storage(path, false);
+        *had = array && element;
+        if (!*had) return MStatus(MS::kSuccess);
+        *before = *element;
+        array->elements.erase(path.leafIndex());
+        plugChanged(*node, whole);
+        return MStatus(MS::kSuccess);
+      },
+      [=] {
+        if (!*had) return MStatus(MS::kSuccess);
+        *node->storage(path, true) = *before;
+        plugChanged(*node, whole);
+        return MStatus(MS::kSuccess);
+      });
+}
+
 MStatus MDGModifier::queuePlugWrite(const MPlug& plug, std::function<MStatus(MPlug&)> write) {
   Node* n = nodeOf(plug.loomNode());
   if (!n || !plug.loomPath().depth) return MS::kInvalidParameter;
