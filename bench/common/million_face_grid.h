@@ -16,18 +16,18 @@ namespace loom::bench {
 constexpr int kGridQuads = 1000;     // per side
 constexpr double kGridSpacing = 0.01;
 
-// The new mesh's shape.
-inline MDagPath makeMillionFaceGrid() {
-  constexpr int n = kGridQuads;
+// A grid of n x n quads of the given spacing in the plane z, centred on (cx, 0); the new mesh's shape.
+inline MDagPath makeQuadGrid(int n, double spacing, double cx = 0.0, double z = 0.0) {
   MFloatPointArray points;
-  points.setLength((n + 1) * (n + 1));
+  points.setLength(static_cast<unsigned>((n + 1) * (n + 1)));
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i)
-      points[static_cast<unsigned>(j * (n + 1) + i)] = MFloatPoint(
-          static_cast<float>((i - n / 2) * kGridSpacing), static_cast<float>((j - n / 2) * kGridSpacing), 0.0f);
+      points[static_cast<unsigned>(j * (n + 1) + i)] =
+          MFloatPoint(static_cast<float>(cx + (i - n / 2.0) * spacing), static_cast<float>((j - n / 2.0) * spacing),
+                      static_cast<float>(z));
   MIntArray counts, connects;
-  counts.setLength(n * n);
-  connects.setLength(4 * n * n);
+  counts.setLength(static_cast<unsigned>(n * n));
+  connects.setLength(static_cast<unsigned>(4 * n * n));
   unsigned f = 0;
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i, ++f) {
@@ -45,5 +45,8 @@ inline MDagPath makeMillionFaceGrid() {
   path.extendToShape();
   return path;
 }
+
+// The million-face grid above.
+inline MDagPath makeMillionFaceGrid() { return makeQuadGrid(kGridQuads, kGridSpacing); }
 
 }  // namespace loom::bench

@@ -22,6 +22,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 
+#include "bench/common/million_face_grid.h"
 #include "cmd/host_state.h"
 #include "core/polygonSelect.h"
 #include "core/toolSettings.h"
@@ -34,36 +35,6 @@
 #include "view/views.h"
 
 namespace {
-
-// A grid of n x n quads of the given spacing in the plane z, centred on (cx, 0).
-MDagPath makeGrid(int n, double spacing, double cx, double z) {
-  MFloatPointArray points;
-  points.setLength(static_cast<unsigned>((n + 1) * (n + 1)));
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i)
-      points[static_cast<unsigned>(j * (n + 1) + i)] = MFloatPoint(static_cast<float>(cx + (i - n / 2.0) * spacing),
-                                                                   static_cast<float>((j - n / 2.0) * spacing),
-                                                                   static_cast<float>(z));
-  MIntArray counts, connects;
-  counts.setLength(static_cast<unsigned>(n * n));
-  connects.setLength(static_cast<unsigned>(4 * n * n));
-  unsigned f = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i, ++f) {
-      counts[f] = 4;
-      const int v = j * (n + 1) + i;
-      connects[4 * f] = v;
-      connects[4 * f + 1] = v + 1;
-      connects[4 * f + 2] = v + n + 2;
-      connects[4 * f + 3] = v + n + 1;
-    }
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
-}
 
 // The tool as a context carries it, its node made by hand; gestures are measured without the host's redraw.
 struct BenchQuadDraw : quadDrawContext {
@@ -104,8 +75,8 @@ Scene& scene() {
     MDagPath camera;
     M3dView::active3dView().getCamera(camera);
     MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
-    made->dense = makeGrid(1000, 0.01, 0.0, 0.0);
-    made->retopo = makeGrid(224, 0.02, 0.0, 0.5);
+    made->dense = loom::bench::makeQuadGrid(1000, 0.01);
+    made->retopo = loom::bench::makeQuadGrid(224, 0.02, 0.0, 0.5);
     slideSurfacePath = made->dense;
     toolSettings = toolSettingValues();
     toolSettings.enableSlideSoftSelect = true;
