@@ -50,8 +50,10 @@
 #include "uvtools/loadUvObjectCmd.h"
 #include "uvtools/markUVInformationCmd.h"
 #include "uvtools/modifyUVNode.h"
+#include "uvtools/moveRotateScaleUVBrushContextCmd.h"
 #include "uvtools/scaleMoveAndSew.h"
 #include "uvtools/tweakUVVertsCmd.h"
+#include "uvtools/tweakUvBrushContextCmd.h"
 #include "uvtools/uvEditNode.h"
 #include "uvtools/uvLinkRegistry.h"
 #include "uvtools/uvRatioCmd.h"
@@ -199,8 +201,12 @@ const RegistrationRow kRegistrationTable[] = {
     toolContext("standardSculptBrushContext", standardBrushContextCmd::creator, "standardBrushContextCmd",
                 baseBrushContextToolCmd::creator, "standard brush context failed to register",
                 "standardSculptBrushContext failed"),
-    // to come: tweakUvBrushContext
-    // to come: moveRotateScaleUVBrushContext
+    toolContext("tweakUvBrushContext", tweakUvBrushContextCmd::creator, "tweakUvBrushContextCmd",
+                baseBrushContextToolCmd::creator, "tweak uv brush context failed to register",
+                "tweakUvBrushContext failed"),
+    toolContext("moveRotateScaleUVBrushContext", moveRotateScaleUVBrushContextCmd::creator,
+                "moveRotateScaleUVBrushContextCmd", baseBrushContextToolCmd::creator,
+                "tweak uv brush context failed to register", "tweakUvBrushContext failed"),
     command("ktTweakUVVerts", tweakUVVertsCmd::creator, tweakUVVertsCmd::newSyntax, "ktTweakUVVertscommand failed to register",
             "ktTweakUVVerts failed"),
     dependNode("ktModifyUvsNode", modifyUVNode::id, modifyUVNode::creator, modifyUVNode::initialize,

@@ -231,6 +231,9 @@ class contextToolkit : public MPxSelectionContext {
   bool watchSelectType = true;
   // The per-axis locks apply to the strokes.
   bool axisLockEnable = true;
+  // Strokes may slide onto the slide surface (when the settings ask for it). A tool whose points are not
+  // a surface (a UV proxy) clears it: no slide copy is made and nothing is projected.
+  bool slideEnable = true;
   // The component mode the feedback node's creation restores when no select type is set.
   const char* noSelectTypeMode = "vertex";
 

@@ -251,7 +251,7 @@ double contextToolkit::boundingBoxDiagonal() const {
 // --- Sliding -----------------------------------------------------------------------------------------------
 
 void contextToolkit::createSlideCopy() {
-  if (!toolSettings.slideOnItself) return;
+  if (!slideEnable || !toolSettings.slideOnItself) return;
   MFnMesh source(hit.meshPath);
   MPointArray points;
   MIntArray counts;
@@ -335,7 +335,8 @@ void contextToolkit::slideOntoSurface(const MDagPath& surface, const MDagPath& m
 }
 
 void contextToolkit::slideVertices(const MDagPath& mesh) {
-  if (!toolSettings.enableSlideSoftSelect || !slideSurfacePath.isValid() || !slideSurfacePath.hasFn(MFn::kMesh))
+  if (!slideEnable || !toolSettings.enableSlideSoftSelect || !slideSurfacePath.isValid() ||
+      !slideSurfacePath.hasFn(MFn::kMesh))
     return;
   const MDagPath surface = slideSurfacePath;
   if (!mirror) {
