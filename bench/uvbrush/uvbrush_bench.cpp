@@ -1,0 +1,168 @@
+// The tweak UV brush's relax step beside the host work it stands on, in one run, on the UV proxy of a
+// 141 x 141 plane (one shell of 20,164 UVs), with the plug-in loaded into an interactive host:
+// - one relax step: a Shift drag event of a stroke (the re-pick, the gather of about 150 UVs within the
+//   default UV brush radius, the host's unfold of them on the scratch copy with the rest of the shell
+//   held, the easing, the scratch copy's UVs and the proxy's points written whole, the live link writing
+//   the plane's UVs whole);
+// - the host's unfold, with the same command text, of the whole shell alone on the scratch copy;
+// - the whole-mesh writes a step ends with: the proxy's points set (the live link then writes the plane's
+//   UVs) and the scratch copy's UVs set.
+// Run interleaved and repeated:
+//   uvbrush_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+#include <maya/MFloatArray.h>
+#include <maya/MFnCamera.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MGlobal.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
+
+#include "cmd/host_state.h"
+#include "core/app_state.h"
+#include "core/messages.h"
+#include "core/toolSettings.h"
+#include "dg/callbacks.h"
+#include "plugin/plugin_manager.h"
+#include "scenecmds/scene_commands.h"
+#include "uvtools/uvLinkRegistry.h"
+#include "view/idle.h"
+#include "view/views.h"
+
+namespace {
+
+const char* const kUnfold = "unfold -i 1250 -ss 0.001 -gb 0 -gmb 0.5 -pub 0 -ps  0 -us off";
+
+void run(const std::string& text) { MGlobal::executeCommand(MString(text.c_str()), false, false); }
+
+struct Scene {
+  MDagPath proxy;
+  MDagPath scratch;
+  short x = 0, y = 0;  // the pixel of the shell's centre
+};
+
+// The plane, its proxy seen from straight above, and the tweak brush made current on it.
+Scene& scene() {
+  static Scene* s = [] {
+    auto* made = new Scene();
+    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
+    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
+    loom::dg::removeAllCallbacks();
+    loom::plugin::unloadAllPlugins();
+    loom::scenecmds::ensureSceneCommands();
+    loom::resetHostState();
+    loom::view::resetViews();
+    loom::view::resetHostClock();
+    loom::setApplicationState(loom::ApplicationState::Interactive);
+    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
+    run("loadPlugin Loom_works");
+    run("loomView -e -size 200 200");
+    loom::scenecmds::newScene();
+    run("polyPlane -n plane -w 10 -h 10 -sx 141 -sy 141");
+    run("select -r plane; addUVNodeMessageCmd; select -cl");
+    uvLinkRecord& record = *uvLinkRegistry::records().back();
+    record.proxy(made->proxy);
+    record.scratchCopy(made->scratch);
+    // The shell's centre from straight above, the whole shell in view.
+    MDagPath camera;
+    M3dView::active3dView().getCamera(camera);
+    MFnCamera fn(camera);
+    fn.set(MPoint(5.0, -10004.0 + 50.0, 5.0), MVector(0, -1, 0), MVector(0, 0, -1), 0.8, 1.0);
+    fn.setIsOrtho(true);
+    fn.setOrthoWidth(12.0);
+    M3dView::active3dView().worldToView(MPoint(5.0, -10004.0, 5.0), made->x, made->y);
+    MDagPath transform = made->proxy;
+    transform.pop();
+    run("doMenuComponentSelection(\"" + std::string(transform.partialPathName().asChar()) + "\", \"vertex\")");
+    MString context;
+    MGlobal::executeCommand("tweakUvBrushContext", context, false, false);
+    run("setToolTo " + std::string(context.asChar()));
+    run("select -cl");
+    toolSettings.brushRadius = 0.5;
+    return made;
+  }();
+  return *s;
+}
+
+void mouse(const char* action, short x, short y) {
+  run(std::string("loomMouse -") + action + " " + std::to_string(x) + " " + std::to_string(y) + " -shift");
+}
+
+// One Shift drag event per iteration, to and fro about the shell's centre, within one stroke.
+void BM_RelaxStep(benchmark::State& state) {
+  Scene& s = scene();
+  mouse("press", s.x, s.y);
+  int step = 0;
+  for (auto _ : state) {
+    const short dx = static_cast<short>(step++ % 2 == 0 ? 4 : -4);
+    mouse("drag", static_cast<short>(s.x + dx), s.y);
+  }
+  mouse("release", s.x, s.y);
+  run("undo");  // every repetition starts from the plane's own UVs
+  state.counters["uvs"] = MFnMesh(s.proxy).numVertices();
+}
+BENCHMARK(BM_RelaxStep)->Unit(benchmark::kMillisecond);
+
+// The host's unfold of the whole shell on the scratch copy, as the brush would run it.
+void BM_HostUnfoldOfTheShell(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh scratch(s.scratch);
+  MFloatArray u, v;
+  const MString set = scratch.currentUVSetName();
+  scratch.getUVs(u, v, &set);
+  MIntArray all;
+  for (unsigned int i = 0; i < u.length(); ++i) all.append(static_cast<int>(i));
+  MFnSingleIndexedComponent fn;
+  MObject component = fn.create(MFn::kMeshMapComponent);
+  fn.addElements(all);
+  MSelectionList shell;
+  shell.add(s.scratch, component);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scratch.setUVs(u, v, &set);  // every unfold starts from the same UVs
+    MGlobal::setActiveSelectionList(shell, MGlobal::kReplaceList);
+    state.ResumeTiming();
+    MGlobal::executeCommand(kUnfold, false, false);
+  }
+  scratch.setUVs(u, v, &set);
+  run("select -cl");
+  state.counters["uvs"] = static_cast<double>(u.length());
+}
+BENCHMARK(BM_HostUnfoldOfTheShell)->Unit(benchmark::kMillisecond);
+
+// The proxy's points written whole, which makes the live link write the plane's UVs whole.
+void BM_ProxyWriteWithLiveLink(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh proxy(s.proxy);
+  MPointArray points[2];
+  proxy.getPoints(points[0], MSpace::kWorld);
+  points[1] = points[0];
+  for (unsigned int i = 0; i < points[1].length(); ++i) points[1][i].x += 0.01;
+  int step = 0;
+  for (auto _ : state) proxy.setPoints(points[step++ % 2], MSpace::kWorld);
+  proxy.setPoints(points[0], MSpace::kWorld);
+}
+BENCHMARK(BM_ProxyWriteWithLiveLink)->Unit(benchmark::kMillisecond);
+
+// The scratch copy's UVs written whole, as each step's sync does.
+void BM_ScratchUvWrite(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh scratch(s.scratch);
+  MFloatArray u, v;
+  const MString set = scratch.currentUVSetName();
+  scratch.getUVs(u, v, &set);
+  for (auto _ : state) scratch.setUVs(u, v, &set);
+}
+BENCHMARK(BM_ScratchUvWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
