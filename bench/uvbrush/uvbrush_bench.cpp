@@ -4,7 +4,8 @@
 //   default UV brush radius, the host's unfold of them on the scratch copy with the rest of the shell
 //   held, the easing, the scratch copy's UVs and the proxy's points written whole, the live link writing
 //   the plane's UVs whole);
-// - the host's unfold, with the same command text, of the whole shell alone on the scratch copy;
+// - the host's unfold, with the same command text, of the whole shell alone on the scratch copy, and of
+//   the UVs within the brush radius alone, the rest of the shell held (the unfold's share of a step);
 // - the whole-mesh writes a step ends with: the proxy's points set (the live link then writes the plane's
 //   UVs) and the scratch copy's UVs set.
 // Run interleaved and repeated:
@@ -102,6 +103,8 @@ void mouse(const char* action, short x, short y) {
 void BM_RelaxStep(benchmark::State& state) {
   Scene& s = scene();
   mouse("press", s.x, s.y);
+  // The stroke's first step also builds the proxy's ray accelerator for its pick: it is left out.
+  mouse("drag", static_cast<short>(s.x - 4), s.y);
   int step = 0;
   for (auto _ : state) {
     const short dx = static_cast<short>(step++ % 2 == 0 ? 4 : -4);
@@ -111,7 +114,7 @@ void BM_RelaxStep(benchmark::State& state) {
   run("undo");  // every repetition starts from the plane's own UVs
   state.counters["uvs"] = MFnMesh(s.proxy).numVertices();
 }
-BENCHMARK(BM_RelaxStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RelaxStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The host's unfold of the whole shell on the scratch copy, as the brush would run it.
 void BM_HostUnfoldOfTheShell(benchmark::State& state) {
@@ -139,6 +142,38 @@ void BM_HostUnfoldOfTheShell(benchmark::State& state) {
   state.counters["uvs"] = static_cast<double>(u.length());
 }
 BENCHMARK(BM_HostUnfoldOfTheShell)->Unit(benchmark::kMillisecond);
+
+// The same unfold on the UVs a relax step selects (those within the brush radius of the shell's centre),
+// the rest of the shell held: the unfold's share of a relax step.
+void BM_HostUnfoldOfTheBrushRegion(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh scratch(s.scratch);
+  MFloatArray u, v;
+  const MString set = scratch.currentUVSetName();
+  scratch.getUVs(u, v, &set);
+  MIntArray region;
+  for (unsigned int i = 0; i < u.length(); ++i) {
+    const double du = static_cast<double>(u[i] - 0.5f) * 10.0;
+    const double dv = static_cast<double>(v[i] - 0.5f) * 10.0;
+    if (du * du + dv * dv <= toolSettings.brushRadius * toolSettings.brushRadius) region.append(static_cast<int>(i));
+  }
+  MFnSingleIndexedComponent fn;
+  MObject component = fn.create(MFn::kMeshMapComponent);
+  fn.addElements(region);
+  MSelectionList selected;
+  selected.add(s.scratch, component);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scratch.setUVs(u, v, &set);
+    MGlobal::setActiveSelectionList(selected, MGlobal::kReplaceList);
+    state.ResumeTiming();
+    MGlobal::executeCommand(kUnfold, false, false);
+  }
+  scratch.setUVs(u, v, &set);
+  run("select -cl");
+  state.counters["uvs"] = static_cast<double>(region.length());
+}
+BENCHMARK(BM_HostUnfoldOfTheBrushRegion)->Unit(benchmark::kMillisecond);
 
 // The proxy's points written whole, which makes the live link write the plane's UVs whole.
 void BM_ProxyWriteWithLiveLink(benchmark::State& state) {
