@@ -183,7 +183,7 @@ TEST_F(UvRelaxTest, PinnedUvsAndWithPinBorderEdgesTheShellBorderStayWhereTheyAre
   }
 }
 
-TEST_F(UvRelaxTest, AShellIsTheOneTakenAtThisPressNeverAnEarlierPresss) {
+TEST_F(UvRelaxTest, AShellIsTakenAtItsOwnPressNeverKeptFromAnEarlierOne) {
   // A second, smaller proxy beside this one: an earlier press's shell of the sphere is longer than the
   // cube proxy's points.
   const MDagPath cubeProxy = linkProxy(cutCube());
