@@ -13,6 +13,9 @@
 #include <maya/MSelectionList.h>
 #include <maya/MSpace.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 const char* const kTransferFlag = "tr";
@@ -345,6 +348,262 @@ MStatus topologyTransferCmd::walk(const MDagPath& mesh, int startVertex, int sta
   return MS::kSuccess;
 }
 
+// --- The correspondence without the walk -----------------------------------------------------------------
+
+namespace {
+
+// A face corner seen from its vertex: the vertex after it and the one before it in its face's winding.
+struct CornerEnds {
+  int next;
+  int previous;
+};
+
+// Fans of more corners than this are left to the walks.
+constexpr int kMostCorners = 32;
+
+// One mesh's corners grouped by vertex over flat arrays, read once in bulk, with the start of a walk on it.
+class MeshCorners {
+ public:
+  // Fails (false) when the mesh cannot be read, its face list is out of range, or the start edge does not
+  // end at the start vertex: the walks then report it.
+  bool read(const MDagPath& mesh, int startVertex, int startEdge) {
+    MStatus status;
+    const MFnMesh meshFn(mesh, &status);
+    if (!status) return false;
+    vertexCount_ = meshFn.numVertices();
+    if (startVertex < 0 || startVertex >= vertexCount_ || startEdge < 0 || startEdge >= meshFn.numEdges()) return false;
+    int2 ends = {0, 0};
+    if (!meshFn.getEdgeVertices(startEdge, ends)) return false;
+    if (ends[0] != startVertex && ends[1] != startVertex) return false;
+    startVertex_ = startVertex;
+    startOther_ = ends[0] == startVertex ? ends[1] : ends[0];
+    if (!meshFn.getVertices(counts_, connects_)) return false;
+    return group();
+  }
+
+  // Same faces, listed alike, and the same start.
+  bool sameAs(const MeshCorners& other) const {
+    if (vertexCount_ != other.vertexCount_ || startVertex_ != other.startVertex_ || startOther_ != other.startOther_ ||
+        counts_.length() != other.counts_.length() || connects_.length() != other.connects_.length())
+      return false;
+    for (unsigned int f = 0; f < counts_.length(); ++f)
+      if (counts_[f] != other.counts_[f]) return false;
+    for (unsigned int c = 0; c < connects_.length(); ++c)
+      if (connects_[c] != other.connects_[c]) return false;
+    return true;
+  }
+
+  int vertexCount() const { return vertexCount_; }
+  int startVertex() const { return startVertex_; }
+  int startOther() const { return startOther_; }
+  const CornerEnds* begin(int v) const { return corners_.get() + first_[static_cast<std::size_t>(v)]; }
+  int count(int v) const { return first_[static_cast<std::size_t>(v) + 1] - first_[static_cast<std::size_t>(v)]; }
+  void prefetchFirst(int v) const { __builtin_prefetch(first_.get() + v); }
+  void prefetchCorners(int v) const { __builtin_prefetch(begin(v)); }
+
+ private:
+  // A counting sort of the corners by vertex; each group's order does not matter, its fan is ordered by
+  // the winding. The arrays are sized exactly and filled once, never cleared first.
+  bool group() {
+    const unsigned int faceCount = counts_.length();
+    const unsigned int cornerCount = connects_.length();
+    const std::size_t n = static_cast<std::size_t>(vertexCount_);
+    first_.reset(new int[n + 1]);
+    std::fill(first_.get(), first_.get() + n + 1, 0);
+    int* const first = first_.get();
+    for (unsigned int c = 0; c < cornerCount; ++c) {
+      const unsigned int v = static_cast<unsigned int>(connects_[c]);
+      if (v >= n) return false;
+      ++first[v];
+    }
+    // Each group's end; filling each from its end leaves first[v] at the group's start.
+    int sum = 0;
+    for (std::size_t v = 0; v < n; ++v) first[v] = sum += first[v];
+    first[n] = sum;
+    corners_.reset(new CornerEnds[cornerCount]);
+    CornerEnds* const corners = corners_.get();
+    unsigned int start = 0;
+    for (unsigned int f = 0; f < faceCount; ++f) {
+      const int size = counts_[f];
+      if (size < 1 || static_cast<unsigned int>(size) > cornerCount - start) return false;
+      const unsigned int last = start + static_cast<unsigned int>(size) - 1;
+      int previous = connects_[last];
+      int v = connects_[start];
+      for (unsigned int c = start; c <= last; ++c) {
+        const int next = connects_[c == last ? start : c + 1];
+        corners[--first[v]] = {next, previous};
+        previous = v;
+        v = next;
+      }
+      start = last + 1;
+    }
+    return start == cornerCount;
+  }
+
+  int vertexCount_ = 0;
+  int startVertex_ = -1;
+  int startOther_ = -1;
+  MIntArray counts_;
+  MIntArray connects_;
+  std::unique_ptr<int[]> first_;
+  std::unique_ptr<CornerEnds[]> corners_;
+};
+
+// The far ends of a vertex's edges turning counter-clockwise, when its corners make one fan of faces wound
+// alike with each edge bounding at most two of them (the same test as the walk's); an open fan starts at
+// the border edge it leaves by and ends at the border edge it arrives by. Returns the number of ends, or 0
+// for any other vertex.
+int orderFan(const CornerEnds* corners, int count, int* ends, bool& open) {
+  if (count < 1 || count > kMostCorners) return 0;
+  int following[kMostCorners];  // the corner across the edge each corner arrives by
+  bool entered[kMostCorners];   // another corner arrives by the edge it leaves by
+  for (int i = 0; i < count; ++i) {
+    following[i] = count;
+    entered[i] = false;
+  }
+  // Each pair once, without branches: which way round they join is as likely as not.
+  bool clash = false;
+  for (int i = 0; i < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      clash |= (corners[j].next == corners[i].next) | (corners[j].previous == corners[i].previous);
+      const bool intoI = corners[j].previous == corners[i].next;
+      const bool intoJ = corners[i].previous == corners[j].next;
+      following[j] = intoI ? i : following[j];
+      following[i] = intoJ ? j : following[i];
+      entered[i] |= intoI;
+      entered[j] |= intoJ;
+    }
+  }
+  if (clash) return 0;
+  int start = count;
+  for (int i = 0; i < count; ++i) {
+    if (entered[i]) continue;
+    if (start != count) return 0;  // two open ends: more than one fan
+    start = i;
+  }
+  open = start != count;
+  if (!open) start = 0;
+  int at = start;
+  for (int step = 0; step < count; ++step) {
+    ends[step] = corners[at].next;
+    if (step + 1 == count) break;
+    at = following[at];
+    if (at == count || at == start) return 0;  // the fan closes or ends early: more fans
+  }
+  if (!open) return corners[at].previous == corners[start].next ? count : 0;
+  ends[count] = corners[at].previous;
+  return count + 1;
+}
+
+// Where a vertex of a fan stands in it, or -1.
+int placeIn(const int* ends, int size, int v) {
+  for (int k = 0; k < size; ++k)
+    if (ends[k] == v) return k;
+  return -1;
+}
+
+// Spreads the correspondence from the start pair fan by fan, breadth-first. Each pair taken has a
+// neighbour pair already matched, which turns the two fans alike; every other neighbour then pairs up
+// place by place, and one already matched must pair as before. Any vertex that is not one simple fan on
+// either side, fans of other sizes or borders, or a pair that contradicts an earlier one: false.
+bool spread(const MeshCorners& source, const MeshCorners& target, std::vector<int>& targetOf) {
+  targetOf.assign(static_cast<std::size_t>(source.vertexCount()), -1);
+  std::vector<int> sourceOf(static_cast<std::size_t>(target.vertexCount()), -1);
+  struct Pair {
+    int source;
+    int target;
+    int sourceFrom;  // a neighbour of each, matched to each other
+    int targetFrom;
+  };
+  std::vector<Pair> queue;
+  queue.reserve(static_cast<std::size_t>(source.vertexCount()));
+  targetOf[static_cast<std::size_t>(source.startVertex())] = target.startVertex();
+  sourceOf[static_cast<std::size_t>(target.startVertex())] = source.startVertex();
+  queue.push_back({source.startVertex(), target.startVertex(), source.startOther(), target.startOther()});
+
+  int sourceEnds[2 * (kMostCorners + 1)];
+  int targetEnds[2 * (kMostCorners + 1)];
+  // The target's ids come at random in a renumbered copy: its corner groups are fetched a few pairs ahead.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t at = 0; at < queue.size(); ++at) {
+    if (at + kAhead < queue.size()) target.prefetchCorners(queue[at + kAhead].target);
+    if (at + 2 * kAhead < queue.size()) target.prefetchFirst(queue[at + 2 * kAhead].target);
+    const Pair pair = queue[at];
+    const int count = source.count(pair.source);
+    if (target.count(pair.target) != count) return false;
+    bool sourceOpen = false;
+    bool targetOpen = false;
+    const int size = orderFan(source.begin(pair.source), count, sourceEnds, sourceOpen);
+    // Two edges round a closed fan: which face stands between them is the lower id's, which the walks
+    // compare; left to them.
+    if (size == 0 || (size < 3 && !sourceOpen)) return false;
+    if (orderFan(target.begin(pair.target), count, targetEnds, targetOpen) != size || targetOpen != sourceOpen)
+      return false;
+    const int sourceTurn = placeIn(sourceEnds, size, pair.sourceFrom);
+    const int targetTurn = placeIn(targetEnds, size, pair.targetFrom);
+    if (sourceTurn < 0 || targetTurn < 0 || (sourceOpen && sourceTurn != targetTurn)) return false;
+    // Both fans turned to start at the matched pair, written out twice over so as to read them straight.
+    for (int k = 0; k < size; ++k) {
+      sourceEnds[size + k] = sourceEnds[k];
+      targetEnds[size + k] = targetEnds[k];
+    }
+    const int* const sourceTurned = sourceEnds + sourceTurn;
+    const int* const targetTurned = targetEnds + targetTurn;
+    for (int k = 0; k < size; ++k) {
+      const int s = sourceTurned[k];
+      const int t = targetTurned[k];
+      int& matched = targetOf[static_cast<std::size_t>(s)];
+      if (matched == t) continue;
+      if (matched != -1 || sourceOf[static_cast<std::size_t>(t)] != -1) return false;
+      matched = t;
+      sourceOf[static_cast<std::size_t>(t)] = s;
+      target.prefetchFirst(t);
+      queue.push_back({s, t, pair.source, pair.target});
+    }
+  }
+  return true;
+}
+
+// Every vertex the walk from the start reaches: the piece of the mesh joined to it by edges.
+void reachFrom(const MeshCorners& mesh, std::vector<int>& same) {
+  same.assign(static_cast<std::size_t>(mesh.vertexCount()), -1);
+  std::vector<int> queue{mesh.startVertex()};
+  same[static_cast<std::size_t>(mesh.startVertex())] = mesh.startVertex();
+  const auto reach = [&](int v) {
+    if (same[static_cast<std::size_t>(v)] != -1) return;
+    same[static_cast<std::size_t>(v)] = v;
+    queue.push_back(v);
+  };
+  for (std::size_t at = 0; at < queue.size(); ++at) {
+    const CornerEnds* corners = mesh.begin(queue[at]);
+    for (int k = 0, n = mesh.count(queue[at]); k < n; ++k) {
+      reach(corners[k].next);
+      reach(corners[k].previous);
+    }
+  }
+}
+
+// The correspondence between two read meshes, or false where only the walks can decide it. The same faces
+// listed alike and the same start are walked alike whatever the fans: each vertex is its own.
+bool correspondence(const MeshCorners& source, const MeshCorners& target, std::vector<int>& targetOf) {
+  if (source.sameAs(target)) {
+    reachFrom(source, targetOf);
+    return true;
+  }
+  return spread(source, target, targetOf);
+}
+
+}  // namespace
+
+bool topologyTransferCmd::correspond(const MDagPath& source, int sourceVertex, int sourceEdge, const MDagPath& target,
+                                     int targetVertex, int targetEdge, std::vector<int>& targetOf) {
+  MeshCorners sourceCorners;
+  MeshCorners targetCorners;
+  return sourceCorners.read(source, sourceVertex, sourceEdge) &&
+         targetCorners.read(target, targetVertex, targetEdge) &&
+         correspondence(sourceCorners, targetCorners, targetOf);
+}
+
 // --- The command ------------------------------------------------------------------------------------------
 
 void topologyTransferCmd::clear() {
@@ -471,11 +730,23 @@ MStatus topologyTransferCmd::doIt(const MArgList& args) {
     return MS::kFailure;
   }
 
-  Walk sourceWalk;
+  // Each target is first matched over flat arrays without the walk's order; the walks, in their order,
+  // decide wherever that cannot (and say where the meshes differ), with the same result where both can.
   const topologySelectionObject& source = records_.front();
-  if (!walk(source.path, source.vertex, source.edge, sourceWalk)) {
-    MGlobal::displayError("ktTransferTopology: edge " + MString() + source.edge + " of " + nameOf(source.path) +
-                          " does not leave vertex " + source.vertex);
+  MeshCorners sourceCorners;
+  const bool sourceRead = sourceCorners.read(source.path, source.vertex, source.edge);
+  Walk sourceWalk;
+  bool sourceWalked = false;
+  const auto walkSource = [&]() {
+    if (!sourceWalked && !walk(source.path, source.vertex, source.edge, sourceWalk)) {
+      MGlobal::displayError("ktTransferTopology: edge " + MString() + source.edge + " of " + nameOf(source.path) +
+                            " does not leave vertex " + source.vertex);
+      return false;
+    }
+    sourceWalked = true;
+    return true;
+  };
+  if (!sourceRead && !walkSource()) {
     clear();
     return MS::kFailure;
   }
@@ -488,6 +759,7 @@ MStatus topologyTransferCmd::doIt(const MArgList& args) {
     return MS::kFailure;
   }
 
+  std::vector<int> targetOf;
   for (std::size_t k = 1; k < records_.size(); ++k) {
     const topologySelectionObject& target = records_[k];
     MFnMesh targetFn(target.path);
@@ -497,24 +769,42 @@ MStatus topologyTransferCmd::doIt(const MArgList& args) {
       clear();
       return MS::kFailure;
     }
+    MeshCorners targetCorners;
+    const bool found = sourceRead && targetCorners.read(target.path, target.vertex, target.edge) &&
+                       correspondence(sourceCorners, targetCorners, targetOf);
     Walk targetWalk;
-    if (!walk(target.path, target.vertex, target.edge, targetWalk)) {
-      MGlobal::displayError("ktTransferTopology: edge " + MString() + target.edge + " of " + nameOf(target.path) +
-                            " does not leave vertex " + target.vertex);
-      clear();
-      return MS::kFailure;
+    if (!found) {
+      if (!walkSource()) {
+        clear();
+        return MS::kFailure;
+      }
+      if (!walk(target.path, target.vertex, target.edge, targetWalk)) {
+        MGlobal::displayError("ktTransferTopology: edge " + MString() + target.edge + " of " + nameOf(target.path) +
+                              " does not leave vertex " + target.vertex);
+        clear();
+        return MS::kFailure;
+      }
+      if (!matchWalks(sourceWalk, targetWalk, target)) {
+        clear();
+        return MS::kFailure;
+      }
     }
-    if (!matchWalks(sourceWalk, targetWalk, target)) {
-      clear();
-      return MS::kFailure;
-    }
-    oldPoints_.push_back(points);
-    if (moves) {
+    MPointArray moved(points);
+    if (moves && found) {
+      constexpr unsigned int kAhead = 16;  // a renumbered target is written at random
+      const unsigned int count = sourcePoints.length();
+      for (unsigned int s = 0; s < count; ++s) {
+        if (s + kAhead < count && targetOf[s + kAhead] >= 0)
+          __builtin_prefetch(&moved[static_cast<unsigned int>(targetOf[s + kAhead])], 1);
+        if (targetOf[s] >= 0) moved[static_cast<unsigned int>(targetOf[s])] = sourcePoints[s];
+      }
+    } else if (moves) {
       for (std::size_t i = 0; i < sourceWalk.vertexOrder.size(); ++i)
-        points[static_cast<unsigned int>(targetWalk.vertexOrder[i])] =
+        moved[static_cast<unsigned int>(targetWalk.vertexOrder[i])] =
             sourcePoints[static_cast<unsigned int>(sourceWalk.vertexOrder[i])];
     }
-    newPoints_.push_back(points);
+    oldPoints_.push_back(std::move(points));
+    newPoints_.push_back(std::move(moved));
   }
   return redoIt();
 }

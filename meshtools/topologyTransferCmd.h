@@ -59,6 +59,12 @@ class topologyTransferCmd : public MPxCommand {
   // Walks the piece of the mesh that holds the start vertex, over its faces read once in bulk. Fails when
   // the mesh cannot be read or the start edge does not end at the start vertex.
   static MStatus walk(const MDagPath& mesh, int startVertex, int startEdge, Walk& result);
+  // The same correspondence found over flat arrays, breadth-first, without the walk's order: per source
+  // vertex its target vertex, or -1 where the walk does not reach. It decides only where the walks cannot
+  // tell another answer: faces listed alike from the same start, or both pieces copies of each other with
+  // every vertex one fan of faces wound alike. Returns false anywhere else, leaving it to the walks.
+  static bool correspond(const MDagPath& source, int sourceVertex, int sourceEdge, const MDagPath& target,
+                         int targetVertex, int targetEdge, std::vector<int>& targetOf);
 
  private:
   MStatus readSelection();

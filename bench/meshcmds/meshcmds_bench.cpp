@@ -1,7 +1,9 @@
 // The mesh-to-mesh commands on dense meshes, each beside the host's own work that bounds it:
-// - ktTransferTopology between two grids of a million vertices numbered differently, beside one raw
-//   world-space getPoints + setPoints of such a mesh, and beside its walks alone (over the faces read once
-//   in bulk) and one pass reading every vertex's edges through the vertex iterator;
+// - ktTransferTopology between two grids of a million vertices (numbered column by column, at random, or
+//   alike), beside one raw world-space getPoints + setPoints of such a mesh, beside what the command must
+//   read of both meshes at the least (their faces and points, into fresh arrays as a command does), beside
+//   the correspondence over flat arrays alone and the walks alone, and one pass reading every vertex's
+//   edges through the vertex iterator;
 // - projectMeshOnMeshCmd of a grid of a hundred thousand vertices onto a sphere of a million triangles,
 //   beside the same rays cast one by one through the accelerator, as the command leaves it: made for the
 //   casts and freed after them.
@@ -182,7 +184,35 @@ TransferPair& shuffledPair() {
   return pair;
 }
 
-TransferPair& pairOf(const benchmark::State& state) { return state.range(0) == 0 ? columnsPair() : shuffledPair(); }
+// Numbered alike, its faces listed alike: a copy of the source, flattened.
+TransferPair& samePair() {
+  static TransferPair pair = [] {
+    loadPlugin();
+    const GridTopology& g = grid();
+    TransferPair made;
+    made.source = makeMesh(g.points, g.counts, g.connects);
+    MFloatPointArray flat(g.points);
+    for (unsigned int i = 0; i < flat.length(); ++i) flat[i].y = 0.0f;
+    made.target = makeMesh(flat, g.counts, g.connects);
+    made.sourceEdge = edgeBetween(made.source, 0, 1);
+    made.targetEdge = made.sourceEdge;
+    made.start.add(made.source, single(MFn::kMeshVertComponent, 0));
+    made.start.add(made.source, single(MFn::kMeshEdgeComponent, made.sourceEdge));
+    made.start.add(made.target, single(MFn::kMeshVertComponent, 0));
+    made.start.add(made.target, single(MFn::kMeshEdgeComponent, made.targetEdge));
+    return made;
+  }();
+  return pair;
+}
+
+// 0: column by column, 1: at random, 2: alike.
+TransferPair& pairOf(const benchmark::State& state) {
+  switch (state.range(0)) {
+    case 0: return columnsPair();
+    case 1: return shuffledPair();
+    default: return samePair();
+  }
+}
 
 void TopologyTransfer_Command(benchmark::State& state) {
   TransferPair& s = pairOf(state);
@@ -192,7 +222,7 @@ void TopologyTransfer_Command(benchmark::State& state) {
   }
   state.counters["vertices"] = MFnMesh(s.target).numVertices();
 }
-BENCHMARK(TopologyTransfer_Command)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_Command)->ArgName("numbering")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
 
 // What undo and redo cost: one whole-mesh write each.
 void TopologyTransfer_UndoRedo(benchmark::State& state) {
@@ -219,6 +249,32 @@ void TopologyTransfer_RawGetSetPoints(benchmark::State& state) {
 }
 BENCHMARK(TopologyTransfer_RawGetSetPoints)->Unit(benchmark::kMillisecond)->Iterations(10)->ComputeStatistics("min", minimum);
 
+// The least the command reads: both meshes' faces and points, into arrays made for the call (the same for
+// any numbering).
+void TopologyTransfer_RawReads(benchmark::State& state) {
+  TransferPair& s = columnsPair();
+  for (auto _ : state) {
+    for (const MDagPath& mesh : {s.source, s.target}) {
+      MIntArray counts, connects;
+      MPointArray points;
+      MFnMesh fn(mesh);
+      fn.getVertices(counts, connects);
+      fn.getPoints(points, MSpace::kWorld);
+      benchmark::DoNotOptimize(points.length() + connects.length());
+    }
+  }
+}
+BENCHMARK(TopologyTransfer_RawReads)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+
+void TopologyTransfer_CorrespondAlone(benchmark::State& state) {
+  TransferPair& s = pairOf(state);
+  std::vector<int> targetOf;
+  for (auto _ : state)
+    if (!topologyTransferCmd::correspond(s.source, 0, s.sourceEdge, s.target, s.targetVertex, s.targetEdge, targetOf))
+      state.SkipWithError("not found over the flat arrays");
+}
+BENCHMARK(TopologyTransfer_CorrespondAlone)->ArgName("numbering")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+
 void TopologyTransfer_WalksAlone(benchmark::State& state) {
   TransferPair& s = pairOf(state);
   topologyTransferCmd::Walk walk;
@@ -227,7 +283,7 @@ void TopologyTransfer_WalksAlone(benchmark::State& state) {
     topologyTransferCmd::walk(s.target, s.targetVertex, s.targetEdge, walk);
   }
 }
-BENCHMARK(TopologyTransfer_WalksAlone)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_WalksAlone)->ArgName("numbering")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
 
 // Every vertex's edges of both meshes read once, in id order, through the vertex iterator: the least a walk
 // asking the host vertex by vertex would read.
@@ -245,7 +301,7 @@ void TopologyTransfer_RawVertexEdgesPass(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(TopologyTransfer_RawVertexEdgesPass)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
+BENCHMARK(TopologyTransfer_RawVertexEdgesPass)->ArgName("numbering")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimum);
 
 // --- Projection -------------------------------------------------------------------------------------------
 

@@ -2,7 +2,12 @@
 // however each mesh numbers them; a target of other connectivity is refused with the place shown; undo and
 // redo write whole point arrays; bad selections are refused with the scene unchanged.
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 #include "meshcmds_fixture.h"
+#include "meshtools/topologyTransferCmd.h"
 
 namespace {
 
@@ -254,6 +259,15 @@ MeshDesc finDesc() {
   return desc;
 }
 
+// Two pentagons sharing an edge with a vertex in its middle (vertex 6): a closed fan of two edges.
+MeshDesc splitEdgeDesc() {
+  MeshDesc desc;
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 0.5}})
+    desc.points.emplace_back(x, 0.0, z);
+  desc.faces = {{0, 3, 4, 6, 1}, {1, 6, 4, 5, 2}};
+  return desc;
+}
+
 struct ShapeCase {
   const char* name;
   MeshDesc desc;
@@ -294,5 +308,135 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TopologyShapeTest,
                                            ShapeCase{"CappedTube", tubeDesc(5, 2, true), true},
                                            ShapeCase{"ConeWithAPole", coneDesc(7), true},
                                            ShapeCase{"PinchedGrids", pinchedGridsDesc(), false},
-                                           ShapeCase{"EdgeOfThreeFaces", finDesc(), false}),
+                                           ShapeCase{"EdgeOfThreeFaces", finDesc(), false},
+                                           ShapeCase{"ClosedFanOfTwoEdges", splitEdgeDesc(), false}),
                          caseName<ShapeCase>);
+
+namespace {
+
+// A grid and a second piece of one quad beside it.
+MeshDesc twoPiecesDesc() {
+  MeshDesc desc = gridDesc(2, 2);
+  const int offset = static_cast<int>(desc.points.size());
+  const MeshDesc other = gridDesc(1, 1, 5.0, 5.0);
+  desc.points.insert(desc.points.end(), other.points.begin(), other.points.end());
+  for (const std::vector<int>& face : other.faces) desc.faces.push_back({face[0] + offset, face[1] + offset, face[2] + offset, face[3] + offset});
+  return desc;
+}
+
+// An n x n grid's vertices numbered column by column instead of row by row.
+std::vector<int> columnOrder(int n) {
+  const int side = n + 1;
+  std::vector<int> order(static_cast<std::size_t>(side * side));
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) order[static_cast<std::size_t>(j * side + i)] = i * side + j;
+  return order;
+}
+
+std::vector<int> randomOrder(int count) {
+  std::vector<int> order(static_cast<std::size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 random(11);
+  std::shuffle(order.begin(), order.end(), random);
+  return order;
+}
+
+enum class Copy { Same, Relabelled, Renumbered };
+
+struct CorrespondenceCase {
+  const char* name;
+  MeshDesc desc;
+  std::vector<int> order;  // empty: the shuffle of the fixture
+  Copy copy;
+  bool decided;  // the correspondence is found without the walks
+};
+void PrintTo(const CorrespondenceCase& c, std::ostream* os) { *os << c.name; }
+
+class TopologyCorrespondenceTest : public MeshCmdsTest, public ::testing::WithParamInterface<CorrespondenceCase> {};
+
+}  // namespace
+
+// The correspondence found over flat arrays is the walks' own, vertex for vertex; where the walks' order
+// could tell another answer (a vertex that is not one simple fan, a closed fan of two edges) it is left to
+// them. The same faces from the same start are each vertex's own, whatever the fans.
+TEST_P(TopologyCorrespondenceTest, IsTheWalksOrLeftToThem) {
+  const CorrespondenceCase& c = GetParam();
+  const int count = static_cast<int>(c.desc.points.size());
+  std::vector<int> order = c.order.empty() ? shuffled(count) : c.order;
+  if (c.copy == Copy::Same) std::iota(order.begin(), order.end(), 0);
+  const MeshDesc copy = c.copy == Copy::Renumbered ? renumbered(c.desc, order) : relabelled(c.desc, order);
+  const std::string source = makeMesh(c.desc);
+  const std::string target = makeMesh(copy);
+  const int next = c.desc.faces.front()[1];
+  ASSERT_EQ(c.desc.faces.front()[0], 0);
+  const int sourceEdge = edgeBetween(source, 0, next);
+  const int targetVertex = order[0];
+  const int targetEdge = edgeBetween(target, targetVertex, order[static_cast<std::size_t>(next)]);
+
+  topologyTransferCmd::Walk sourceWalk;
+  topologyTransferCmd::Walk targetWalk;
+  ASSERT_TRUE(topologyTransferCmd::walk(pathOf(source), 0, sourceEdge, sourceWalk));
+  ASSERT_TRUE(topologyTransferCmd::walk(pathOf(target), targetVertex, targetEdge, targetWalk));
+  ASSERT_EQ(sourceWalk.vertexOrder.size(), targetWalk.vertexOrder.size());
+  std::vector<int> walked(static_cast<std::size_t>(count), -1);
+  for (std::size_t i = 0; i < sourceWalk.vertexOrder.size(); ++i)
+    walked[static_cast<std::size_t>(sourceWalk.vertexOrder[i])] = targetWalk.vertexOrder[i];
+
+  std::vector<int> targetOf;
+  const bool decided = topologyTransferCmd::correspond(pathOf(source), 0, sourceEdge, pathOf(target), targetVertex,
+                                                       targetEdge, targetOf);
+  EXPECT_EQ(decided, c.decided);
+  if (decided) {
+    EXPECT_EQ(targetOf, walked);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TopologyCorrespondenceTest,
+    ::testing::Values(
+        CorrespondenceCase{"GridWithBorders", gridDesc(3, 2), {}, Copy::Renumbered, true},
+        CorrespondenceCase{"CappedTube", tubeDesc(5, 2, true), {}, Copy::Renumbered, true},
+        CorrespondenceCase{"BumpyTube", bumpyTube(), {}, Copy::Renumbered, true},
+        CorrespondenceCase{"ConeWithAPole", coneDesc(7), {}, Copy::Renumbered, true},
+        CorrespondenceCase{"Torus", torusGridDesc(5, 4), {}, Copy::Renumbered, true},
+        CorrespondenceCase{"GridByColumns", gridDesc(24, 24), columnOrder(24), Copy::Renumbered, true},
+        CorrespondenceCase{"GridAtRandom", gridDesc(24, 24), randomOrder(25 * 25), Copy::Renumbered, true},
+        CorrespondenceCase{"TwoPieces", twoPiecesDesc(), {}, Copy::Renumbered, true},
+        CorrespondenceCase{"SameGridTwice", gridDesc(24, 24), {}, Copy::Same, true},
+        CorrespondenceCase{"SameTwoPiecesTwice", twoPiecesDesc(), {}, Copy::Same, true},
+        CorrespondenceCase{"PinchedGrids", pinchedGridsDesc(), {}, Copy::Relabelled, false},
+        CorrespondenceCase{"SamePinchedGridsTwice", pinchedGridsDesc(), {}, Copy::Same, true},
+        CorrespondenceCase{"EdgeOfThreeFaces", finDesc(), {}, Copy::Relabelled, false},
+        CorrespondenceCase{"SameEdgeOfThreeFacesTwice", finDesc(), {}, Copy::Same, true},
+        CorrespondenceCase{"ClosedFanOfTwoEdges", splitEdgeDesc(), {}, Copy::Relabelled, false}),
+    caseName<CorrespondenceCase>);
+
+namespace {
+
+struct DifferentCase {
+  const char* name;
+  MeshDesc source;
+  MeshDesc target;
+};
+void PrintTo(const DifferentCase& c, std::ostream* os) { *os << c.name; }
+
+class TopologyDifferentTest : public MeshCmdsTest, public ::testing::WithParamInterface<DifferentCase> {};
+
+}  // namespace
+
+// Meshes that are not copies of each other are never matched over the flat arrays: the walks refuse them
+// and show where they part.
+TEST_P(TopologyDifferentTest, AreLeftToTheWalks) {
+  const DifferentCase& c = GetParam();
+  const std::string source = makeMesh(c.source);
+  const std::string target = makeMesh(c.target);
+  std::vector<int> targetOf;
+  EXPECT_FALSE(topologyTransferCmd::correspond(pathOf(source), 0, edgeBetween(source, 0, 1), pathOf(target), 0,
+                                               edgeBetween(target, 0, 1), targetOf));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TopologyDifferentTest,
+                         ::testing::Values(DifferentCase{"AddedEdgeLoop", gridDesc(2, 1), gridDesc(3, 1)},
+                                           DifferentCase{"SeamJoinedOneAlong", torusGridDesc(5, 4), torusGridDesc(5, 4, 1)},
+                                           DifferentCase{"OneMoreRow", gridDesc(3, 3), gridDesc(3, 4)}),
+                         caseName<DifferentCase>);
