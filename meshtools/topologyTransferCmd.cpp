@@ -364,8 +364,8 @@ constexpr int kMostCorners = 32;
 // One mesh's corners grouped by vertex over flat arrays, read once in bulk, with the start of a walk on it.
 class MeshCorners {
  public:
-  // Fails (false) when the mesh cannot be read, its face list is out of range, or the start edge does not
-  // end at the start vertex: the walks then report it.
+  // Fails (false) when the mesh cannot be read or the start edge does not end at the start vertex: the
+  // walks then report it.
   bool read(const MDagPath& mesh, int startVertex, int startEdge) {
     MStatus status;
     const MFnMesh meshFn(mesh, &status);
@@ -377,8 +377,7 @@ class MeshCorners {
     if (ends[0] != startVertex && ends[1] != startVertex) return false;
     startVertex_ = startVertex;
     startOther_ = ends[0] == startVertex ? ends[1] : ends[0];
-    if (!meshFn.getVertices(counts_, connects_)) return false;
-    return group();
+    return bool(meshFn.getVertices(counts_, connects_));
   }
 
   // Same faces, listed alike, and the same start.
@@ -401,10 +400,16 @@ class MeshCorners {
   void prefetchFirst(int v) const { __builtin_prefetch(first_.get() + v); }
   void prefetchCorners(int v) const { __builtin_prefetch(begin(v)); }
 
- private:
-  // A counting sort of the corners by vertex; each group's order does not matter, its fan is ordered by
-  // the winding. The arrays are sized exactly and filled once, never cleared first.
+  // Groups the corners by vertex, once: a counting sort, each group's order left as it falls (its fan is
+  // ordered by the winding). The corner array is sized exactly and filled once, never cleared first.
+  // Fails on a face list out of range.
   bool group() {
+    if (!grouped_) grouped_ = groupOnce();
+    return grouped_;
+  }
+
+ private:
+  bool groupOnce() {
     const unsigned int faceCount = counts_.length();
     const unsigned int cornerCount = connects_.length();
     const std::size_t n = static_cast<std::size_t>(vertexCount_);
@@ -440,6 +445,7 @@ class MeshCorners {
     return start == cornerCount;
   }
 
+  bool grouped_ = false;
   int vertexCount_ = 0;
   int startVertex_ = -1;
   int startOther_ = -1;
@@ -585,12 +591,13 @@ void reachFrom(const MeshCorners& mesh, std::vector<int>& same) {
 
 // The correspondence between two read meshes, or false where only the walks can decide it. The same faces
 // listed alike and the same start are walked alike whatever the fans: each vertex is its own.
-bool correspondence(const MeshCorners& source, const MeshCorners& target, std::vector<int>& targetOf) {
+bool correspondence(MeshCorners& source, MeshCorners& target, std::vector<int>& targetOf) {
+  if (!source.group()) return false;
   if (source.sameAs(target)) {
     reachFrom(source, targetOf);
     return true;
   }
-  return spread(source, target, targetOf);
+  return target.group() && spread(source, target, targetOf);
 }
 
 }  // namespace
