@@ -206,8 +206,10 @@ void pinVertsCmd::createPinnedAttribute() {
 }
 
 void pinVertsCmd::removePinnedAttribute() {
+  // Found again: since this command found it, a later unpin may have removed the attribute and its undo
+  // made a new one, and the plug held from then names an attribute that is gone.
   MFnDependencyNode node(meshPath_.node());
-  if (!node.removeAttribute(pinnedPlug_.attribute()))
+  if (!findPinnedPlug() || !node.removeAttribute(pinnedPlug_.attribute()))
     MGlobal::displayError("error removing the selected object message attribute to the object!");
 }
 
