@@ -313,14 +313,15 @@ bool importScene(const std::string& path, const std::string& prefix, std::vector
   // the scene's shading group instead.
   const std::set<std::string>& defaults = defaultNodeNames();
   std::vector<dg::NodePtr> shaded;
-  std::vector<dg::Node*> dropped;
+  // Held, not pointed to: deleting a transform deletes its shapes, which may come later in the list.
+  std::vector<dg::NodePtr> dropped;
   for (const dg::NodePtr& n : dg::Scene::get().nodes()) {
     if (!n->alive || !defaults.count(n->name)) continue;
-    dropped.push_back(n.get());
+    dropped.push_back(n);
     if (n->hasFn(MFn::kSet))
       for (const dg::ConnectionPtr& c : n->inputs) shaded.push_back(c->src->shared_from_this());
   }
-  for (dg::Node* n : dropped) {
+  for (const dg::NodePtr& n : dropped) {
     dg::Deletion ignored;
     if (n->alive) dg::deleteNode(*n, ignored);
   }
