@@ -347,12 +347,15 @@ void BM_HoverTickOffAndOn(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverTickOffAndOn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The first tick after a stroke moved the grid: the accelerator is brought up to date (a refit) when it was
-// kept, or made anew when the end of the stroke freed it (argument 1). Each tick is timed alone.
+// The first tick after a stroke moved the grid: the accelerator is brought up to date (a refit of the blocks
+// on moved points) when it was kept, or made anew when the end of the stroke freed it (argument 1). The
+// stroke is one point moved by a whole-mesh write (arguments 0 and 1), or a grab step moving its ~5,000
+// vertices (argument 2). Each tick is timed alone.
 void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
   Scene& s = scene();
-  BenchContext& c = s.context;
-  const bool freed = state.range(0) != 0;
+  const bool freed = state.range(0) == 1;
+  const bool grab = state.range(0) == 2;
+  BenchContext& c = grab ? pressedContext() : s.context;
   MFnMesh mesh(s.grid);
   MPointArray points;
   mesh.getPoints(points, MSpace::kWorld);
@@ -360,9 +363,15 @@ void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
   c.hoverOn = true;
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
   const int drawsBefore = loom::view::drawCount();
+  int step = 0;
   for (auto _ : state) {
-    points[0].z += 0.001;  // a stroke's write
-    mesh.setPoints(points, MSpace::kWorld);
+    if (grab) {
+      c.cursorX = static_cast<short>(c.pressX + 3 + (step++ % 20));
+      c.grabStroke();
+    } else {
+      points[0].z += 0.001;  // a stroke's write
+      mesh.setPoints(points, MSpace::kWorld);
+    }
     if (freed) mesh.freeCachedIntersectionAccelerator();
     const auto start = std::chrono::steady_clock::now();
     contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
@@ -370,10 +379,12 @@ void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
   }
   state.counters["draws"] = loom::view::drawCount() - drawsBefore;
   if (!c.hoverData.onSurface) state.SkipWithError("the cursor is not on the grid");
+  if (grab) mesh.setPoints(s.flat, MSpace::kObject);
 }
 BENCHMARK(BM_FirstHoverTickAfterAStroke)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include <maya/MDGModifier.h>
@@ -618,6 +619,55 @@ TEST_F(MeshCastTest, TheAcceleratorIsKeptPerMeshFreedOnRequestAndFollowsEdits) {
   EXPECT_TRUE(status);
   EXPECT_EQ(fn.cachedIntersectionAcceleratorInfo(), "");
   MFnMesh::clearGlobalIntersectionAcceleratorInfo();
+}
+
+// The accelerator kept by the shape, brought up to date after each edit, answers as one made afresh: a few
+// points moved, the transform moved, every point written with one of them changed.
+TEST_F(MeshCastTest, TheKeptAcceleratorAnswersAsAFreshOneAfterEdits) {
+  MObject dense = makeGrid(90, 80, "dense");  // 14,400 triangles: several blocks
+  MFnMesh fn(dense);
+  MMeshIsectAccelParams accel = MFnMesh::autoUniformGridParams();
+  const auto compare = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<std::tuple<bool, MFloatPoint, int, float>> kept;
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) fn.freeCachedIntersectionAccelerator();
+      for (int i = 0; i < 60; ++i) {
+        const float x = -0.55f + 0.0187f * static_cast<float>(i), z = 0.47f - 0.0161f * static_cast<float>(i % 37);
+        MFloatPoint hit;
+        float param = 0;
+        int face = -1;
+        MStatus status;
+        const bool found = fn.closestIntersection(MFloatPoint(x + 0.013f, 2, z), MFloatVector(0.05f, -1, 0.02f), nullptr,
+                                                  nullptr, false, MSpace::kWorld, 100, false, &accel, hit, &param,
+                                                  &face, nullptr, nullptr, nullptr, 1e-6f, &status);
+        ASSERT_TRUE(status);
+        if (pass == 0) {
+          kept.emplace_back(found, hit, face, param);
+          continue;
+        }
+        EXPECT_EQ(std::get<0>(kept[static_cast<std::size_t>(i)]), found) << i;
+        if (!found) continue;
+        EXPECT_EQ(std::get<1>(kept[static_cast<std::size_t>(i)]), hit) << i;
+        EXPECT_EQ(std::get<2>(kept[static_cast<std::size_t>(i)]), face) << i;
+        EXPECT_EQ(std::get<3>(kept[static_cast<std::size_t>(i)]), param) << i;
+      }
+    }
+  };
+  compare("as made");
+  for (int v : {100, 2000, 5050}) {
+    MPoint p;
+    ASSERT_TRUE(fn.getPoint(v, p, MSpace::kWorld));
+    ASSERT_TRUE(fn.setPoint(v, p + MVector(0.004, 0.3, -0.002), MSpace::kWorld));
+  }
+  compare("three points moved");
+  MFnTransform(dense).setTranslation(MVector(0.1, -0.2, 0.05), MSpace::kTransform);
+  compare("the transform moved");
+  MPointArray points;
+  fn.getPoints(points, MSpace::kWorld);
+  points[3000].y += 0.25;
+  ASSERT_TRUE(fn.setPoints(points, MSpace::kWorld));
+  compare("every point written, one of them moved");
 }
 
 TEST_F(MeshCastTest, AllHitsAndClosestPointInWorldSpace) {

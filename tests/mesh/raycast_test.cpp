@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "mesh/primitives.h"
@@ -451,6 +452,119 @@ TEST_F(AcceleratorLife, NewTopologyRebuilds) {
   EXPECT_EQ(accelerator_.buildCount(), 2);
   EXPECT_EQ(accelerator_.refitCount(), 0);
   EXPECT_NE(accelerator_.info().find("10 triangles"), std::string::npos) << accelerator_.info();
+}
+
+Vec3f plus(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// A kept accelerator brought up to date after each edit answers exactly as one built afresh for the mesh
+// as it is: a refit commits again only the blocks on moved points, and those must be all that changed.
+TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
+  Mesh mesh = testing::grid(120, 100);  // 24,000 triangles: several blocks
+  std::vector<Vec3f> bent = mesh.points();
+  for (Vec3f& p : bent) p.z = 0.3f * std::sin(0.2f * p.x) * std::cos(0.15f * p.y);
+  ASSERT_TRUE(mesh.setPoints(bent));
+  const auto vertex = [](int i, int j) { return j * 121 + i; };
+  // Face (i, j) of the grid is i + 120 j, with corners (i, j), (i+1, j), (i+1, j+1), (i, j+1).
+  const int concaveFace = 30 + 120 * 70;
+
+  struct Edit {
+    const char* name;
+    std::function<void(Mesh&)> apply;
+    bool local;  // only some blocks are committed again
+  };
+  const Edit edits[] = {
+      {"one point", [&](Mesh& m) { m.setPoint(vertex(10, 10), {10.2f, 10.1f, 1.5f}); }, true},
+      {"points in three places",
+       [&](Mesh& m) {
+         for (const int v : {vertex(60, 5), vertex(61, 5), vertex(3, 90), vertex(115, 95)})
+           m.setPoint(v, plus(m.point(v), {0.1f, -0.2f, -0.7f}));
+       },
+       true},
+      {"a face made concave",  // a corner pulled in past the fan's diagonal: the face is cut the other way
+       [&](Mesh& m) { m.setPoint(vertex(31, 70), {30.3f, 70.6f, m.point(vertex(31, 70)).z}); }, true},
+      {"every point", [&](Mesh& m) {
+         std::vector<Vec3f> moved = m.points();
+         for (Vec3f& p : moved) p = plus(p, {0.5f, 0.25f, 0.1f * std::sin(p.x)});
+         m.setPoints(moved);
+       }, false},
+  };
+
+  Accelerator kept;
+  const AccelParams params = AccelParams::autoUniformGrid();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> across(-2.0f, 123.0f), along(-2.0f, 103.0f), tilt(-0.3f, 0.3f);
+  const auto compare = [&](const Mesh& m, const std::string& step) {
+    Accelerator fresh;
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+      const RayQuery q = ray({across(random), along(random), 4.0f}, {tilt(random), tilt(random), -1.0f});
+      RayHit a, b;
+      const bool hit = closestIntersection(m, q, &params, &kept, a);
+      ASSERT_EQ(closestIntersection(m, q, &params, &fresh, b), hit) << step << " ray " << i;
+      if (hit) {
+        ++hits;
+        EXPECT_EQ(a.face, b.face) << step << " ray " << i;
+        EXPECT_EQ(a.triangle, b.triangle) << step << " ray " << i;
+        EXPECT_EQ(a.param, b.param) << step << " ray " << i;
+        EXPECT_EQ(a.bary1, b.bary1) << step << " ray " << i;
+        EXPECT_EQ(a.bary2, b.bary2) << step << " ray " << i;
+      }
+      RayHit nearA, nearB;
+      ASSERT_TRUE(closestPoint(m, q.source, &params, &kept, nearA)) << step;
+      ASSERT_TRUE(closestPoint(m, q.source, &params, &fresh, nearB)) << step;
+      EXPECT_EQ(nearA.face, nearB.face) << step << " point " << i;
+      EXPECT_EQ(nearA.triangle, nearB.triangle) << step << " point " << i;
+      EXPECT_EQ(nearA.param, nearB.param) << step << " point " << i;
+    }
+    EXPECT_GT(hits, 200) << step;
+    // Straight down onto every moved place of the edits, where a stale block would answer wrongly.
+    for (const Vec3f at : {Vec3f{10.1f, 10.05f, 4}, Vec3f{60.5f, 4.9f, 4}, Vec3f{30.2f, 70.6f, 4}, Vec3f{30.8f, 70.9f, 4}}) {
+      RayHit a, b;
+      const bool hit = closestIntersection(m, ray(at, {0, 0, -1}), &params, &kept, a);
+      ASSERT_EQ(closestIntersection(m, ray(at, {0, 0, -1}), &params, &fresh, b), hit) << step;
+      if (hit) {
+        EXPECT_EQ(a.face, b.face) << step;
+        EXPECT_EQ(a.triangle, b.triangle) << step;
+        EXPECT_EQ(a.param, b.param) << step;
+      }
+    }
+  };
+
+  compare(mesh, "as built");
+  ASSERT_EQ(kept.buildCount(), 1);
+  ASSERT_GT(kept.numBlocks(), 3);
+  std::vector<int> cutBefore(mesh.triangulation().triangleVertices.begin(), mesh.triangulation().triangleVertices.end());
+  for (const Edit& edit : edits) {
+    const int refits = kept.refitCount();
+    edit.apply(mesh);
+    compare(mesh, edit.name);
+    EXPECT_EQ(kept.buildCount(), 1) << edit.name << ": the points moved, the faces stayed";
+    EXPECT_EQ(kept.refitCount(), refits + 1) << edit.name;
+    if (edit.local) {
+      EXPECT_GT(kept.lastRefitBlocks(), 0) << edit.name;
+      EXPECT_LT(kept.lastRefitBlocks(), kept.numBlocks()) << edit.name;
+    } else {
+      EXPECT_EQ(kept.lastRefitBlocks(), kept.numBlocks()) << edit.name;
+    }
+    if (std::string(edit.name) == "a face made concave") {
+      const auto& cut = mesh.triangulation();
+      const std::size_t first = 3 * static_cast<std::size_t>(cut.faceTriangleOffsets[concaveFace]);
+      EXPECT_FALSE(std::equal(cut.triangleVertices.begin() + static_cast<std::ptrdiff_t>(first),
+                              cut.triangleVertices.begin() + static_cast<std::ptrdiff_t>(first + 6),
+                              cutBefore.begin() + static_cast<std::ptrdiff_t>(first)))
+          << "the face should be cut along its other diagonal now";
+    }
+  }
+
+  // New faces: built anew, and still the same answers.
+  std::vector<int> counts = mesh.counts(), connects = mesh.connects();
+  counts.erase(counts.begin() + 500);
+  connects.erase(connects.begin() + 2000, connects.begin() + 2004);
+  Mesh holed;
+  std::string error;
+  ASSERT_TRUE(Mesh::build(mesh.points(), counts, connects, holed, error)) << error;
+  compare(holed, "a face deleted");
+  EXPECT_EQ(kept.buildCount(), 2);
 }
 
 TEST_F(AcceleratorLife, FreedAndCountedGlobally) {

@@ -360,6 +360,46 @@ TEST_F(PickingTest, DenseSphereFromKnownPixels) {
   EXPECT_TRUE(polygonSelect::castRayAtHiliteList(v, static_cast<short>(outside.x + 15), outside.y, hits));
 }
 
+// A point write that is no stroke (a vertex moved by "move") is seen by the next pick: the kept accelerator
+// is refit where the vertex moved, not built again, and answers as one made afresh.
+TEST_F(PickingTest, FirstPickAfterAVertexMovedByMelSeesIt) {
+  const int segments = 128, rings = 96;  // 24,576 triangles: the accelerator holds them in several blocks
+  const MDagPath sphere = makeMesh(sphereMesh(5.0, segments, rings), "sphere");
+  hilite({sphere});
+  MFnMesh fn(sphere);
+  M3dView v = view();
+  const int vertex = 1 + (rings / 2 + 1) * segments + 3;  // just off the point facing the camera
+  MPoint before, after;
+  fn.getPoint(vertex, before, MSpace::kWorld);
+  const Pixel first = pixelOf(before);
+  std::vector<rayIntersectionData> hits;
+  ASSERT_TRUE(polygonSelect::castRayAtHiliteList(v, first.x, first.y, hits));
+  ASSERT_NE(std::string(fn.cachedIntersectionAcceleratorInfo().asChar()).find("built"), std::string::npos);
+
+  ASSERT_TRUE(MGlobal::executeCommand(("move -r 0.1 0.05 0.5 \"sphere.vtx[" + std::to_string(vertex) + "]\"").c_str()));
+  fn.getPoint(vertex, after, MSpace::kWorld);
+  ASSERT_NEAR(after.z, before.z + 0.5, 1e-5);
+  const Pixel cursor = pixelOf(after);
+  hits.clear();
+  ASSERT_TRUE(polygonSelect::castRayAtHiliteList(v, cursor.x, cursor.y, hits));
+  EXPECT_NE(std::string(fn.cachedIntersectionAcceleratorInfo().asChar()).find("refit"), std::string::npos)
+      << fn.cachedIntersectionAcceleratorInfo().asChar();
+  bool near = true;
+  const rayIntersectionData picked = polygonSelect::pickHit(1, v, cursor.x, cursor.y, hits, near);
+  EXPECT_TRUE(near);
+  EXPECT_EQ(picked.componentType, 1);
+  EXPECT_EQ(picked.componentIndex, vertex);
+
+  fn.freeCachedIntersectionAccelerator();
+  std::vector<rayIntersectionData> fresh;
+  ASSERT_TRUE(polygonSelect::castRayAtHiliteList(v, cursor.x, cursor.y, fresh));
+  ASSERT_EQ(fresh.size(), hits.size());
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    EXPECT_EQ(fresh[i].componentIndex, hits[i].componentIndex);
+    EXPECT_EQ(fresh[i].hitPoint, hits[i].hitPoint);
+  }
+}
+
 TEST_F(PickingTest, SelectHitMakesTheComponentActiveWithTheAdjustment) {
   const MDagPath box = makeMesh(boxMesh(MPoint(-2, -2, -2), MPoint(2, 2, 2)), "box");
   const auto selected = [] {

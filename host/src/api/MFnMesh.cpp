@@ -379,8 +379,8 @@ MStatus writePoints(MeshTarget& target, const PointArray& in, MSpace::Space spac
   }  // not held while writing, so that a mesh held by the target alone is written in place
   const MMatrix toObject = isWorld(space) ? target.worldMatrix().inverse() : MMatrix();
   const auto& items = in.loomItems();
-  return target.editPoints([&](mesh::Vec3f* points, std::size_t count) {
-    pointsIn(items.data(), std::min(count, items.size()), isWorld(space) ? &toObject : nullptr, points);
+  return target.rewritePoints([&](int first, int count, mesh::Vec3f* out) {
+    pointsIn(items.data() + first, static_cast<std::size_t>(count), isWorld(space) ? &toObject : nullptr, out);
   });
 }
 

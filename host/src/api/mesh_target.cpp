@@ -63,15 +63,14 @@ MStatus MeshTarget::setPoints(std::vector<mesh::Vec3f> points) {
   return dg::setShapePoints(*shape_, std::move(points));
 }
 
-MStatus MeshTarget::editPoints(const std::function<void(mesh::Vec3f* points, std::size_t count)>& write) {
+MStatus MeshTarget::rewritePoints(const std::function<void(int first, int count, mesh::Vec3f* out)>& fill) {
   if (data_) {
     if (!data_->mesh()) return MS::kInvalidParameter;
-    mesh::Mesh& m = data_->editableMesh();
-    write(m.editPoints(), static_cast<std::size_t>(m.numVertices()));
+    data_->editableMesh().rewritePoints(fill);
     return MS::kSuccess;
   }
   if (!shape_ || !shape_->alive) return MS::kFailure;
-  return dg::editShapePoints(*shape_, write);
+  return dg::rewriteShapePoints(*shape_, fill);
 }
 
 MStatus MeshTarget::setPoint(int vertex, const mesh::Vec3f& point) {

@@ -40,9 +40,9 @@ class MeshTarget {
 
   // Moves every point (one per vertex of the current mesh), taking the array over.
   MStatus setPoints(std::vector<mesh::Vec3f> points);
-  // Moves every point by overwriting them in place (`write` gets the current points, one per vertex); where
-  // the mesh is held by the target alone, its own array is written (see dg/mesh_shape.h).
-  MStatus editPoints(const std::function<void(mesh::Vec3f* points, std::size_t count)>& write);
+  // Moves every point, `fill(first, count, out)` giving them a run at a time; where the mesh is held by the
+  // target alone, its own array is written (see dg/mesh_shape.h).
+  MStatus rewritePoints(const std::function<void(int first, int count, mesh::Vec3f* out)>& fill);
   // Moves one point.
   MStatus setPoint(int vertex, const mesh::Vec3f& point);
   // Runs `edit` on a copy of the current mesh and stores the result; an edit that returns false (and says

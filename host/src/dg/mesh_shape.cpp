@@ -112,17 +112,17 @@ MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points) {
   return MS::kSuccess;
 }
 
-MStatus editShapePoints(Node& shape, const std::function<void(mesh::Vec3f* points, std::size_t count)>& write) {
+MStatus rewriteShapePoints(Node& shape, const std::function<void(int first, int count, mesh::Vec3f* out)>& fill) {
   if (!shape.alive || !shape.hasFn(MFn::kMesh)) return MS::kFailure;
   std::shared_ptr<const mesh::Mesh> current = shapeOutputMesh(shape);
   if (!current) return MS::kFailure;
   if (!shapeHasHistory(shape)) {
     std::shared_ptr<mesh::Mesh> moved = geometryToEdit(shape, std::move(current));
-    write(moved->editPoints(), static_cast<std::size_t>(moved->numVertices()));
+    moved->rewritePoints(fill);
     return setShapeGeometry(shape, std::move(moved));
   }
-  std::vector<mesh::Vec3f> points = current->points();
-  write(points.data(), points.size());
+  std::vector<mesh::Vec3f> points(current->points().size());
+  fill(0, static_cast<int>(points.size()), points.data());
   current.reset();
   return setShapePoints(shape, std::move(points));
 }

@@ -28,10 +28,10 @@ MStatus setShapeGeometry(Node& shape, std::shared_ptr<const mesh::Mesh> mesh);
 // Moves the output's points to `points` (one per vertex of the current output). Without history the points
 // become the geometry's as they are (taken by move), and nothing else of the mesh is copied.
 MStatus setShapePoints(Node& shape, std::vector<mesh::Vec3f> points);
-// Moves every point of the output by overwriting them in place: `write` gets the current points, one per
-// vertex, and changes them. Without history, when nothing but the shape holds its mesh, that is the mesh's
-// own array (nothing is copied or allocated); otherwise a copy.
-MStatus editShapePoints(Node& shape, const std::function<void(mesh::Vec3f* points, std::size_t count)>& write);
+// Moves every point of the output, `fill(first, count, out)` giving them a run at a time. Without history,
+// when nothing but the shape holds its mesh, they are written into the mesh's own array (nothing is copied
+// or allocated); runs that come out as they were do not count as moved (mesh.h).
+MStatus rewriteShapePoints(Node& shape, const std::function<void(int first, int count, mesh::Vec3f* out)>& fill);
 // Moves one point of the output; refused for a vertex id out of range.
 MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point);
 

@@ -57,6 +57,11 @@ GlobalCounters& counters() {
   return instance;
 }
 
+// Triangles per block: a refit commits whole blocks again, so they are small, yet large enough that a cast
+// meets few of them. Vertices are followed in the mesh's runs.
+constexpr int kBlockTriangles = 4096;
+constexpr std::size_t kRunVertices = Mesh::kPointRun;
+
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
@@ -120,47 +125,64 @@ bool Accelerator::build(const Mesh& mesh, std::string* error) {
   RTCScene scene = rtcNewScene(dev);
   if (scene == nullptr) return fail(error, "cannot create a ray-cast scene");
   // Robust: no shortcuts that lose hits on shared edges. Context filters: face filters and "all hits".
-  // Dynamic: only then does Embree honour the refit quality below (measured: a refit of 1M triangles takes
-  // a third of a build with it, as long as a build without).
   rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST | RTC_SCENE_FLAG_DYNAMIC | RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
-
-  RTCGeometry geometry = rtcNewGeometry(dev, RTC_GEOMETRY_TYPE_TRIANGLE);
-  if (geometry == nullptr) {
-    rtcReleaseScene(scene);
-    return fail(error, "cannot create the ray-cast geometry");
-  }
-  // Refit quality: moving points later only updates the boxes instead of rebuilding the tree.
-  rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_REFIT);
-  const std::size_t numVertices = static_cast<std::size_t>(mesh.numVertices());
-  const std::size_t numTriangles = triangulation.triangleFaces.size();
-  auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0,
-                                                               RTC_FORMAT_FLOAT3, sizeof(Vec3f), numVertices));
-  auto* triangles = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-      geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), numTriangles));
-  if ((vertices == nullptr && numVertices > 0) || (triangles == nullptr && numTriangles > 0)) {
-    rtcReleaseGeometry(geometry);
-    rtcReleaseScene(scene);
-    return fail(error, "cannot allocate the ray-cast buffers");
-  }
-  if (numVertices > 0) std::memcpy(vertices, mesh.points().data(), numVertices * sizeof(Vec3f));
-  if (numTriangles > 0)
-    std::memcpy(triangles, triangulation.triangleVertices.data(), numTriangles * 3 * sizeof(unsigned));
-  rtcCommitGeometry(geometry);
-  rtcAttachGeometry(scene, geometry);
-  rtcReleaseGeometry(geometry);
-  rtcCommitScene(scene);
-  if (rtcGetDeviceError(dev) != RTC_ERROR_NONE) {
-    rtcReleaseScene(scene);
-    return fail(error, "cannot build the ray-cast accelerator");
-  }
-
   scene_ = scene;
   topologyVersion_ = mesh.topologyVersion();
   geometryVersion_ = mesh.geometryVersion();
   numVertices_ = mesh.numVertices();
-  numTriangles_ = static_cast<int>(numTriangles);
-  owners_.resize(numTriangles);
-  for (std::size_t t = 0; t < numTriangles; ++t) {
+  numTriangles_ = static_cast<int>(triangulation.triangleFaces.size());
+
+  // The points padded by one more, as Embree reads a point's coordinates four floats at a time.
+  const std::size_t numVertices = static_cast<std::size_t>(numVertices_);
+  points_.assign(3 * numVertices + 4, 0.0f);
+  if (numVertices > 0) std::memcpy(points_.data(), mesh.points().data(), numVertices * sizeof(Vec3f));
+  groupIntoBlocks(mesh);
+
+  const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const auto& corners = triangulation.triangleVertices;
+  bool made = true;
+  for (std::size_t b = 0; made && b + 1 < blockFirst_.size(); ++b) {
+    Block block;
+    block.scene = rtcNewScene(dev);
+    block.triangles = rtcNewGeometry(dev, RTC_GEOMETRY_TYPE_TRIANGLE);
+    block.instance = rtcNewGeometry(dev, RTC_GEOMETRY_TYPE_INSTANCE);
+    const std::size_t count = static_cast<std::size_t>(blockFirst_[b + 1] - blockFirst_[b]);
+    unsigned* written = nullptr;
+    if (block.scene != nullptr && block.triangles != nullptr && block.instance != nullptr) {
+      rtcSetSharedGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, points_.data(), 0,
+                                 sizeof(Vec3f), numVertices);
+      written = static_cast<unsigned*>(rtcSetNewGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_INDEX, 0,
+                                                               RTC_FORMAT_UINT3, 3 * sizeof(unsigned), count));
+    }
+    if (written == nullptr) {
+      if (block.scene != nullptr) rtcReleaseScene(block.scene);
+      if (block.triangles != nullptr) rtcReleaseGeometry(block.triangles);
+      if (block.instance != nullptr) rtcReleaseGeometry(block.instance);
+      made = false;
+      break;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t t = static_cast<std::size_t>(blockTriangles_[static_cast<std::size_t>(blockFirst_[b]) + i]);
+      for (std::size_t k = 0; k < 3; ++k) written[3 * i + k] = static_cast<unsigned>(corners[3 * t + k]);
+    }
+    rtcSetSceneFlags(block.scene, RTC_SCENE_FLAG_ROBUST | RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
+    rtcAttachGeometry(block.scene, block.triangles);
+    rtcReleaseGeometry(block.triangles);
+    rtcSetGeometryInstancedScene(block.instance, block.scene);
+    rtcSetGeometryTransform(block.instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, identity);
+    rtcAttachGeometryByID(scene, block.instance, static_cast<unsigned>(b));
+    rtcReleaseGeometry(block.instance);
+    blocks_.push_back(block);
+    made = commitBlock(b, true);
+  }
+  if (made) rtcCommitScene(scene);
+  if (!made || rtcGetDeviceError(dev) != RTC_ERROR_NONE) {
+    free();
+    return fail(error, "cannot build the ray-cast accelerator");
+  }
+
+  owners_.resize(static_cast<std::size_t>(numTriangles_));
+  for (std::size_t t = 0; t < owners_.size(); ++t) {
     const int face = triangulation.triangleFaces[t];
     owners_[t] = {face, static_cast<int>(t) - triangulation.faceTriangleOffsets[static_cast<std::size_t>(face)]};
   }
@@ -172,29 +194,183 @@ bool Accelerator::build(const Mesh& mesh, std::string* error) {
   return true;
 }
 
+// Faces go to the cell of a grid over the points that their first corner falls in (so that a stroke's
+// neighbourhood lies in few blocks), each face whole in one block; cells are taken in order and packed
+// into blocks of up to kBlockTriangles, a crowded cell cut into several at face boundaries. Then, for
+// each run of kRunVertices vertices, the blocks that have a triangle on one of them.
+void Accelerator::groupIntoBlocks(const Mesh& mesh) {
+  const Triangulation& triangulation = mesh.triangulation();
+  const std::vector<Vec3f>& points = mesh.points();
+  const int numFaces = mesh.numFaces();
+  float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (std::size_t v = 0; v < points.size(); ++v) {
+    const float c[3] = {points[v].x, points[v].y, points[v].z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = v == 0 ? c[k] : std::min(lo[k], c[k]);
+      hi[k] = v == 0 ? c[k] : std::max(hi[k], c[k]);
+    }
+  }
+  // Cells of about one block each, square over the axes that have extent (a flat grid is cut in two axes).
+  const double wantedCells = std::max(1.0, static_cast<double>(numTriangles_) / kBlockTriangles);
+  double extent[3], largest = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    extent[k] = std::isfinite(double{hi[k]} - double{lo[k]}) ? double{hi[k]} - double{lo[k]} : 0.0;
+    largest = std::max(largest, extent[k]);
+  }
+  double volume = 1.0;
+  int spanned = 0;
+  for (double e : extent)
+    if (e > largest * 1e-3 && e > 0.0) {
+      volume *= e;
+      ++spanned;
+    }
+  int divisions[3] = {1, 1, 1};
+  if (spanned > 0) {
+    const double cell = std::pow(volume / wantedCells, 1.0 / spanned);
+    for (int k = 0; k < 3; ++k)
+      if (extent[k] > largest * 1e-3 && extent[k] > 0.0)
+        divisions[k] = static_cast<int>(std::clamp(std::round(extent[k] / cell), 1.0, 1024.0));
+  }
+  const auto cellOf = [&](const Vec3f& p) {
+    const float c[3] = {p.x, p.y, p.z};
+    int index = 0;
+    for (int k = 2; k >= 0; --k) {
+      int i = 0;
+      if (divisions[k] > 1) {
+        const double at = (double{c[k]} - double{lo[k]}) / extent[k] * divisions[k];
+        i = std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, divisions[k] - 1.0)) : 0;
+      }
+      index = index * divisions[k] + i;
+    }
+    return index;
+  };
+
+  // Faces sorted by cell, in face order within a cell.
+  const std::size_t numCells = static_cast<std::size_t>(divisions[0]) * divisions[1] * divisions[2];
+  std::vector<int> faceCell(static_cast<std::size_t>(numFaces));
+  std::vector<int> cellFirst(numCells + 1, 0);
+  for (int f = 0; f < numFaces; ++f) {
+    const int cell = cellOf(points[static_cast<std::size_t>(mesh.faceVertices(f)[0])]);
+    faceCell[static_cast<std::size_t>(f)] = cell;
+    ++cellFirst[static_cast<std::size_t>(cell) + 1];
+  }
+  for (std::size_t c = 0; c < numCells; ++c) cellFirst[c + 1] += cellFirst[c];
+  std::vector<int> facesByCell(static_cast<std::size_t>(numFaces));
+  {
+    std::vector<int> next(cellFirst.begin(), cellFirst.end() - 1);
+    for (int f = 0; f < numFaces; ++f) facesByCell[static_cast<std::size_t>(next[static_cast<std::size_t>(faceCell[static_cast<std::size_t>(f)])]++)] = f;
+  }
+
+  blockFirst_.assign(1, 0);
+  blockTriangles_.clear();
+  blockTriangles_.reserve(static_cast<std::size_t>(numTriangles_));
+  const auto& offsets = triangulation.faceTriangleOffsets;
+  for (std::size_t c = 0; c < numCells; ++c) {
+    for (int i = cellFirst[c]; i < cellFirst[c + 1]; ++i) {
+      const std::size_t f = static_cast<std::size_t>(facesByCell[static_cast<std::size_t>(i)]);
+      const int count = offsets[f + 1] - offsets[f];
+      const int inBlock = static_cast<int>(blockTriangles_.size()) - blockFirst_.back();
+      if (inBlock > 0 && inBlock + count > kBlockTriangles) blockFirst_.push_back(static_cast<int>(blockTriangles_.size()));
+      for (int t = offsets[f]; t < offsets[f + 1]; ++t) blockTriangles_.push_back(t);
+    }
+    // A block closes at the end of a cell once it is half full, so that blocks keep to their place.
+    const int inBlock = static_cast<int>(blockTriangles_.size()) - blockFirst_.back();
+    if (inBlock >= kBlockTriangles / 2) blockFirst_.push_back(static_cast<int>(blockTriangles_.size()));
+  }
+  if (static_cast<int>(blockTriangles_.size()) > blockFirst_.back()) blockFirst_.push_back(static_cast<int>(blockTriangles_.size()));
+
+  // Runs of vertices to blocks, both passes visiting blocks in order so that a run lists each block once.
+  const std::size_t numRuns = (static_cast<std::size_t>(numVertices_) + kRunVertices - 1) / kRunVertices;
+  const auto& corners = triangulation.triangleVertices;
+  std::vector<int> lastBlock(numRuns, -1);
+  runBlockFirst_.assign(numRuns + 1, 0);
+  const auto forEachRunOfBlock = [&](auto&& visit) {
+    std::fill(lastBlock.begin(), lastBlock.end(), -1);
+    for (std::size_t b = 0; b + 1 < blockFirst_.size(); ++b)
+      for (int i = blockFirst_[b]; i < blockFirst_[b + 1]; ++i)
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t run = static_cast<std::size_t>(corners[3 * static_cast<std::size_t>(blockTriangles_[static_cast<std::size_t>(i)]) + k]) / kRunVertices;
+          if (lastBlock[run] == static_cast<int>(b)) continue;
+          lastBlock[run] = static_cast<int>(b);
+          visit(run, static_cast<int>(b));
+        }
+  };
+  forEachRunOfBlock([&](std::size_t run, int) { ++runBlockFirst_[run + 1]; });
+  for (std::size_t r = 0; r < numRuns; ++r) runBlockFirst_[r + 1] += runBlockFirst_[r];
+  runBlocks_.assign(static_cast<std::size_t>(runBlockFirst_.back()), 0);
+  std::vector<int> next(runBlockFirst_.begin(), runBlockFirst_.end() - 1);
+  forEachRunOfBlock([&](std::size_t run, int b) { runBlocks_[static_cast<std::size_t>(next[run]++)] = b; });
+}
+
+// Commits block b again after its points moved; with `newCorners`, its triangles' corners are written from
+// the mesh's triangulation first (a build, or faces cut anew).
+bool Accelerator::commitBlock(std::size_t b, bool newCorners) {
+  Block& block = blocks_[b];
+  if (newCorners) rtcUpdateGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_INDEX, 0);
+  rtcUpdateGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_VERTEX, 0);
+  rtcCommitGeometry(block.triangles);
+  rtcCommitScene(block.scene);
+  rtcCommitGeometry(block.instance);
+  return rtcGetDeviceError(device().handle) == RTC_ERROR_NONE;
+}
+
 bool Accelerator::refit(const Mesh& mesh, std::string* error) {
   const auto start = Clock::now();
-  // A concave face's triangles may change when its points move; Embree's refit keeps the primitives, so
-  // new triangles mean a rebuild.
-  const std::vector<int>& corners = mesh.triangulation().triangleVertices;
-  RTCGeometry geometry = rtcGetGeometry(scene_, 0);
-  const void* triangles = rtcGetGeometryBufferData(geometry, RTC_BUFFER_TYPE_INDEX, 0);
-  if (static_cast<int>(corners.size()) != 3 * numTriangles_ ||
-      (numTriangles_ > 0 && std::memcmp(triangles, corners.data(), corners.size() * sizeof(int)) != 0))
-    return build(mesh, error);
+  const Triangulation& triangulation = mesh.triangulation();
+  if (static_cast<int>(triangulation.triangleFaces.size()) != numTriangles_) return build(mesh, error);
 
-  auto* vertices = static_cast<float*>(rtcGetGeometryBufferData(geometry, RTC_BUFFER_TYPE_VERTEX, 0));
-  if (vertices != nullptr && numVertices_ > 0)
-    std::memcpy(vertices, mesh.points().data(), static_cast<std::size_t>(numVertices_) * sizeof(Vec3f));
-  rtcUpdateGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0);
-  rtcCommitGeometry(geometry);
-  rtcCommitScene(scene_);
+  // The runs of vertices that moved, copied into the blocks' points; the blocks on them are stale. The
+  // mesh tells which runs were written since this accelerator saw it; else every run is compared.
+  const Vec3f* points = mesh.points().data();
+  float* kept = points_.data();
+  touched_.assign(blocks_.size(), 0);
+  std::vector<std::size_t> stale;
+  const std::size_t numVertices = static_cast<std::size_t>(numVertices_);
+  const auto follow = [&](std::size_t r) {
+    const std::size_t first = r * kRunVertices;
+    const std::size_t bytes = std::min<std::size_t>(kRunVertices, numVertices - first) * sizeof(Vec3f);
+    if (std::memcmp(kept + 3 * first, points + first, bytes) == 0) return;
+    std::memcpy(kept + 3 * first, points + first, bytes);
+    for (int i = runBlockFirst_[r]; i < runBlockFirst_[r + 1]; ++i) {
+      const std::size_t b = static_cast<std::size_t>(runBlocks_[static_cast<std::size_t>(i)]);
+      if (touched_[b] == 0) stale.push_back(b);
+      touched_[b] = 1;
+    }
+  };
+  std::vector<int> movedRuns;
+  if (mesh.pointRunsMovedSince(topologyVersion_, geometryVersion_, movedRuns)) {
+    for (const int r : movedRuns) follow(static_cast<std::size_t>(r));
+  } else {
+    for (std::size_t r = 0; r * kRunVertices < numVertices; ++r) follow(r);
+  }
+
+  // Only a face whose points moved can be cut anew, and its triangles are all in one stale block.
+  const auto& corners = triangulation.triangleVertices;
+  for (const std::size_t b : stale) {
+    auto* written = static_cast<unsigned*>(rtcGetGeometryBufferData(blocks_[b].triangles, RTC_BUFFER_TYPE_INDEX, 0));
+    bool recut = false;
+    for (int i = blockFirst_[b]; i < blockFirst_[b + 1]; ++i) {
+      const std::size_t t = static_cast<std::size_t>(blockTriangles_[static_cast<std::size_t>(i)]);
+      unsigned* slot = written + 3 * static_cast<std::size_t>(i - blockFirst_[b]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const unsigned v = static_cast<unsigned>(corners[3 * t + k]);
+        recut = recut || slot[k] != v;
+        slot[k] = v;
+      }
+    }
+    if (!commitBlock(b, recut)) {
+      free();
+      return fail(error, "cannot refit the ray-cast accelerator");
+    }
+  }
+  if (!stale.empty()) rtcCommitScene(scene_);
   if (rtcGetDeviceError(device().handle) != RTC_ERROR_NONE) {
     free();
     return fail(error, "cannot refit the ray-cast accelerator");
   }
 
   geometryVersion_ = mesh.geometryVersion();
+  lastRefitBlocks_ = static_cast<int>(stale.size());
   lastMilliseconds_ = millisecondsSince(start);
   lastWasRefit_ = true;
   ++refits_;
@@ -205,11 +381,20 @@ bool Accelerator::refit(const Mesh& mesh, std::string* error) {
 
 void Accelerator::free() {
   if (scene_ != nullptr) rtcReleaseScene(scene_);
+  for (Block& block : blocks_)
+    if (block.scene != nullptr) rtcReleaseScene(block.scene);
   scene_ = nullptr;
+  blocks_.clear();
   topologyVersion_ = geometryVersion_ = 0;
   numVertices_ = 0;
   numTriangles_ = 0;
   owners_ = {};
+  blockFirst_ = {};
+  blockTriangles_ = {};
+  runBlockFirst_ = {};
+  runBlocks_ = {};
+  points_ = {};
+  touched_ = {};
 }
 
 std::string Accelerator::info() const {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "mesh/mesh.h"
 
-// Opaque Embree handle, so that users of this header need not see Embree's headers.
+// Opaque Embree handles, so that users of this header need not see Embree's headers.
 typedef struct RTCSceneTy* RTCScene;
+typedef struct RTCGeometryTy* RTCGeometry;
 
 namespace loom::mesh {
 
@@ -23,14 +25,22 @@ struct AccelParams {
 };
 
 // A ray-cast accelerator for one mesh: an Embree BVH over the mesh's triangles, plus the tables that turn
-// Embree's triangle ids back into (face, triangle within the face).
+// Embree's hits back into mesh triangles and those into (face, triangle within the face).
 //
 // Ownership: whoever owns the mesh keeps one Accelerator beside it (the mesh shape keeps one per shape,
 // for example a std::unique_ptr<Accelerator> member) and hands it to the accelerated casts of raycast.h.
 // The Accelerator does not hold the mesh; it remembers the topology and geometry versions it was built
 // for. The first accelerated cast builds it; later casts on the same versions reuse it; after the points
-// moved (same topology, same triangles) the next cast refits the BVH in place; after a topology change it
-// is rebuilt. So a stale accelerator is never used: it is brought up to date first. free() drops it.
+// moved (same topology, same triangles) the next cast refits it; after a topology change it is rebuilt.
+// So a stale accelerator is never used: it is brought up to date first. free() drops it.
+//
+// The triangles are held in blocks of a few thousand, each a small BVH of its own (an Embree scene
+// instanced once, unmoved, in the scene the casts use), gathered by place: the faces whose first corner
+// falls in one cell of a grid over the mesh, each face whole in one block. All blocks share one copy of
+// the points. A refit compares that copy with the mesh's points a run of vertices at a time and commits
+// again only the blocks with a triangle on a moved point: a stroke that moved a few thousand vertices of
+// a dense mesh refits a few blocks, not the whole mesh. A face whose points did not move keeps its
+// triangles, so only those blocks can have triangles cut anew.
 //
 // Every live Accelerator is listed in a process-wide registry for globalAcceleratorsInfo(). One Embree
 // device serves the whole process. Not thread-safe, like the rest of the kernel.
@@ -53,10 +63,14 @@ class Accelerator {
   std::string info() const;
   void free();
 
-  // For the casts: valid after a successful prepare(). Embree's primitive ids are the mesh's triangle
-  // ids (Mesh::triangulation()).
+  // For the casts: valid after a successful prepare(). A hit names its block (the instance id) and the
+  // triangle within the block; meshTriangle() turns them into the mesh's triangle id
+  // (Mesh::triangulation()).
   RTCScene scene() const { return scene_; }
   int numTriangles() const { return numTriangles_; }
+  int meshTriangle(unsigned block, unsigned primitive) const {
+    return blockTriangles_[static_cast<std::size_t>(blockFirst_[block]) + primitive];
+  }
   // The face of a triangle and its number within the face, from one table entry: a cast that has just
   // found the triangle pays for one cache miss here, not two.
   void triangleOwner(int triangle, int& face, int& withinFace) const {
@@ -65,17 +79,27 @@ class Accelerator {
     withinFace = o.withinFace;
   }
 
-  // How many times this accelerator was built from scratch and refit, for tests and the info text.
+  // How many times this accelerator was built from scratch and refit, for tests and the info text; and how
+  // many blocks the last refit committed again, of how many.
   int buildCount() const { return builds_; }
   int refitCount() const { return refits_; }
+  int lastRefitBlocks() const { return lastRefitBlocks_; }
+  int numBlocks() const { return static_cast<int>(blocks_.size()); }
 
  private:
   bool build(const Mesh& mesh, std::string* error);
   bool refit(const Mesh& mesh, std::string* error);
+  void groupIntoBlocks(const Mesh& mesh);
+  bool commitBlock(std::size_t b, bool newCorners);
 
   struct Owner {
     int face;
     int withinFace;
+  };
+  struct Block {
+    RTCScene scene = nullptr;
+    RTCGeometry triangles = nullptr;  // owned by the block's scene
+    RTCGeometry instance = nullptr;   // owned by the accelerator's scene
   };
 
   RTCScene scene_ = nullptr;
@@ -84,11 +108,19 @@ class Accelerator {
   int numVertices_ = 0;
   int numTriangles_ = 0;
   std::vector<Owner> owners_;
+  std::vector<Block> blocks_;
+  std::vector<int> blockFirst_;        // numBlocks + 1: block b holds blockTriangles_[first[b], first[b+1])
+  std::vector<int> blockTriangles_;    // the mesh triangles of each block, ascending
+  std::vector<int> runBlockFirst_;     // per run of vertices: its blocks are runBlocks_[first[r], first[r+1])
+  std::vector<int> runBlocks_;         // the blocks with a triangle on a vertex of the run
+  std::vector<float> points_;          // the points as the blocks last saw them, shared by all of them
+  std::vector<int> touched_;           // scratch of a refit: the last refit that touched each block
   AccelParams params_;  // of the last prepare(), for the info text
   double lastMilliseconds_ = 0.0;
   bool lastWasRefit_ = false;
   int builds_ = 0;
   int refits_ = 0;
+  int lastRefitBlocks_ = 0;
 };
 
 // One line per process: how many accelerators are cached, their triangles, and the builds and refits (with

@@ -73,6 +73,9 @@ class CowArray {
     return edit().erase(pos);
   }
 
+  // True when this owner holds its array and no other owner shares it: writing then copies nothing.
+  bool ownedAlone() const { return data_ && data_.use_count() == 1; }
+
   // True when both owners hold the very same array (nothing was copied between them).
   bool sharesWith(const CowArray& other) const { return data_ && data_ == other.data_; }
 

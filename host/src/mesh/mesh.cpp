@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "mesh/flat_array.h"
@@ -80,6 +81,14 @@ bool Mesh::build(std::vector<Vec3f> points, std::vector<int> counts, std::vector
   return true;
 }
 
+namespace {
+
+// How many past geometry versions a mesh remembers: a stroke of this many steps can still be followed by
+// the caches that last saw its start.
+constexpr std::size_t kRememberedVersions = 4096;
+
+}  // namespace
+
 void Mesh::topologyChanged() {
   const std::vector<int>& counts = counts_.get();
   std::vector<int> offsets;
@@ -91,15 +100,37 @@ void Mesh::topologyChanged() {
   triangulation_.reset();
   earlierTriangulation_.reset();
   topologyVersion_ = nextVersion();
-  geometryChanged();
+  pastVersions_.clear();
+  runVersions_.assign((points_.size() + kPointRun - 1) / kPointRun, 0);
+  geometryChanged(false);
   attributesChanged();
 }
 
-void Mesh::geometryChanged() {
-  if (triangulation_) earlierTriangulation_ = std::move(triangulation_);
+void Mesh::geometryChanged(bool everyRun) {
+  if (triangulation_) {
+    earlierTriangulation_ = std::move(triangulation_);
+    earlierTriangulationVersion_ = geometryVersion_;
+  }
   triangulation_.reset();
   shadingNormals_.reset();
   geometryVersion_ = nextVersion();
+  std::vector<std::uint64_t>& past = pastVersions_.edit();
+  if (past.size() >= kRememberedVersions) past.erase(past.begin(), past.begin() + kRememberedVersions / 2);
+  past.push_back(geometryVersion_);
+  if (everyRun) runVersions_.assign(runVersions_.size(), geometryVersion_);
+}
+
+void Mesh::movedRun(int run) { runVersions_[at(run)] = geometryVersion_; }
+
+bool Mesh::pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std::vector<int>& runs) const {
+  runs.clear();
+  if (topology != topologyVersion_) return false;
+  const std::vector<std::uint64_t>& past = pastVersions_.get();
+  if (!std::binary_search(past.begin(), past.end(), since)) return false;
+  const std::vector<std::uint64_t>& stamps = runVersions_.get();
+  for (std::size_t r = 0; r < stamps.size(); ++r)
+    if (stamps[r] > since) runs.push_back(static_cast<int>(r));
+  return true;
 }
 
 void Mesh::attributesChanged() {
@@ -116,15 +147,47 @@ const std::vector<Vec3f>& Mesh::shadingNormals() const {
 bool Mesh::setPoint(int v, const Vec3f& p) {
   if (v < 0 || v >= numVertices()) return false;
   points_[at(v)] = p;
-  geometryChanged();
+  geometryChanged(false);
+  movedRun(v / kPointRun);
   return true;
 }
 
 bool Mesh::setPoints(std::vector<Vec3f> points) {
   if (points.size() != points_.size()) return false;
+  // Compared run by run first, so that the caches following the points redo only the runs that moved.
+  const std::vector<Vec3f>& before = points_.get();
+  std::vector<int> moved;
+  for (std::size_t first = 0; first < points.size(); first += kPointRun) {
+    const std::size_t bytes = std::min<std::size_t>(kPointRun, points.size() - first) * sizeof(Vec3f);
+    if (std::memcmp(before.data() + first, points.data() + first, bytes) != 0)
+      moved.push_back(static_cast<int>(first / kPointRun));
+  }
   points_ = std::move(points);
-  geometryChanged();
+  geometryChanged(false);
+  for (const int run : moved) movedRun(run);
   return true;
+}
+
+void Mesh::rewritePoints(const std::function<void(int first, int count, Vec3f* out)>& fill) {
+  const int n = numVertices();
+  // Written in place when no copy shares the points, else into a fresh array beside the shared one.
+  const bool shared = !points_.empty() && !points_.ownedAlone();
+  std::vector<Vec3f> fresh;
+  if (shared) fresh.resize(points_.size());
+  const Vec3f* before = points_.get().data();
+  Vec3f* target = shared ? fresh.data() : points_.data();
+  std::vector<int> moved;
+  Vec3f run[kPointRun];
+  for (int first = 0; first < n; first += kPointRun) {
+    const int count = std::min(kPointRun, n - first);
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(Vec3f);
+    fill(first, count, run);
+    if (std::memcmp(run, before + first, bytes) != 0) moved.push_back(first / kPointRun);
+    std::memcpy(target + first, run, bytes);
+  }
+  if (shared) points_ = std::move(fresh);
+  geometryChanged(false);
+  for (const int r : moved) movedRun(r);
 }
 
 Vec3f* Mesh::editPoints() {
@@ -208,7 +271,12 @@ int Mesh::findEdge(int a, int b) const {
 
 const Triangulation& Mesh::triangulation() const {
   if (!triangulation_ && earlierTriangulation_) {
-    triangulation_ = retriangulate(*this, earlierTriangulation_);
+    // Only faces on moved points can be cut anew; they are found through the adjacency when it is at hand.
+    std::vector<int> runs;
+    if (topology_ && pointRunsMovedSince(topologyVersion_, earlierTriangulationVersion_, runs))
+      triangulation_ = retriangulateAround(*this, earlierTriangulation_, runs, kPointRun);
+    else
+      triangulation_ = retriangulate(*this, earlierTriangulation_);
     earlierTriangulation_.reset();
   }
   if (!triangulation_) triangulation_ = std::make_shared<const Triangulation>(triangulate(*this));

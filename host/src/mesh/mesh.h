@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,18 @@ class Mesh {
   // is copied or allocated), else a copy made first. The geometry counts as changed. Valid until the mesh
   // next changes.
   Vec3f* editPoints();
+  // Writes every point anew a run at a time: fill(first, count, out) puts the points first..first+count-1
+  // in `out`. Runs that come out as they were do not count as moved (see pointRunsMovedSince).
+  void rewritePoints(const std::function<void(int first, int count, Vec3f* out)>& fill);
+
+  // Point moves are remembered by runs of kPointRun vertices (vertex v is in run v / kPointRun), so that
+  // what is derived from the points (the triangulation, an accelerator, drawing arrays) is brought up to
+  // date where they moved only. Fills `runs` (ascending) with the runs that have had a point written since
+  // this mesh, or the one it was copied from, was at geometry version `since` with topology version
+  // `topology`. False when that cannot be told (other faces, a state these points never went through or
+  // one too long ago): then every point is to be taken as moved.
+  static constexpr int kPointRun = 64;
+  bool pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std::vector<int>& runs) const;
   // True when both meshes hold the same face arrays (copies that neither has re-faced since).
   bool sharesFacesWith(const Mesh& other) const { return connects_.sharesWith(other.connects_); }
 
@@ -173,7 +186,10 @@ class Mesh {
   friend class MeshAttributeSizes;
 
   void topologyChanged();
-  void geometryChanged();
+  // The points changed: every run of them moved, or, with everyRun false, only those the writer then marks
+  // with movedRun.
+  void geometryChanged(bool everyRun = true);
+  void movedRun(int run);
   void attributesChanged();
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
@@ -187,6 +203,11 @@ class Mesh {
   std::uint64_t topologyVersion_ = 0;
   std::uint64_t geometryVersion_ = 0;
   std::uint64_t attributeVersion_ = 0;
+  // Per run of points: the geometry version that last wrote one of them. And the geometry versions these
+  // points went through since the faces were made (the latest ones), so that a version can be told to be
+  // one of this mesh's own past states.
+  CowArray<std::uint64_t> runVersions_;
+  CowArray<std::uint64_t> pastVersions_;
 
   CowArray<UvSet> uvSets_;
   std::string currentUvSet_;
@@ -203,6 +224,7 @@ class Mesh {
   // The triangulation of the points before the last point edits: kept, checked and reused by the next
   // triangulation() when the faces it cut still cut the same way (triangulation.h).
   mutable std::shared_ptr<const Triangulation> earlierTriangulation_;
+  std::uint64_t earlierTriangulationVersion_ = 0;  // the geometry version it was made for
 };
 
 }  // namespace loom::mesh

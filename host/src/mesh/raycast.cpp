@@ -158,6 +158,7 @@ void bruteForceHits(const Mesh& mesh, const Triangulation& tri, const RayQuery& 
 // the filter a pointer to it.
 struct CastContext {
   RTCIntersectContext base;
+  const Accelerator* accelerator = nullptr;
   const Candidates* candidates = nullptr;
   std::vector<RawHit>* collected = nullptr;  // when set, every hit is recorded and rejected
   RawHit* first = nullptr;                   // when set, the first accepted hit is recorded
@@ -167,7 +168,8 @@ void castFilter(const RTCFilterFunctionNArguments* args) {
   const auto* context = reinterpret_cast<const CastContext*>(args->context);
   for (unsigned i = 0; i < args->N; ++i) {
     if (args->valid[i] == 0) continue;
-    const int triangle = static_cast<int>(RTCHitN_primID(args->hit, args->N, i));
+    const int triangle = context->accelerator->meshTriangle(RTCHitN_instID(args->hit, args->N, i, 0),
+                                                            RTCHitN_primID(args->hit, args->N, i));
     if (!context->candidates->allows(triangle)) {
       args->valid[i] = 0;
       continue;
@@ -199,44 +201,48 @@ RTCRayHit makeRay(const RayQuery& ray, float sign) {
   return rh;
 }
 
-CastContext makeContext(const Candidates& candidates) {
+CastContext makeContext(const Accelerator& accelerator, const Candidates& candidates) {
   CastContext context;
   rtcInitIntersectContext(&context.base);
+  context.accelerator = &accelerator;
   context.candidates = &candidates;
   if (!candidates.all) context.base.filter = castFilter;
   return context;
 }
 
 // The closest hit one way (sign +1 forward, -1 backward), with the param signed accordingly.
-bool embreeClosest(RTCScene scene, const RayQuery& ray, const Candidates& candidates, float sign, RawHit& out) {
-  CastContext context = makeContext(candidates);
+bool embreeClosest(const Accelerator& accelerator, const RayQuery& ray, const Candidates& candidates, float sign,
+                   RawHit& out) {
+  CastContext context = makeContext(accelerator, candidates);
   RTCRayHit rh = makeRay(ray, sign);
-  rtcIntersect1(scene, &context.base, &rh);
+  rtcIntersect1(accelerator.scene(), &context.base, &rh);
   if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
-  out = {static_cast<int>(rh.hit.primID), double{sign * rh.ray.tfar}, double{rh.hit.u}, double{rh.hit.v}};
+  out = {accelerator.meshTriangle(rh.hit.instID[0], rh.hit.primID), double{sign * rh.ray.tfar}, double{rh.hit.u},
+         double{rh.hit.v}};
   return true;
 }
 
-bool embreeAny(RTCScene scene, const RayQuery& ray, const Candidates& candidates, float sign, RawHit& out) {
-  CastContext context = makeContext(candidates);
+bool embreeAny(const Accelerator& accelerator, const RayQuery& ray, const Candidates& candidates, float sign,
+               RawHit& out) {
+  CastContext context = makeContext(accelerator, candidates);
   context.base.filter = castFilter;
   context.first = &out;
   RTCRay r = makeRay(ray, sign).ray;
-  rtcOccluded1(scene, &context.base, &r);
+  rtcOccluded1(accelerator.scene(), &context.base, &r);
   // An occluded ray comes back with tfar set to -inf.
   if (!(r.tfar < 0.0f)) return false;
   out.param *= double{sign};
   return true;
 }
 
-void embreeAll(RTCScene scene, const RayQuery& ray, const Candidates& candidates, float sign,
+void embreeAll(const Accelerator& accelerator, const RayQuery& ray, const Candidates& candidates, float sign,
                std::vector<RawHit>& out) {
-  CastContext context = makeContext(candidates);
+  CastContext context = makeContext(accelerator, candidates);
   context.base.filter = castFilter;
   std::vector<RawHit> found;
   context.collected = &found;
   RTCRayHit rh = makeRay(ray, sign);
-  rtcIntersect1(scene, &context.base, &rh);
+  rtcIntersect1(accelerator.scene(), &context.base, &rh);
   // A triangle may sit in more than one leaf of the tree, so it may be reported more than once.
   std::sort(found.begin(), found.end(), [](const RawHit& a, const RawHit& b) { return a.triangle < b.triangle; });
   found.erase(std::unique(found.begin(), found.end(),
@@ -365,6 +371,7 @@ bool consider(const Mesh& mesh, const Triangulation& tri, const Vec3d& query, in
 }
 
 struct PointQueryData {
+  const Accelerator* accelerator;
   const Mesh* mesh;
   const Triangulation* tri;
   Vec3d query;
@@ -373,7 +380,8 @@ struct PointQueryData {
 
 bool pointQueryVisit(RTCPointQueryFunctionArguments* args) {
   auto* data = static_cast<PointQueryData*>(args->userPtr);
-  if (!consider(*data->mesh, *data->tri, data->query, static_cast<int>(args->primID), data->best)) return false;
+  const int triangle = data->accelerator->meshTriangle(args->context->instID[0], args->primID);
+  if (!consider(*data->mesh, *data->tri, data->query, triangle, data->best)) return false;
   // A little wider than the best distance, so that a triangle exactly as near is still visited (the
   // bounds' distances are rounded in single precision) and the tie rule sees it.
   const float radius = static_cast<float>(std::sqrt(data->best.distanceSquared) * (1.0 + 1e-5));
@@ -391,8 +399,8 @@ bool closestIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParam
   if (cast.scene != nullptr) {
     // Embree's own watertight test decides here; the tolerance only widens the brute-force test.
     RawHit forward, backward;
-    const bool ahead = embreeClosest(cast.scene, ray, cast.candidates, 1.0f, forward);
-    const bool behind = ray.bothDirections && embreeClosest(cast.scene, ray, cast.candidates, -1.0f, backward);
+    const bool ahead = embreeClosest(*cast.accelerator, ray, cast.candidates, 1.0f, forward);
+    const bool behind = ray.bothDirections && embreeClosest(*cast.accelerator, ray, cast.candidates, -1.0f, backward);
     if (!ahead && !behind) return false;
     best = !behind || (ahead && !closer(backward, forward)) ? forward : backward;
   } else {
@@ -412,8 +420,8 @@ bool anyIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParams* p
   if (!prepareCast(mesh, ray, params, cache, cast, error)) return false;
   RawHit found;
   if (cast.scene != nullptr) {
-    if (!embreeAny(cast.scene, ray, cast.candidates, 1.0f, found) &&
-        !(ray.bothDirections && embreeAny(cast.scene, ray, cast.candidates, -1.0f, found)))
+    if (!embreeAny(*cast.accelerator, ray, cast.candidates, 1.0f, found) &&
+        !(ray.bothDirections && embreeAny(*cast.accelerator, ray, cast.candidates, -1.0f, found)))
       return false;
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
@@ -433,8 +441,8 @@ bool allIntersections(const Mesh& mesh, const RayQuery& ray, bool sortHits, cons
   if (!prepareCast(mesh, ray, params, cache, cast, error)) return false;
   std::vector<RawHit> found;
   if (cast.scene != nullptr) {
-    embreeAll(cast.scene, ray, cast.candidates, 1.0f, found);
-    if (ray.bothDirections) embreeAll(cast.scene, ray, cast.candidates, -1.0f, found);
+    embreeAll(*cast.accelerator, ray, cast.candidates, 1.0f, found);
+    if (ray.bothDirections) embreeAll(*cast.accelerator, ray, cast.candidates, -1.0f, found);
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       found.push_back(h);
@@ -456,7 +464,7 @@ bool closestPoint(const Mesh& mesh, const Vec3f& query, const AccelParams* param
   if (cast.tri->triangleFaces.empty()) return false;
   if (!prepareAccelerator(mesh, params, cache, cast, error)) return false;
 
-  PointQueryData data{&mesh, cast.tri, Vec3d(query), Nearest{}};
+  PointQueryData data{cast.accelerator, &mesh, cast.tri, Vec3d(query), Nearest{}};
   if (cast.scene != nullptr) {
     RTCPointQuery pq{};
     pq.x = query.x;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "mesh/mesh.h"
 
@@ -122,24 +123,60 @@ Triangulation triangulate(const Mesh& mesh) {
   return t;
 }
 
+namespace {
+
+// Cuts face f again and writes its triangles into `changed` (a copy of `earlier` made on the first face that
+// cuts differently).
+void recut(const Mesh& mesh, const Span<Vec3f>& points, int f, const Triangulation& earlier,
+           const std::shared_ptr<const Triangulation>& shared, std::shared_ptr<Triangulation>& changed) {
+  thread_local std::vector<int> corners;
+  corners.clear();
+  const IndexSpan face = mesh.faceVertices(f);
+  triangulatePolygon(points, face.data(), face.size(), corners);
+  const Index first = 3 * at(earlier.faceTriangleOffsets[at(f)]);
+  const Triangulation& now = changed ? *changed : earlier;
+  if (std::equal(corners.begin(), corners.end(), now.triangleCorners.begin() + static_cast<std::ptrdiff_t>(first)))
+    return;
+  if (!changed) changed = std::make_shared<Triangulation>(*shared);
+  for (Index k = 0; k < corners.size(); ++k) {
+    changed->triangleCorners[first + k] = corners[k];
+    changed->triangleVertices[first + k] = face[corners[k]];
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<const Triangulation> retriangulate(const Mesh& mesh, const std::shared_ptr<const Triangulation>& earlier) {
   const Span<Vec3f> points(mesh.points().data(), mesh.numVertices());
   std::shared_ptr<Triangulation> changed;  // made on the first face that cuts differently
-  thread_local std::vector<int> corners;
   const int numFaces = mesh.numFaces();
-  for (int f = 0; f < numFaces; ++f) {
-    const int count = mesh.faceVertexCount(f);
-    if (count == 3) continue;
-    corners.clear();
-    const IndexSpan face = mesh.faceVertices(f);
-    triangulatePolygon(points, face.data(), count, corners);
-    const Index first = 3 * at(earlier->faceTriangleOffsets[at(f)]);
-    if (std::equal(corners.begin(), corners.end(), earlier->triangleCorners.begin() + static_cast<std::ptrdiff_t>(first)))
-      continue;
-    if (!changed) changed = std::make_shared<Triangulation>(*earlier);
-    for (Index k = 0; k < corners.size(); ++k) {
-      changed->triangleCorners[first + k] = corners[k];
-      changed->triangleVertices[first + k] = face[corners[k]];
+  for (int f = 0; f < numFaces; ++f)
+    if (mesh.faceVertexCount(f) > 3) recut(mesh, points, f, *earlier, earlier, changed);
+  if (!changed) return earlier;
+  return changed;
+}
+
+std::shared_ptr<const Triangulation> retriangulateAround(const Mesh& mesh,
+                                                         const std::shared_ptr<const Triangulation>& earlier,
+                                                         const std::vector<int>& runs, int runLength) {
+  const Span<Vec3f> points(mesh.points().data(), mesh.numVertices());
+  std::shared_ptr<Triangulation> changed;
+  // A face with several moved corners is cut once: from the first of its corners that lies in a moved run.
+  thread_local std::vector<std::uint8_t> movedRun;
+  movedRun.assign((at(mesh.numVertices()) + at(runLength) - 1) / at(runLength), 0);
+  for (const int r : runs) movedRun[at(r)] = 1;
+  const auto moved = [&](int v) { return movedRun[at(v / runLength)] != 0; };
+  for (const int r : runs) {
+    const int end = std::min(mesh.numVertices(), (r + 1) * runLength);
+    for (int v = r * runLength; v < end; ++v) {
+      for (const int f : mesh.vertexFaces(v)) {
+        const IndexSpan face = mesh.faceVertices(f);
+        if (face.size() == 3) continue;
+        int firstMoved = -1;
+        for (int k = 0; k < face.size() && firstMoved < 0; ++k)
+          if (moved(face[k])) firstMoved = face[k];
+        if (firstMoved == v) recut(mesh, points, f, *earlier, earlier, changed);
+      }
     }
   }
   if (!changed) return earlier;

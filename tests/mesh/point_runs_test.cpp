@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mesh/mesh.h"
+#include "mesh/topology.h"
+#include "mesh/triangulation.h"
+#include "test_shapes.h"
+
+namespace loom::mesh {
+namespace {
+
+std::vector<int> runsSince(const Mesh& m, std::uint64_t topology, std::uint64_t since, bool& known) {
+  std::vector<int> runs;
+  known = m.pointRunsMovedSince(topology, since, runs);
+  return runs;
+}
+
+// A cache that saw a mesh at some past state learns which runs of 64 points were written since, whatever
+// the write; and is told it cannot know for a state the points never went through.
+TEST(PointRuns, TellWhichRunsMovedSinceAPastState) {
+  Mesh m = testing::grid(40, 40);  // 1,681 vertices: runs 0..26
+  const std::uint64_t topology = m.topologyVersion();
+  const std::uint64_t built = m.geometryVersion();
+  bool known = false;
+  EXPECT_EQ(runsSince(m, topology, built, known), std::vector<int>{});
+  EXPECT_TRUE(known);
+
+  ASSERT_TRUE(m.setPoint(100, {1, 2, 3}));
+  const std::uint64_t one = m.geometryVersion();
+  EXPECT_EQ(runsSince(m, topology, built, known), std::vector<int>{1});
+  EXPECT_TRUE(known);
+
+  std::vector<Vec3f> points = m.points();
+  points[1000].z = 0.5f;
+  points[5].x = -1.0f;
+  ASSERT_TRUE(m.setPoints(points));
+  const std::uint64_t two = m.geometryVersion();
+  EXPECT_EQ(runsSince(m, topology, one, known), (std::vector<int>{0, 15}));
+  EXPECT_EQ(runsSince(m, topology, built, known), (std::vector<int>{0, 1, 15}));
+
+  // A whole rewrite that changes one point counts one run; one that changes none counts none.
+  m.rewritePoints([&](int first, int count, Vec3f* out) {
+    for (int i = 0; i < count; ++i) out[i] = points[static_cast<std::size_t>(first + i)];
+    if (first <= 1600 && 1600 < first + count) out[1600 - first].z = 2.0f;
+  });
+  EXPECT_EQ(m.point(1600).z, 2.0f);
+  EXPECT_EQ(runsSince(m, topology, two, known), std::vector<int>{25});
+  const std::uint64_t three = m.geometryVersion();
+  const std::vector<Vec3f> now = m.points();
+  m.rewritePoints([&](int first, int count, Vec3f* out) {
+    for (int i = 0; i < count; ++i) out[i] = now[static_cast<std::size_t>(first + i)];
+  });
+  EXPECT_EQ(runsSince(m, topology, three, known), std::vector<int>{});
+  EXPECT_TRUE(known);
+
+  // A copy knows its source's past; the two then part, and neither knows the other's states since.
+  Mesh copy = m;
+  const std::uint64_t parted = m.geometryVersion();
+  m.rewritePoints([&](int first, int count, Vec3f* out) {  // shared points: written into a fresh array
+    for (int i = 0; i < count; ++i) out[i] = now[static_cast<std::size_t>(first + i)];
+    if (first == 128) out[0].y = 9.0f;
+  });
+  ASSERT_TRUE(copy.setPoint(64, {7, 7, 7}));
+  EXPECT_EQ(copy.point(128).y, now[128].y) << "the copy's points are its own";
+  EXPECT_EQ(runsSince(copy, topology, parted, known), std::vector<int>{1});
+  EXPECT_EQ(runsSince(m, topology, parted, known), std::vector<int>{2});
+  runsSince(m, topology, copy.geometryVersion(), known);
+  EXPECT_FALSE(known) << "the copy's state is not one of this mesh's";
+  runsSince(copy, topology, m.geometryVersion(), known);
+  EXPECT_FALSE(known);
+
+  // Points handed out for writing count as moved everywhere; other faces are not comparable.
+  const std::uint64_t before = m.geometryVersion();
+  m.editPoints()[3].x = 4.0f;
+  EXPECT_EQ(runsSince(m, topology, before, known).size(), 27u);
+  Mesh other = testing::grid(40, 40);
+  runsSince(other, topology, built, known);
+  EXPECT_FALSE(known);
+}
+
+// With the adjacency at hand, only faces on moved runs are cut again: the result is always what a fresh
+// triangulation of the moved mesh gives, on the mesh and on copies written apart.
+TEST(PointRuns, TriangulationRecutAroundMovedPointsMatchesAFreshOne) {
+  Mesh m = testing::grid(40, 40);
+  m.topology();
+  m.triangulation();
+  const auto vertex = [](int i, int j) { return j * 41 + i; };
+  const auto expectFresh = [](const Mesh& mesh, const char* step) {
+    const Triangulation fresh = triangulate(mesh);
+    EXPECT_EQ(mesh.triangulation().triangleCorners, fresh.triangleCorners) << step;
+    EXPECT_EQ(mesh.triangulation().triangleVertices, fresh.triangleVertices) << step;
+  };
+  // Face (i, j) has corners (i, j), (i+1, j), (i+1, j+1), (i, j+1); pulling (i+1, j) in past the fan's
+  // diagonal cuts it along the other one.
+  ASSERT_TRUE(m.setPoint(vertex(11, 10), {10.3f, 10.6f, 0.0f}));
+  expectFresh(m, "one face made concave");
+  ASSERT_TRUE(m.setPoint(vertex(31, 30), {30.3f, 30.6f, 0.0f}));
+  ASSERT_TRUE(m.setPoint(vertex(6, 35), {5.3f, 35.6f, 0.0f}));
+  expectFresh(m, "two more, with no triangulation asked for between them");
+  ASSERT_TRUE(m.setPoint(vertex(11, 10), {11.0f, 10.0f, 0.0f}));
+  expectFresh(m, "the first made convex again");
+
+  Mesh copy = m;
+  ASSERT_TRUE(copy.setPoint(vertex(21, 20), {20.3f, 20.6f, 0.0f}));
+  const std::vector<Vec3f> points = m.points();
+  m.rewritePoints([&](int first, int count, Vec3f* out) {
+    for (int i = 0; i < count; ++i) out[i] = points[static_cast<std::size_t>(first + i)];
+    if (first <= vertex(2, 2) && vertex(2, 2) < first + count) out[vertex(2, 2) - first] = {1.3f, 1.6f, 0.0f};
+  });
+  expectFresh(copy, "a copy written on its own");
+  expectFresh(m, "its source rewritten apart");
+}
+
+}  // namespace
+}  // namespace loom::mesh
