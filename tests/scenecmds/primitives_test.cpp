@@ -96,6 +96,12 @@ TEST_F(SceneCmdTest, DeleteHistoryKeepsTheShownGeometry) {
   EXPECT_TRUE(exists("polyCube1"));
   EXPECT_EQ(runStrings("listHistory -pdo 1 pCubeShape1"), Names{"polyCube1"});
   expectNear(runDoubles("xform -q -bb pCube1"), box);
+  run("redo");
+  EXPECT_FALSE(exists("polyCube1"));
+  EXPECT_TRUE(runStrings("listHistory -pdo 1 pCubeShape1").empty());
+  expectNear(runDoubles("xform -q -bb pCube1"), box);
+  run("undo");
+  EXPECT_EQ(runStrings("listHistory -pdo 1 pCubeShape1"), Names{"polyCube1"});
   run("setAttr polyCube1.height 1");  // the history is live again
   expectNear(runDoubles("xform -q -bb pCube1"), {-0.5, -1.5, -0.5, 0.5, 0.5, 0.5});
 }

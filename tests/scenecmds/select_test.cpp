@@ -87,6 +87,11 @@ TEST_F(SceneCmdTest, ComponentConversionTable) {
       {"polyListComponentConversion -fv -tf -in pCube1.vtx[0:3]", {"pCube1.f[0]"}},
       {"polyListComponentConversion -ff -te -bo pCube1.f[0:1]", {"pCube1.e[0:1]", "pCube1.e[3:6]"}},  // e2 is shared
       {"polyListComponentConversion -ff -tuv pCube1.f[0]", {"pCube1.map[0:3]"}},
+      {"polyListComponentConversion -ff -te -in pCube1.f[0:1]", {"pCube1.e[2]"}},
+      {"polyListComponentConversion -ff -tuv pCube1.f[3] pCube1.f[5]",
+       {"pCube1.map[0]", "pCube1.map[2]", "pCube1.map[6:9]", "pCube1.map[12:13]"}},
+      {"polyListComponentConversion -fv -tuv pCube1.vtx[1] pCube1.vtx[6]",
+       {"pCube1.map[1]", "pCube1.map[6]", "pCube1.map[9]", "pCube1.map[12]"}},
       {"polyListComponentConversion -te pCube1", {"pCube1.e[0:11]"}},
   };
   for (const Case& c : cases) EXPECT_EQ(runStrings(c.text), c.result) << c.text;

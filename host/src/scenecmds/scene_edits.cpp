@@ -55,7 +55,8 @@ void DeletionLog::undo() const {
 }
 
 void DeletionLog::redo() {
-  // Delete the same nodes again, in the same order, with fresh records.
+  // In the order of the first time: links broken, then the same nodes deleted again with fresh records.
+  for (const dg::ConnectionPtr& c : broken) dg::disconnect(*c->src, c->srcPath, *c->dst, c->dstPath);
   std::vector<std::shared_ptr<dg::Deletion>> again;
   for (const auto& d : deletions) {
     if (d->nodes.empty()) continue;
@@ -63,7 +64,6 @@ void DeletionLog::redo() {
     if (d->nodes.front().node->alive && dg::deleteNode(*d->nodes.front().node, *record)) again.push_back(record);
   }
   deletions = std::move(again);
-  for (const dg::ConnectionPtr& c : broken) dg::disconnect(*c->src, c->srcPath, *c->dst, c->dstPath);
 }
 
 std::vector<dg::NodePtr> DeletionLog::removedNodes() const {
@@ -81,11 +81,14 @@ MStatus bakeHistory(dg::Node& shape, DeletionLog& log, ValueSnapshot& before) {
   before.capture(shape, b.inMesh);
   before.capture(shape, b.cachedInMesh);
   before.capture(shape, b.pnts);
-  for (dg::Node* n : dg::historyFeedingOnly(shape))
-    if (n->alive) log.remove(*n);
+  const std::vector<dg::Node*> history = dg::historyFeedingOnly(shape);
+  // The shape's link to its history goes first: the shape holds its mesh already (shown), and a history
+  // node dropped while the link stood would make the shape pull it again, computing the whole chain anew.
   // A source that feeds other things too stays; only its link to this shape goes.
   for (const dg::ConnectionPtr& c : std::vector<dg::ConnectionPtr>(shape.inputs))
     if (c->dstPath.root() == b.inMesh) log.breakConnection(c);
+  for (dg::Node* n : history)
+    if (n->alive) log.remove(*n);
   if (!shown) return MS::kSuccess;
   return dg::setShapeGeometry(shape, shown);
 }

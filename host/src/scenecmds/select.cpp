@@ -16,6 +16,7 @@
 #include "dg/builtins.h"
 #include "dg/mesh_shape.h"
 #include "dg/scene.h"
+#include "mesh/topology.h"
 #include "scenecmds/mesh_components.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
@@ -268,8 +269,8 @@ MStatus selectTypeCommand(HostCall& call) {
 // The components of the named items (or of the selection), per shape, by kind: "vtx", "e", "f", "map".
 // Converts components to another kind. Vertices, edges and faces reach each other through the mesh's
 // adjacency; UVs through the face-vertices that use them. -in keeps only elements wholly made of the
-// source; -bo keeps the border of the converted region. Membership is kept in flags per element (a
-// conversion runs over the whole mesh, and tools run it once per shell).
+// source; -bo keeps the border of the converted region. Membership is kept in flags per element (the
+// conversions other than faces to edges or UVs and vertices to UVs run over the whole mesh).
 ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool internal, bool border) {
   ShapeComponents out;
   out.shape = from.shape;
@@ -313,6 +314,46 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
   };
   // Ids are found in ascending order: each goes in at the end of the set.
   auto add = [&out](int id) { out.ids.insert(out.ids.end(), id); };
+  // Faces to their edges or UVs, and vertices to their UVs, look only at the elements around the source
+  // (tools convert one shell of a large mesh at a time): the same ids the whole-mesh walks below find.
+  if (fromFaces && (to == "e" || to == "map")) {
+    const int uvCount = uvSet >= 0 ? mesh.uvSet(uvSet).numUvs() : 0;
+    for (int f : from.ids) {
+      if (f < 0 || f >= mesh.numFaces()) continue;
+      if (to == "map") {
+        for (int fv = mesh.faceOffset(f); fv < mesh.faceOffset(f + 1) && uvSet >= 0; ++fv) {
+          const int uv = mesh.faceVertexUv(uvSet, fv);
+          if (uv >= 0 && uv < uvCount) out.ids.insert(uv);
+        }
+        continue;
+      }
+      for (int e : mesh.faceEdges(f)) {
+        int inside = 0, total = 0;
+        for (int g : mesh.edgeFaces(e)) {
+          ++total;
+          inside += inSource(g) ? 1 : 0;
+        }
+        if (border && inside == total && !mesh.isBorderEdge(e)) continue;
+        if (internal && inside != total) continue;
+        out.ids.insert(e);
+      }
+    }
+    return out;
+  }
+  if (fromVertices && to == "map") {
+    if (uvSet < 0) return out;
+    const int uvCount = mesh.uvSet(uvSet).numUvs();
+    const auto& t = mesh.topology();
+    for (int v : from.ids) {
+      if (v < 0 || v >= mesh.numVertices()) continue;
+      const std::size_t at = static_cast<std::size_t>(v);
+      for (int i = t.vertexFaceOffsets[at]; i < t.vertexFaceOffsets[at + 1]; ++i) {
+        const int uv = mesh.faceVertexUv(uvSet, t.vertexCorners[static_cast<std::size_t>(i)]);
+        if (uv >= 0 && uv < uvCount) out.ids.insert(uv);
+      }
+    }
+    return out;
+  }
   if (to == "vtx") {
     for (int v = 0; v < mesh.numVertices(); ++v) {
       if (!vertices[static_cast<std::size_t>(v)]) continue;

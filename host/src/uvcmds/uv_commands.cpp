@@ -171,6 +171,9 @@ MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues&
     why = lastFailure(*node);
     return why.empty() ? MS::kSuccess : MS::kFailure;
   }
+  // Unfolding works on the faces' triangles. Made on the shape's mesh rather than on the copy, they are
+  // shared by every later copy of it, so a run of UV edits on one mesh triangulates it once.
+  if (&op == &uvOperation(UvOp::unfold)) current->triangulation();
   std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
   if (!op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why)) return MS::kFailure;
   return op.nodeType ? replaceGeometry(shape, std::move(edited), graph)

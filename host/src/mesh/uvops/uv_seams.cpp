@@ -42,37 +42,69 @@ int cornerAt(const Mesh& mesh, int f, int v) {
   return -1;
 }
 
-// Gives each group of corners around v that uncut edges join a UV of its own.
-void splitAround(const Mesh& mesh, int v, const std::vector<char>& cut, UvArrays& arrays) {
+// The small tables of one vertex's split, kept from vertex to vertex so that a cut along many edges
+// allocates nothing per vertex.
+struct SplitScratch {
+  std::vector<int> parent;                  // groups of corners: each corner's parent, a group's root lowest
+  std::vector<std::pair<int, int>> keeper;  // (uv, group root that keeps it)
+  std::vector<std::pair<int, int>> copyOf;  // (group root, its new uv)
+
+  int find(int i) {
+    while (parent[at(i)] != i) i = parent[at(i)] = parent[at(parent[at(i)])];
+    return i;
+  }
+  void join(int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent[at(std::max(a, b))] = std::min(a, b);
+  }
+};
+
+// Gives each group of corners around v that uncut edges join a UV of its own. A vertex has a handful of
+// corners, so its tables are searched in place rather than kept in maps.
+void splitAround(const Mesh& mesh, int v, const std::vector<char>& cut, UvArrays& arrays, SplitScratch& scratch) {
   const Topology& t = mesh.topology();
   const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
-  std::map<int, int> local;  // face -> index among v's corners
-  for (int i = 0; i < count; ++i) local[t.vertexFaces[at(first + i)]] = i;
-  DisjointSets groups(count);
+  const auto localOf = [&](int face) {  // index of the face among v's corners
+    for (int i = 0; i < count; ++i)
+      if (t.vertexFaces[at(first + i)] == face) return i;
+    return 0;
+  };
+  scratch.parent.resize(at(count));
+  std::iota(scratch.parent.begin(), scratch.parent.end(), 0);
   for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i) {
     const int e = t.vertexEdges[at(i)];
     if (cut[at(e)]) continue;
-    const IndexSpan faces = mesh.edgeFaces(e);
-    for (int a = 0; a < faces.size(); ++a)
-      for (int b = a + 1; b < faces.size(); ++b) {
-        const int ca = local[faces[a]], cb = local[faces[b]];
+    const int facesBegin = t.edgeFaceOffsets[at(e)], facesEnd = t.edgeFaceOffsets[at(e) + 1];
+    for (int a = facesBegin; a < facesEnd; ++a)
+      for (int b = a + 1; b < facesEnd; ++b) {
+        const int ca = localOf(t.edgeFaces[at(a)]), cb = localOf(t.edgeFaces[at(b)]);
         const int uvA = arrays.corners[at(t.vertexCorners[at(first + ca)])];
         const int uvB = arrays.corners[at(t.vertexCorners[at(first + cb)])];
-        if (uvA >= 0 && uvA == uvB) groups.join(ca, cb);
+        if (uvA >= 0 && uvA == uvB) scratch.join(ca, cb);
       }
   }
   // The first group of each UV keeps it; later groups of the same UV get copies.
-  std::map<int, int> keeper;  // uv -> group root that keeps it
-  std::map<int, int> copyOf;  // group root -> its new uv
+  scratch.keeper.clear();
+  scratch.copyOf.clear();
   for (int i = 0; i < count; ++i) {
     const int corner = t.vertexCorners[at(first + i)];
     const int uv = arrays.corners[at(corner)];
     if (uv < 0) continue;
-    const int root = groups.find(i);
-    auto [it, added] = keeper.emplace(uv, root);
-    if (added || it->second == root) continue;
-    auto [copy, made] = copyOf.emplace(root, -1);
-    if (made) copy->second = arrays.addUv(arrays.u[at(uv)], arrays.v[at(uv)]);
+    const int root = scratch.find(i);
+    const auto kept =
+        std::find_if(scratch.keeper.begin(), scratch.keeper.end(), [&](const auto& k) { return k.first == uv; });
+    if (kept == scratch.keeper.end()) {
+      scratch.keeper.emplace_back(uv, root);
+      continue;
+    }
+    if (kept->second == root) continue;
+    auto copy =
+        std::find_if(scratch.copyOf.begin(), scratch.copyOf.end(), [&](const auto& c) { return c.first == root; });
+    if (copy == scratch.copyOf.end()) {
+      scratch.copyOf.emplace_back(root, arrays.addUv(arrays.u[at(uv)], arrays.v[at(uv)]));
+      copy = scratch.copyOf.end() - 1;
+    }
     arrays.corners[at(corner)] = copy->second;
   }
 }
@@ -169,7 +201,12 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
     ends.push_back(mesh.edgeVertex(e, 0));
     ends.push_back(mesh.edgeVertex(e, 1));
   }
-  for (int v : sortedUnique(ends)) splitAround(mesh, v, cut, arrays);
+  const int uvsBefore = arrays.numUvs();
+  SplitScratch scratch;
+  for (int v : sortedUnique(ends)) splitAround(mesh, v, cut, arrays, scratch);
+  // Edges cut already split nothing: a corner changes only to a UV added here, so none added means the
+  // mesh keeps its UVs as they are.
+  if (arrays.numUvs() == uvsBefore) return true;
   return writeUvArrays(mesh, arrays, error);
 }
 
