@@ -1,21 +1,29 @@
 // Our side of the unwrap comparison (compare_unwrap.sh), one mesh per call so that each side is timed on
 // exactly the same file:
-//   unwrap_compare write DIR            the test meshes, with their seams as UV splits, as DIR/NAME.obj;
-//                                       prints the organic meshes' islands: "name faces islands
-//                                       not_discs largest smallest"
+//   unwrap_compare list                 the test meshes' names, one a line
+//   unwrap_compare write DIR [NAME...]  the test meshes (all, or those named), with their seams as UV
+//                                       splits, as DIR/NAME.obj
 //   unwrap_compare unfold IN.obj OUT.obj [angles]  the auto unwrap's first pass over every shell, timed;
 //                                       with "angles", angles alone (-gmb 0 -gb 0), which is what an
 //                                       angle-based or conformal unwrap keeps
 //   unwrap_compare measure IN.obj       the distortion of the file's UVs
-// Figures go to stdout as one line: "name seconds angle_deg area flips triangles".
+//   unwrap_compare describe IN.obj      the file's shells: how many, how many with holes, the most loops
+// unfold and measure print one line: "name seconds angle_deg area flips crossings triangles", then the
+// same three errors over the shells with holes alone: "holed_angle_deg holed_area holed_triangles".
+//
+// The test meshes: a UV sphere and a torus with their primitive maps (one disc each), the organic meshes
+// cut into islands within a cone (organic_meshes.h), and the organic meshes cut into charts grown by
+// normal deviation (chart_meshes.h); the last two have many shells, many of them with holes.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "chart_meshes.h"
 #include "mesh/obj_io.h"
 #include "mesh/primitives.h"
+#include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_unfold.h"
 #include "organic_meshes.h"
@@ -44,17 +52,65 @@ Mesh torus(int faces) {
   return mesh;
 }
 
-void print(const std::string& name, double seconds, const Mesh& mesh) {
-  const UvDistortion d = measureUvDistortion(mesh);
-  std::printf("%s %.3f %.3f %.4f %d %d\n", name.c_str(), seconds, d.meanAngleError, d.areaError, d.flipped,
-              d.triangles);
+const struct {
+  const char* name;
+  Mesh (*make)(int);
+  int faces;
+} kDiscMeshes[] = {{"sphere10k", sphere, 10000},
+                   {"torus10k", torus, 10000},
+                   {"sphere100k", sphere, 100000},
+                   {"torus100k", torus, 100000}};
+
+// Organic meshes of 2k to 130k faces cut into islands within a 30 degree cone.
+const struct {
+  const char* name;
+  organic::Base base;
+  int side, levels;
+} kOrganicMeshes[] = {{"blob2k", organic::Base::Blob, 22, 1},   {"ring2k", organic::Base::Ring, 22, 1},
+                      {"blob16k", organic::Base::Blob, 32, 2},  {"ring16k", organic::Base::Ring, 32, 2},
+                      {"blob130k", organic::Base::Blob, 45, 3}, {"ring130k", organic::Base::Ring, 45, 3}};
+
+std::vector<std::string> meshNames() {
+  std::vector<std::string> names;
+  for (const auto& m : kDiscMeshes) names.emplace_back(m.name);
+  for (const auto& m : kOrganicMeshes) names.emplace_back(m.name);
+  for (const std::string& name : loom::bench::chartMeshNames()) names.push_back(name);
+  return names;
 }
 
-bool save(const std::string& path, const Mesh& mesh) {
-  std::string error;
-  if (writeObj(path, fromMesh(mesh), error)) return true;
-  std::fprintf(stderr, "%s\n", error.c_str());
-  return false;
+bool makeMesh(const std::string& name, Mesh& mesh) {
+  for (const auto& m : kDiscMeshes)
+    if (name == m.name) {
+      mesh = m.make(m.faces);
+      return true;
+    }
+  for (const auto& m : kOrganicMeshes)
+    if (name == m.name) {
+      organic::IslandStats stats;
+      mesh = organic::cutMesh(m.base, m.side, m.levels, 30.0, stats);
+      return true;
+    }
+  return loom::bench::makeChartMesh(name, mesh);
+}
+
+// The faces of shells with two or more border loops, the rest unmapped: what the holed figures measure.
+Mesh holedShellsOnly(const Mesh& mesh) {
+  Mesh holed = mesh;
+  const int set = mesh.findUvSet("");
+  const UvShells shells = uvShells(mesh, set);
+  const std::vector<int> loops = loom::bench::borderLoopsPerShell(mesh);
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int s = shells.shellOfFace[static_cast<std::size_t>(f)];
+    if (s >= 0 && loops[static_cast<std::size_t>(s)] < 2) holed.assignFaceUvs("", f, nullptr);
+  }
+  return holed;
+}
+
+void print(const std::string& name, double seconds, const Mesh& mesh) {
+  const UvDistortion d = measureUvDistortion(mesh);
+  const UvDistortion h = measureUvDistortion(holedShellsOnly(mesh));
+  std::printf("%s %.3f %.3f %.4f %d %d %d %.3f %.4f %d\n", name.c_str(), seconds, d.meanAngleError, d.areaError,
+              d.flipped, d.crossings, d.triangles, h.meanAngleError, h.areaError, h.triangles);
 }
 
 bool load(const std::string& path, Mesh& mesh) {
@@ -65,65 +121,73 @@ bool load(const std::string& path, Mesh& mesh) {
   return false;
 }
 
+int write(const std::string& dir, std::vector<std::string> names) {
+  if (names.empty()) names = meshNames();
+  for (const std::string& name : names) {
+    Mesh mesh;
+    if (!makeMesh(name, mesh)) {
+      std::fprintf(stderr, "unwrap_compare: no test mesh named %s\n", name.c_str());
+      return 1;
+    }
+    std::string error;
+    if (!writeObj(dir + "/" + name + ".obj", fromMesh(mesh), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int unfold(const std::string& in, const std::string& out, bool anglesAlone) {
+  Mesh mesh;
+  if (!load(in, mesh)) return 1;
+  std::vector<int> all(mesh.uvSet(0).u.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  UnfoldOptions options;  // the auto unwrap's first pass: -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5
+  options.iterations = 1250, options.stoppingThreshold = 0.001, options.globalBlend = 0.1;
+  options.globalMethodBlend = 0.5;
+  if (anglesAlone) options.globalBlend = 0.0, options.globalMethodBlend = 0.0;
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  if (!unfoldUvs(mesh, all, options, nullptr, "", &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  print(in, took.count(), mesh);
+  if (!writeObj(out, fromMesh(mesh), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "write") {
-    const struct {
-      const char* name;
-      Mesh (*make)(int);
-      int faces;
-    } meshes[] = {{"sphere10k", sphere, 10000}, {"sphere100k", sphere, 100000},
-                  {"torus10k", torus, 10000},   {"torus100k", torus, 100000}};
-    for (const auto& m : meshes)
-      if (!save(args[1] + "/" + m.name + ".obj", m.make(m.faces))) return 1;
-    // Organic meshes of 2k to 130k faces cut into islands within a 30 degree cone.
-    const struct {
-      const char* name;
-      organic::Base base;
-      int side, levels;
-    } organics[] = {{"blob2k", organic::Base::Blob, 22, 1},   {"blob16k", organic::Base::Blob, 32, 2},
-                    {"blob130k", organic::Base::Blob, 45, 3}, {"ring2k", organic::Base::Ring, 22, 1},
-                    {"ring16k", organic::Base::Ring, 32, 2},  {"ring130k", organic::Base::Ring, 45, 3}};
-    for (const auto& m : organics) {
-      organic::IslandStats stats;
-      const Mesh mesh = organic::cutMesh(m.base, m.side, m.levels, 30.0, stats);
-      if (!save(args[1] + "/" + m.name + ".obj", mesh)) return 1;
-      std::printf("%s %d %d %d %d %d\n", m.name, mesh.numFaces(), stats.islands, stats.notDiscs, stats.largest,
-                  stats.smallest);
-    }
+  if (args.size() == 1 && args[0] == "list") {
+    for (const std::string& name : meshNames()) std::printf("%s\n", name.c_str());
     return 0;
   }
-  if ((args.size() == 3 || (args.size() == 4 && args[3] == "angles")) && args[0] == "unfold") {
+  if (args.size() >= 2 && args[0] == "write") return write(args[1], {args.begin() + 2, args.end()});
+  if ((args.size() == 3 || (args.size() == 4 && args[3] == "angles")) && args[0] == "unfold")
+    return unfold(args[1], args[2], args.size() == 4);
+  if (args.size() == 2 && (args[0] == "measure" || args[0] == "describe")) {
     Mesh mesh;
     if (!load(args[1], mesh)) return 1;
-    std::vector<int> all(mesh.uvSet(0).u.size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    UnfoldOptions options;  // the auto unwrap's first pass: -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5
-    options.iterations = 1250, options.stoppingThreshold = 0.001, options.globalBlend = 0.1;
-    options.globalMethodBlend = 0.5;
-    if (args.size() == 4) options.globalBlend = 0.0, options.globalMethodBlend = 0.0;
-    const auto start = std::chrono::steady_clock::now();
-    std::string error;
-    if (!unfoldUvs(mesh, all, options, nullptr, "", &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    print(args[1], took.count(), mesh);
-    if (!writeObj(args[2], fromMesh(mesh), error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
+    if (args[0] == "measure") {
+      print(args[1], 0.0, mesh);
+    } else {
+      const loom::bench::ShellCounts c = loom::bench::describeShells(mesh);
+      std::printf("%s faces %d shells %d with_holes %d most_loops %d faces_in_holed %d largest_holed %d\n",
+                  args[1].c_str(), mesh.numFaces(), c.shells, c.withHoles, c.mostLoops, c.facesInHoledShells,
+                  c.largestHoledShell);
     }
     return 0;
   }
-  if (args.size() == 2 && args[0] == "measure") {
-    Mesh mesh;
-    if (!load(args[1], mesh)) return 1;
-    print(args[1], 0.0, mesh);
-    return 0;
-  }
-  std::fprintf(stderr, "usage: unwrap_compare write DIR | unfold IN.obj OUT.obj [angles] | measure IN.obj\n");
+  std::fprintf(stderr,
+               "usage: unwrap_compare list | write DIR [NAME...] | unfold IN.obj OUT.obj [angles] | measure IN.obj"
+               " | describe IN.obj\n");
   return 2;
 }

@@ -234,21 +234,12 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   // UV, and the Laplacian that says how a change of scale changes them.
   std::vector<double> angleSum(at(numUvs), 0.0);
   std::vector<std::array<double, 3>> weights(triangles.size());
-  std::vector<Eigen::Triplet<double>> entries;
-  entries.reserve(12 * triangles.size());
   for (Index t = 0; t < triangles.size(); ++t) {
     const std::array<double, 3> angle = cornerAngles(surface[t]);
     weights[t] = cotangentWeights(surface[t]);
-    for (int k = 0; k < 3; ++k) {
-      angleSum[at(triangles[t][at(k)])] += angle[at(k)];
-      const int i = triangles[t][at((k + 1) % 3)], j = triangles[t][at((k + 2) % 3)];
-      const double w = weights[t][at(k)];
-      entries.emplace_back(i, i, w), entries.emplace_back(j, j, w);
-      entries.emplace_back(i, j, -w), entries.emplace_back(j, i, -w);
-    }
+    for (int k = 0; k < 3; ++k) angleSum[at(triangles[t][at(k)])] += angle[at(k)];
   }
-  SparseMatrix laplacian(numUvs, numUvs);
-  laplacian.setFromTriplets(entries.begin(), entries.end());
+  const SparseMatrix laplacian = edgeLaplacian(numUvs, triangles, weights);
 
   std::vector<int> loopOf(at(numUvs), -1);
   for (Index l = 0; l < loops.size(); ++l)
@@ -337,7 +328,7 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
       std::vector<OutlineEdge> outline;
       for (const std::vector<int>& l : loops)
         for (Index k = 0; k < l.size(); ++k) outline.push_back({l[k], l[(k + 1) % l.size()], 1});
-      return leastSquaresConformal(numUvs, triangles, weights, outline, held, placed);
+      return leastSquaresConformal(laplacian, outline, held, placed);
     }
     if (inside == 0) return true;
     Eigen::VectorXd x = Eigen::VectorXd::Zero(numUvs), y = Eigen::VectorXd::Zero(numUvs);

@@ -2,6 +2,7 @@
 
 // Internal to the UV operations: the least-squares conformal map of a shell, held where it must be.
 
+#include <Eigen/SparseCore>
 #include <array>
 #include <vector>
 
@@ -15,15 +16,21 @@ struct OutlineEdge {
   int i = 0, j = 0, count = 0;
 };
 
-// The map that keeps angles best in the least-squares sense, with the `held` UVs fixed where `uv` has
-// them; fills in the others. `weights` are each triangle's cotangent weights (edge k runs from corner k+1
-// to corner k+2). Its energy is the Dirichlet energy of u and v less the map's area, so that u and v meet
-// only along the outline, and the coupling there is antisymmetric: written for z = u + iv it is one
-// Hermitian system the size and shape of the Laplacian, (L - iC) z = b, half the unknowns of the real one
-// and cheaper to factor. False, with `uv` untouched, when the system cannot be solved (nothing holds it).
-// With `towards`, the energy gains pull * |z - towards|^2 in the Dirichlet norm (the same Laplacian).
-bool leastSquaresConformal(int numUvs, const std::vector<std::array<int, 3>>& triangles,
-                           const std::vector<std::array<double, 3>>& weights, const std::vector<OutlineEdge>& outline,
+// The Laplacian of a shell's triangles over its numUvs UVs: -w off the diagonal for each edge (summed over
+// the triangles that share it), the sum of a UV's weights on the diagonal. `weights` are each triangle's
+// weights (edge k runs from corner k+1 to corner k+2). Every edge of a triangle has its entry, even when
+// its weights add up to nothing, so that the outline's coupling finds its place in the pattern.
+Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::array<int, 3>>& triangles,
+                                          const std::vector<std::array<double, 3>>& weights);
+
+// The map that keeps angles best in the least-squares sense, with the `held` UVs fixed where `uv` has them;
+// fills in the others. `laplacian` is the shell's cotangent Laplacian (edgeLaplacian). Its energy is the
+// Dirichlet energy of u and v less the map's area, so that u and v meet only along the outline, and the
+// coupling there is antisymmetric: written for z = u + iv it is one Hermitian system the size and shape of
+// the Laplacian, (L - iC) z = b, half the unknowns of the real one and cheaper to factor. False, with `uv`
+// untouched, when the system cannot be solved (nothing holds it). With `towards`, the energy gains
+// pull * |z - towards|^2 in the Dirichlet norm (the same Laplacian).
+bool leastSquaresConformal(const Eigen::SparseMatrix<double>& laplacian, const std::vector<OutlineEdge>& outline,
                            const std::vector<char>& held, std::vector<Vec2d>& uv,
                            const std::vector<Vec2d>* towards = nullptr, double pull = 0.0);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mesh/uvops/border_crossings.h"
+#include "mesh/uvops/least_squares_conformal.h"
 #include "mesh/uvops/shell_holes.h"
 #include "mesh/uvops/unfold_solver.h"
 
@@ -64,7 +65,8 @@ class ShellSolver {
   double turn(const std::vector<Vec2d>& uv, Index t) const;
   Vec3d corner3d(int uv) const;
   bool farApart(int& a, int& b) const;
-  std::vector<std::pair<std::int64_t, int>> outline() const;
+  const std::vector<std::pair<std::int64_t, int>>& outline() const;
+  const SparseMatrix& laplacian() const;
   bool conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards = nullptr,
                     double pull = 0.0) const;
   bool filledConformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv) const;
@@ -107,6 +109,12 @@ class ShellSolver {
   bool holes_ = false;               // more than one border loop, and `filled_` the shell with them filled
   FilledShell filled_;
   SolverSettings filledSettings_;    // for solvers of the shell with virtual triangles: at this one's scale
+  // Built when first asked for, as many shells never need them: the outline, and the cotangent Laplacian
+  // over every UV that the conformal maps and the iterations' systems are cut from.
+  mutable std::vector<std::pair<std::int64_t, int>> outline_;
+  mutable bool outlineFound_ = false;
+  mutable SparseMatrix laplacian_;
+  mutable bool laplacianBuilt_ = false;
   mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings a step may leave
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
 };

@@ -229,7 +229,9 @@ ShellSolution ShellSolver::solve() {
     if (pins.empty()) held[at(anchorA)] = 1;
     if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
   }
-  // The two factorisations are independent: the iterations' one runs beside the conformal solve.
+  // The two factorisations are independent: the iterations' one runs beside the conformal solve (the
+  // Laplacian and outline they share are built first).
+  this->laplacian(), outline();
   Laplacian laplacian;
   std::future<bool> factored = std::async(needConformal ? std::launch::async : std::launch::deferred,
                                           [&] { return factorLaplacian(held, laplacian); });
@@ -344,6 +346,7 @@ bool ShellSolver::prepare() {
   flat_.clear();
   flat_.reserve(p_.surface.size());
   for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
+  outlineFound_ = laplacianBuilt_ = false;
   std::vector<UvEdge> edges;
   edges.reserve(3 * p_.triangles.size());
   for (const auto& tri : p_.triangles)
@@ -407,7 +410,8 @@ bool ShellSolver::farApart(int& a, int& b) const {
 
 // The edges on the border of the triangles that have a shape, each with the number of times it runs
 // i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
-std::vector<std::pair<std::int64_t, int>> ShellSolver::outline() const {
+const std::vector<std::pair<std::int64_t, int>>& ShellSolver::outline() const {
+  if (outlineFound_) return outline_;
   std::vector<std::pair<std::int64_t, int>> edges;
   edges.reserve(3 * p_.triangles.size());
   const auto n = static_cast<std::int64_t>(p_.numUvs);
@@ -420,15 +424,26 @@ std::vector<std::pair<std::int64_t, int>> ShellSolver::outline() const {
     }
   }
   std::sort(edges.begin(), edges.end());
-  std::vector<std::pair<std::int64_t, int>> border;
+  outline_.clear();
   for (Index k = 0; k < edges.size();) {
     Index end = k;
     int count = 0;
     for (; end < edges.size() && edges[end].first == edges[k].first; ++end) count += edges[end].second;
-    if (count != 0) border.emplace_back(edges[k].first, count);
+    if (count != 0) outline_.emplace_back(edges[k].first, count);
     k = end;
   }
-  return border;
+  outlineFound_ = true;
+  return outline_;
+}
+
+// The cotangent Laplacian of the flattened triangles over every UV of the shell.
+const SparseMatrix& ShellSolver::laplacian() const {
+  if (laplacianBuilt_) return laplacian_;
+  std::vector<std::array<double, 3>> weights(flat_.size());
+  for (Index t = 0; t < flat_.size(); ++t) weights[t] = flat_[t].weight;
+  laplacian_ = edgeLaplacian(p_.numUvs, p_.triangles, weights);
+  laplacianBuilt_ = true;
+  return laplacian_;
 }
 
 // Least-squares conformal map (least_squares_conformal.h) with the `held` UVs fixed where `uv` has them,
@@ -436,13 +451,11 @@ std::vector<std::pair<std::int64_t, int>> ShellSolver::outline() const {
 // have a shape.
 bool ShellSolver::conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards,
                                double pull) const {
-  std::vector<std::array<double, 3>> weights(flat_.size());
-  for (Index t = 0; t < flat_.size(); ++t) weights[t] = flat_[t].weight;
   std::vector<OutlineEdge> edges;
   const auto uvs = static_cast<std::int64_t>(p_.numUvs);
   for (const auto& [key, count] : outline())
     edges.push_back({static_cast<int>(key / uvs), static_cast<int>(key % uvs), count});
-  return leastSquaresConformal(p_.numUvs, p_.triangles, weights, edges, held, uv, towards, pull);
+  return leastSquaresConformal(laplacian(), edges, held, uv, towards, pull);
 }
 
 // The least-squares conformal map of the shell with its holes filled, held as `held` and `uv` say.
@@ -459,27 +472,28 @@ bool ShellSolver::filledConformalMap(const std::vector<char>& held, std::vector<
   return true;
 }
 
+// The Laplacian over the free UVs (with `extraDiagonal` added), factored. Only its lower half is written:
+// that is all the factorisation reads.
 bool ShellSolver::factorLaplacian(const std::vector<char>& held, Laplacian& laplacian,
                                   const std::vector<double>* extraDiagonal) const {
   laplacian.unknowns = numberFree(held, laplacian.row);
   const std::vector<int>& row = laplacian.row;
-  Triplets entries;
-  entries.reserve(12 * p_.triangles.size());
-  if (extraDiagonal)
-    for (int i = 0; i < p_.numUvs; ++i)
-      if (row[at(i)] >= 0 && (*extraDiagonal)[at(i)] != 0.0) entries.emplace_back(row[at(i)], row[at(i)], (*extraDiagonal)[at(i)]);
-  for (Index t = 0; t < p_.triangles.size(); ++t)
-    for (int k = 0; k < 3; ++k) {
-      const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
-      const double w = flat_[t].weight[at(k)];
-      for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}}) {
-        if (row[at(a)] < 0) continue;
-        entries.emplace_back(row[at(a)], row[at(a)], w);
-        if (row[at(b)] >= 0) entries.emplace_back(row[at(a)], row[at(b)], -w);
-      }
-    }
+  const SparseMatrix& full = this->laplacian();
+  Eigen::VectorXi sizes = Eigen::VectorXi::Zero(laplacian.unknowns);
+  for (int j = 0; j < p_.numUvs; ++j)
+    if (row[at(j)] >= 0)
+      for (SparseMatrix::InnerIterator it(full, j); it; ++it) sizes[row[at(j)]] += it.row() >= j && row[at(static_cast<int>(it.row()))] >= 0;
   SparseMatrix matrix(laplacian.unknowns, laplacian.unknowns);
-  matrix.setFromTriplets(entries.begin(), entries.end());
+  matrix.reserve(sizes);
+  for (int j = 0; j < p_.numUvs; ++j) {
+    if (row[at(j)] < 0) continue;
+    for (SparseMatrix::InnerIterator it(full, j); it; ++it) {
+      const int i = static_cast<int>(it.row());
+      if (i < j || row[at(i)] < 0) continue;
+      matrix.insert(row[at(i)], row[at(j)]) = it.value() + (i == j && extraDiagonal ? (*extraDiagonal)[at(i)] : 0.0);
+    }
+  }
+  matrix.makeCompressed();
   laplacian.factor.compute(matrix);
   return laplacian.factor.info() == Eigen::Success;
 }
