@@ -1,11 +1,15 @@
 #include "uvtools/uvProxyLink.h"
 
+#include <maya/MArrayDataBuilder.h>
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDGContext.h>
+#include <maya/MDataHandle.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
-#include <maya/MFnNumericData.h>
 #include <maya/MGlobal.h>
+#include <maya/MPlug.h>
 #include <maya/MString.h>
 
 #include "core/meshHistory.h"
@@ -30,17 +34,21 @@ MString countMismatch(const MDagPath& source) {
 // offset from where it lay with no tweak. Element i tweaks UV i by its logical index.
 MStatus writeTweaks(const MObject& tweakNode, const MFloatArray& u, const MFloatArray& v) {
   MStatus status;
-  const MPlug tweaks = MFnDependencyNode(tweakNode).findPlug("uvTweak", true, &status);
+  MPlug tweaks = MFnDependencyNode(tweakNode).findPlug("uvTweak", true, &status);
   if (!status || tweaks.isNull()) return MS::kFailure;
-  // Both children of an element in one write: each write dirties everything downstream of the node.
-  MFnNumericData pairFn;
-  MObject pair = pairFn.create(MFnNumericData::k2Float);
-  for (unsigned int i = 0; i < u.length(); ++i) {
-    MPlug element = tweaks.elementByLogicalIndex(i);
-    pairFn.setData(u[i], v[i]);
-    element.setValue(pair);
+  // The whole array set in one write: element by element, each write would dirty everything downstream
+  // of the node and tell its callbacks again. Elements past the UVs, if any, are kept as they were.
+  MDataHandle whole = tweaks.asMDataHandle(MDGContext::fsNormal, &status);
+  if (!status) return status;
+  MArrayDataHandle elements(whole, &status);
+  MArrayDataBuilder builder = elements.builder(&status);
+  if (status) {
+    for (unsigned int i = 0; i < u.length(); ++i) builder.addElement(i).set(u[i], v[i]);
+    status = elements.set(builder);
   }
-  return MS::kSuccess;
+  if (status) status = tweaks.setMDataHandle(whole);
+  tweaks.destructHandle(whole);
+  return status;
 }
 
 // Whether the last write was made from these very points, unit and target, so that writing again would

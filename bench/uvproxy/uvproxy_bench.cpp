@@ -140,8 +140,8 @@ void rawSetUvs(benchmark::State& state, bool history) {
   state.counters["uvs"] = mesh.numUVs();
 }
 
-// What the link's element loop costs before anything is written: one element plug and one pair value per
-// UV, as the loop makes them. No host can make the link's writes cheaper than this.
+// What writing the tweaks element by element through plugs would cost before anything is written: one
+// element plug and one pair value per UV. The link sets the array whole instead (one builder, one write).
 void BM_TweakElementPlugsAlone(benchmark::State& state) {
   uvLinkRecord* link = linkedPlane(true);
   if (!link) return state.SkipWithError("no link was made");

@@ -3,6 +3,12 @@
 // said once and clearly, undo brings the link back to work, and no callback is left pointing into an
 // unloaded library. Also the UV tweak array read and written by the UVs' logical indices.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
 
@@ -177,4 +183,49 @@ TEST_F(LinkFaultsTest, TweakArrayIsIndexedByUv) {
     EXPECT_NEAR(tweaks.elementByLogicalIndex(i).child(1).asFloat(), shown.v[i], 1e-6) << i;
   }
   record.tweakNode = ownTweak;
+}
+
+// The link sets the whole tweak array at once: the scene saved after an edit holds the tweaks it wrote,
+// and the scene opened from it (its tweaks set element by element) saves to the very same text.
+TEST_F(LinkFaultsTest, TweaksWrittenWholeSaveAsTheyOpen) {
+  std::string proxy;
+  const std::string mesh = linkedCube(proxy);
+  const std::vector<int> shell = smallShell(mesh);
+  mustRun("move -r 2 0 1" + vertices(proxy, shell));
+  const Uvs saved = uvsOf(mesh);
+  const std::vector<std::string> tweaks = nodes("polyTweakUV");
+  ASSERT_EQ(tweaks.size(), 1u);
+  const std::string element = "[" + std::to_string(shell[0]) + "]";
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("uvlink_" + std::to_string(getpid()) + ".ma")).string();
+  auto saveText = [&] {
+    setUp("file -f -save");
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  setUp("file -rename \"" + file + "\"");
+  const std::string first = saveText();
+  bool tweakSaved = false;
+  std::istringstream lines(first);
+  for (std::string line; std::getline(lines, line);)
+    tweakSaved = tweakSaved || (line.find(tweaks[0] + ".") != std::string::npos && line.find(element) != std::string::npos);
+  EXPECT_TRUE(tweakSaved) << "the moved UV's tweak is saved";
+  setUp("file -f -new");
+  setUp("file -f -open \"" + file + "\"");
+  expectUvsNear(uvsOf(mesh), saved);
+  // The other nodes' lines may come in another order after an open; the tweak node's are compared.
+  auto tweakLines = [&](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"" + tweaks[0] + ".") != std::string::npos) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> written = tweakLines(first);
+  EXPECT_GE(written.size(), shell.size());
+  EXPECT_EQ(tweakLines(saveText()), written);
+  std::filesystem::remove(file);
+  EXPECT_TRUE(errors().empty()) << lastError();
 }

@@ -2,6 +2,7 @@
 // MArrayDataHandle: the elements of an array attribute inside a compute, in logical-index order. The
 // "physical" position of an element is its place in that order.
 
+#include <maya/MArrayDataBuilder.h>
 #include <maya/MDataHandle.h>
 #include <maya/MStatus.h>
 
@@ -20,6 +21,10 @@ class MArrayDataHandle {
   MDataHandle outputValue(MStatus* status = nullptr);
   // Not the host's builder object: adds (or finds) the element at a logical index of an output array.
   MDataHandle addElement(unsigned int logicalIndex, MStatus* status = nullptr);
+  // A builder holding this array's elements, to change apart and set back whole.
+  MArrayDataBuilder builder(MStatus* status = nullptr);
+  // The elements replaced by the builder's (the handle must be writable).
+  MStatus set(MArrayDataBuilder& builder);
   MStatus setAllClean();
   MStatus setClean() { return setAllClean(); }
 

@@ -3,6 +3,8 @@
 // from MDataBlock::inputValue holds the evaluated input; one from outputValue writes the stored output.
 // Writing through an input handle fails.
 
+#include <memory>
+
 #include <maya/MFnData.h>
 #include <maya/MFloatVector.h>
 #include <maya/MFnNumericData.h>
@@ -99,6 +101,16 @@ class MDataHandle {
   loom::dg::PlugData* loomData() const { return data_; }
   const loom::dg::Attribute* loomAttribute() const { return attribute_; }
   loom::dg::Node* loomNode() const { return node_; }
+  bool loomWritable() const { return writable_; }
+  // A handle on the `width` numbers of one element of a packed array (`numbers`: the element's first
+  // number), or on the one number of a child of such an element.
+  MDataHandle(loom::dg::Node* node, const loom::dg::Attribute* attribute, double* numbers, unsigned width,
+              bool writable)
+      : node_(node), attribute_(attribute), writable_(writable), numbers_(numbers), width_(width) {}
+  // A handle on a copy of its own (MPlug::asMDataHandle of a whole array), dropped by destructHandle.
+  MDataHandle(loom::dg::Node* node, const loom::dg::Attribute* attribute, std::shared_ptr<loom::dg::PlugData> owned)
+      : node_(node), attribute_(attribute), data_(owned.get()), writable_(true), owned_(std::move(owned)) {}
+  void loomRelease() { *this = MDataHandle(); }
 
  private:
   double number() const;
@@ -110,6 +122,9 @@ class MDataHandle {
   const loom::dg::Attribute* attribute_ = nullptr;
   loom::dg::PlugData* data_ = nullptr;
   bool writable_ = false;
+  double* numbers_ = nullptr;
+  unsigned width_ = 0;
+  std::shared_ptr<loom::dg::PlugData> owned_;
   // The as*() getters hand out references to this scratch copy, as the host's handles do to their buffer.
   mutable union {
     bool b;
@@ -123,8 +138,25 @@ class MDataHandle {
     float f3[3];
     double d3[3];
   } scratch_{};
-  mutable MVector vectorScratch_;
-  mutable MFloatVector floatVectorScratch_;
-  mutable MMatrix matrixScratch_;
-  mutable MString stringScratch_;
+  // The larger values are made only when asked for: a builder hands out a handle per element.
+  struct Objects {
+    MVector vector;
+    MFloatVector floatVector;
+    MMatrix matrix;
+    MString string;
+  };
+  class LazyObjects {
+   public:
+    LazyObjects() = default;
+    LazyObjects(const LazyObjects&) {}
+    LazyObjects& operator=(const LazyObjects&) { return *this; }
+    Objects& get() const {
+      if (!objects_) objects_ = std::make_unique<Objects>();
+      return *objects_;
+    }
+
+   private:
+    mutable std::unique_ptr<Objects> objects_;
+  };
+  LazyObjects scratchObjects_;
 };

@@ -115,6 +115,8 @@ class MPlug {
   MStatus setMDistance(MDistance& value) { return setValue(value); }
   MStatus setMAngle(MAngle& value) { return setValue(value); }
   MStatus setMDataHandle(MDataHandle& handle) { return setValue(handle); }
+  // Lets go of a handle from asMDataHandle.
+  void destructHandle(MDataHandle& handle) const;
 
   // Equality: same node and same attribute path (indices included). Against an attribute object: the
   // plug's own attribute is that attribute.

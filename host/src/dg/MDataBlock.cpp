@@ -99,6 +99,7 @@ bool MDataBlock::isClean(const MPlug& plug, MStatus* status) {
 
 double MDataHandle::number() const {
   if (!attribute_) return 0.0;
+  if (numbers_) return numbers_[0];
   const Value& v = valueOrDefault(data_, *attribute_);
   if (attribute_->isNumber()) return v.number;
   auto* numeric = dynamic_cast<const NumericData*>(v.data.get());
@@ -106,6 +107,7 @@ double MDataHandle::number() const {
 }
 
 void MDataHandle::setNumber(double value) {
+  if (numbers_ && writable_ && attribute_ && attribute_->isNumber()) numbers_[0] = value;
   if (!writable_ || !data_ || !attribute_) return;
   if (attribute_->isNumber()) {
     data_->value.set = true;
@@ -123,6 +125,10 @@ void MDataHandle::setNumber(double value) {
 void MDataHandle::readNumbers(double* values, unsigned count) const {
   for (unsigned i = 0; i < count; ++i) values[i] = 0.0;
   if (!attribute_) return;
+  if (numbers_) {
+    for (unsigned i = 0; i < count && i < width_; ++i) values[i] = numbers_[i];
+    return;
+  }
   if (attribute_->isNumericCompound()) {
     for (unsigned i = 0; i < count && i < attribute_->children.size(); ++i) {
       const PlugData* c = data_ && i < data_->children.size() ? &data_->children[i] : nullptr;
@@ -135,6 +141,11 @@ void MDataHandle::readNumbers(double* values, unsigned count) const {
 }
 
 void MDataHandle::setNumbers(const double* values, unsigned count) {
+  if (numbers_) {
+    if (writable_ && width_ > 1)
+      for (unsigned i = 0; i < width_; ++i) numbers_[i] = i < count ? values[i] : 0.0;
+    return;
+  }
   if (!writable_ || !data_ || !attribute_) return;
   if (attribute_->isNumericCompound()) {
     shapeFor(*data_, *attribute_);
@@ -210,29 +221,33 @@ LOOM_HANDLE_TUPLE(asDouble3, double3, d3, 3)
 MVector& MDataHandle::asVector() const {
   double v[4];
   readNumbers(v, 3);
-  vectorScratch_ = MVector(v[0], v[1], v[2]);
-  return vectorScratch_;
+  MVector& out = scratchObjects_.get().vector;
+  out = MVector(v[0], v[1], v[2]);
+  return out;
 }
 
 MFloatVector& MDataHandle::asFloatVector() const {
   double v[4];
   readNumbers(v, 3);
-  floatVectorScratch_ = MFloatVector(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
-  return floatVectorScratch_;
+  MFloatVector& out = scratchObjects_.get().floatVector;
+  out = MFloatVector(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+  return out;
 }
 
 const MMatrix& MDataHandle::asMatrix() const {
-  matrixScratch_ = MMatrix();
+  MMatrix& out = scratchObjects_.get().matrix;
+  out = MMatrix();
   if (attribute_)
-    if (auto* m = dynamic_cast<const MatrixData*>(valueOrDefault(data_, *attribute_).data.get())) matrixScratch_ = m->value;
-  return matrixScratch_;
+    if (auto* m = dynamic_cast<const MatrixData*>(valueOrDefault(data_, *attribute_).data.get())) out = m->value;
+  return out;
 }
 
 const MString& MDataHandle::asString() const {
-  stringScratch_ = MString();
+  MString& out = scratchObjects_.get().string;
+  out = MString();
   if (attribute_)
-    if (auto* s = dynamic_cast<const StringData*>(valueOrDefault(data_, *attribute_).data.get())) stringScratch_ = s->value;
-  return stringScratch_;
+    if (auto* s = dynamic_cast<const StringData*>(valueOrDefault(data_, *attribute_).data.get())) out = s->value;
+  return out;
 }
 
 MObject MDataHandle::data() const {
@@ -296,7 +311,7 @@ void MDataHandle::set(const MString& value) {
 }
 
 MStatus MDataHandle::set(const MObject& object) {
-  if (!writable_ || !data_ || !attribute_) return MS::kFailure;
+  if (!writable_ || !(data_ || numbers_) || !attribute_) return MS::kFailure;
   DataImpl* d = dataOf(object);
   if (attribute_->isNumericCompound() || attribute_->isNumber()) {
     auto* numeric = dynamic_cast<NumericData*>(d);
@@ -317,7 +332,12 @@ MStatus MDataHandle::set(const MObject& object) {
 }
 
 MStatus MDataHandle::copy(const MDataHandle& source) {
-  if (!writable_ || !data_ || !source.attribute_) return MS::kFailure;
+  if (!writable_ || !(data_ || numbers_) || !source.attribute_) return MS::kFailure;
+  if ((numbers_ || source.numbers_) && source.attribute_->isNumber()) {
+    setNumber(source.number());
+    return MS::kSuccess;
+  }
+  if (numbers_ && !source.attribute_->isNumericCompound()) return MS::kInvalidParameter;
   if (source.attribute_->isNumericCompound()) {
     double v[4];
     source.readNumbers(v, static_cast<unsigned>(source.attribute_->children.size()));
@@ -332,7 +352,9 @@ MStatus MDataHandle::copy(const MDataHandle& source) {
 
 MDataHandle MDataHandle::child(const MObject& attribute) {
   Attribute* a = attributeOf(attribute);
-  if (!a || !attribute_ || a->parent != attribute_ || !data_) return MDataHandle();
+  if (!a || !attribute_ || a->parent != attribute_) return MDataHandle();
+  if (numbers_) return MDataHandle(node_, a, numbers_ + a->childIndex, 1, writable_);
+  if (!data_) return MDataHandle();
   shapeFor(*data_, *attribute_);
   return MDataHandle(node_, a, &data_->children[static_cast<std::size_t>(a->childIndex)], writable_);
 }
@@ -359,6 +381,8 @@ unsigned int MArrayDataHandle::elementCount(MStatus* status) const {
 unsigned int MArrayDataHandle::elementIndex(MStatus* status) const {
   PlugData* d = handle_.loomData();
   if (!d || position_ >= d->elements.size()) return report(status, MS::kFailure, 0u);
+  if (const PackedNumbers* numbers = d->elements.packed())
+    return report(status, MS::kSuccess, static_cast<unsigned int>(numbers->indexAt(position_)));
   auto it = d->elements.begin();
   std::advance(it, position_);
   return report(status, MS::kSuccess, static_cast<unsigned int>(it->first));
@@ -367,6 +391,12 @@ unsigned int MArrayDataHandle::elementIndex(MStatus* status) const {
 MStatus MArrayDataHandle::jumpToElement(unsigned int logicalIndex) {
   PlugData* d = handle_.loomData();
   if (!d) return MS::kFailure;
+  if (const PackedNumbers* numbers = d->elements.packed()) {
+    const std::size_t at = numbers->find(static_cast<int>(logicalIndex));
+    if (at == numbers->count) return MS::kInvalidParameter;
+    position_ = static_cast<unsigned int>(at);
+    return MS::kSuccess;
+  }
   auto it = d->elements.find(static_cast<int>(logicalIndex));
   if (it == d->elements.end()) return MS::kInvalidParameter;
   position_ = static_cast<unsigned int>(std::distance(d->elements.begin(), it));
@@ -395,6 +425,14 @@ namespace {
 MDataHandle elementHandle(const MDataHandle& array, unsigned int position, bool writable, MStatus* status) {
   PlugData* d = array.loomData();
   if (!d || position >= d->elements.size()) return report(status, MS::kFailure, MDataHandle());
+  if (d->elements.packed()) {
+    // Packed numbers are shared with copies of the array: a handle that writes gets them to itself first.
+    double* first = writable ? d->elements.editablePacked(*array.loomAttribute()).values.data()
+                             : d->elements.sharedPacked()->values.data();
+    const unsigned width = d->elements.packed()->width;
+    return report(status, MS::kSuccess,
+                  MDataHandle(array.loomNode(), array.loomAttribute(), first + position * width, width, writable));
+  }
   auto it = d->elements.begin();
   std::advance(it, position);
   return report(status, MS::kSuccess, MDataHandle(array.loomNode(), array.loomAttribute(), &it->second, writable));
@@ -408,6 +446,12 @@ MDataHandle MArrayDataHandle::outputValue(MStatus* status) { return elementHandl
 MDataHandle MArrayDataHandle::addElement(unsigned int logicalIndex, MStatus* status) {
   PlugData* d = handle_.loomData();
   if (!d || !handle_.loomAttribute()) return report(status, MS::kFailure, MDataHandle());
+  if (d->elements.packed()) {
+    PackedNumbers& packed = d->elements.editablePacked(*handle_.loomAttribute());
+    double* numbers = packed.add(static_cast<int>(logicalIndex));
+    return report(status, MS::kSuccess,
+                  MDataHandle(handle_.loomNode(), handle_.loomAttribute(), numbers, packed.width, true));
+  }
   auto [it, added] = d->elements.emplace(static_cast<int>(logicalIndex), PlugData{});
   if (added) shapeFor(it->second, *handle_.loomAttribute());
   return report(status, MS::kSuccess, MDataHandle(handle_.loomNode(), handle_.loomAttribute(), &it->second, true));

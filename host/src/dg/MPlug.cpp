@@ -439,6 +439,11 @@ MStatus MPlug::setValue(MDataHandle& handle) {
   PlugData* source = handle.loomData();
   const Attribute* attr = handle.loomAttribute();
   if (!n || !source || !attr || !path_.depth) return MS::kFailure;
+  if (isWhole(path_)) {
+    // A whole array from asMDataHandle, its elements set through a builder: stored at once.
+    if (attr != path_.leaf()) return MS::kInvalidParameter;
+    return writeArray(*n, path_, source->elements);
+  }
   if (attr->isNumber()) return writeNumber(*this, numberOf(source, *attr));
   Value v = valueOrDefault(source, *attr);
   return writeValue(*n, path_, v);
@@ -465,11 +470,23 @@ LOOM_PLUG_AS(MAngle, asMAngle)
 
 MDataHandle MPlug::asMDataHandle(MDGContext&, MStatus* status) const {
   Node* n = liveNode(*this);
-  if (!n || isWhole(path_)) return report(status, MS::kFailure, MDataHandle());
-  evaluate(*n, path_);
+  if (!n) return report(status, MS::kFailure, MDataHandle());
+  const PlugData* evaluated = evaluate(*n, path_);
+  if (isWhole(path_)) {
+    // The array as a copy of the handle's own (packed numbers shared until either side changes them),
+    // to be changed apart and set back with setMDataHandle.
+    auto copy = std::make_shared<PlugData>();
+    if (evaluated && packedWidth(*path_.leaf()))
+      copy->elements.setPacked(evaluated->elements.packedCopy(*path_.leaf()));
+    else if (evaluated)
+      copy->elements = evaluated->elements;
+    return report(status, MS::kSuccess, MDataHandle(n, path_.leaf(), std::move(copy)));
+  }
   PlugData* d = n->storage(path_, true);
   return report(status, MS::kSuccess, MDataHandle(n, path_.leaf(), d, false));
 }
+
+void MPlug::destructHandle(MDataHandle& handle) const { handle.loomRelease(); }
 
 bool MPlug::operator==(const MPlug& other) const {
   const void* a = node_ ? node_->identity() : nullptr;

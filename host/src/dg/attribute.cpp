@@ -81,4 +81,118 @@ void shapeFor(PlugData& data, const Attribute& attr) {
   if (attr.isCompound() && data.children.size() < attr.children.size()) data.children.resize(attr.children.size());
 }
 
+// --- Packed numbers -------------------------------------------------------------------------------------
+
+unsigned packedWidth(const Attribute& attr) {
+  if (!attr.array) return 0;
+  if (attr.isNumber()) return 1;
+  return attr.isNumericCompound() ? static_cast<unsigned>(attr.children.size()) : 0;
+}
+
+std::size_t PackedNumbers::find(int index) const {
+  if (index < 0) return count;
+  if (dense()) return static_cast<std::size_t>(index) < count ? static_cast<std::size_t>(index) : count;
+  auto at = std::lower_bound(indices.begin(), indices.end(), index);
+  return at != indices.end() && *at == index ? static_cast<std::size_t>(at - indices.begin()) : count;
+}
+
+double* PackedNumbers::addSlow(int index) {
+  std::size_t position;
+  if (dense() && static_cast<std::size_t>(index) <= count) {
+    position = static_cast<std::size_t>(index);  // in place, or appended and dense still
+    if (position < count) return &values[position * width];
+  } else {
+    if (dense()) {
+      indices.resize(count);
+      for (std::size_t k = 0; k < count; ++k) indices[k] = static_cast<int>(k);
+    }
+    // Indices arriving in increasing order append; others are inserted in order.
+    auto at = indices.empty() || indices.back() < index ? indices.end()
+                                                        : std::lower_bound(indices.begin(), indices.end(), index);
+    position = static_cast<std::size_t>(at - indices.begin());
+    if (at != indices.end() && *at == index) return &values[position * width];
+    indices.insert(at, index);
+  }
+  double defaults[4] = {0, 0, 0, 0};
+  if (attribute && attribute->isCompound())
+    for (unsigned c = 0; c < width && c < attribute->children.size(); ++c)
+      defaults[c] = attribute->children[c]->defaultValue.number;
+  else if (attribute)
+    defaults[0] = attribute->defaultValue.number;
+  values.insert(values.begin() + static_cast<std::ptrdiff_t>(position * width), defaults, defaults + width);
+  ++count;
+  return &values[position * width];
+}
+
+void PackedNumbers::erase(std::size_t position) {
+  if (position >= count) return;
+  if (dense()) {
+    indices.resize(count);
+    for (std::size_t k = 0; k < count; ++k) indices[k] = static_cast<int>(k);
+  }
+  indices.erase(indices.begin() + static_cast<std::ptrdiff_t>(position));
+  const auto first = values.begin() + static_cast<std::ptrdiff_t>(position * width);
+  values.erase(first, first + width);
+  --count;
+  if (count && indices.back() == static_cast<int>(count) - 1) indices.clear();  // 0, 1, 2... again
+}
+
+void ElementMap::unpack() const {
+  std::shared_ptr<PackedNumbers> numbers = std::move(packed_);
+  packed_.reset();
+  map_.clear();
+  const Attribute* attr = numbers->attribute;
+  const bool compound = attr && attr->isCompound();
+  for (std::size_t k = 0; k < numbers->count; ++k) {
+    PlugData element;
+    const double* v = &numbers->values[k * numbers->width];
+    if (compound) {
+      shapeFor(element, *attr);
+      for (unsigned c = 0; c < numbers->width && c < element.children.size(); ++c) {
+        element.children[c].value.set = true;
+        element.children[c].value.number = v[c];
+      }
+    } else {
+      element.value.set = true;
+      element.value.number = v[0];
+    }
+    map_.emplace_hint(map_.end(), numbers->indexAt(k), std::move(element));
+  }
+}
+
+std::shared_ptr<PackedNumbers> ElementMap::packedCopy(const Attribute& array) const {
+  if (packed_) return packed_;
+  auto numbers = std::make_shared<PackedNumbers>();
+  numbers->attribute = &array;
+  numbers->width = std::max(1u, packedWidth(array));
+  numbers->values.reserve(map_.size() * numbers->width);
+  bool dense = true;
+  for (const auto& [index, element] : map_) {
+    dense = dense && index == static_cast<int>(numbers->count);
+    numbers->indices.push_back(index);
+    if (array.isCompound()) {
+      for (unsigned c = 0; c < numbers->width; ++c)
+        numbers->values.push_back(
+            numberOf(c < element.children.size() ? &element.children[c] : nullptr, *array.children[c]));
+    } else {
+      numbers->values.push_back(numberOf(&element, array));
+    }
+    ++numbers->count;
+  }
+  if (dense) numbers->indices.clear();
+  return numbers;
+}
+
+PackedNumbers& ElementMap::makePackedOwn(const Attribute& array) {
+  if (!packed_) {
+    std::shared_ptr<PackedNumbers> numbers = packedCopy(array);
+    map_.clear();
+    forget();
+    packed_ = std::move(numbers);
+  } else if (packed_.use_count() > 1) {
+    packed_ = std::make_shared<PackedNumbers>(*packed_);
+  }
+  return *packed_;
+}
+
 }  // namespace loom::dg

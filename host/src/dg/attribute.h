@@ -26,10 +26,44 @@ struct Value {
 };
 
 struct PlugData;
+class Attribute;
+
+// The elements of an array of numbers or of number compounds (float2, double3...) stored flat, as a whole
+// array written at once stores them: `width` numbers per element (a compound's children in order), in
+// increasing logical index. Indices are kept only when they are not 0, 1, 2... (`dense`), so that a
+// lookup in a dense array is its index. Every number stored here counts as written.
+struct PackedNumbers {
+  const Attribute* attribute = nullptr;  // the array attribute
+  unsigned width = 1;
+  std::size_t count = 0;
+  std::vector<int> indices;  // empty while dense
+  std::vector<double> values;
+
+  bool dense() const { return indices.empty(); }
+  int indexAt(std::size_t position) const { return dense() ? static_cast<int>(position) : indices[position]; }
+  // The position of logical index `index`, or `count` when there is none.
+  std::size_t find(int index) const;
+  // The numbers of the element at logical index `index`, added with the attribute's defaults when absent.
+  double* add(int index) {
+    if (dense() && index >= 0 && static_cast<std::size_t>(index) < count)
+      return &values[static_cast<std::size_t>(index) * width];
+    return addSlow(index);
+  }
+  double* addSlow(int index);
+  void erase(std::size_t position);
+};
+
+// Whether the elements of array attribute `attr` can be stored as PackedNumbers, and how many numbers
+// each holds (0 when they cannot).
+unsigned packedWidth(const Attribute& attr);
 
 // The elements of an array by logical index (so the map order is the physical order), as a map that
 // remembers the element it last found: a plug-in that writes or reads an array element after element
 // finds each next one in constant time instead of searching the whole tree.
+//
+// An array written whole may hold its elements packed instead (numbers only, see PackedNumbers). Whoever
+// walks or changes the elements one by one through the map turns them back into the tree first, once;
+// readers and writers of whole arrays use the packed numbers as they are.
 class ElementMap {
  public:
   using Map = std::map<int, PlugData>;
@@ -37,54 +71,83 @@ class ElementMap {
   using const_iterator = Map::const_iterator;
 
   ElementMap() = default;
-  ElementMap(const ElementMap& other) : map_(other.map_) {}
-  ElementMap(ElementMap&& other) noexcept : map_(std::move(other.map_)) { other.forget(); }
+  ElementMap(const ElementMap& other) : map_(other.map_), packed_(other.packed_) {}
+  ElementMap(ElementMap&& other) noexcept : map_(std::move(other.map_)), packed_(std::move(other.packed_)) {
+    other.forget();
+  }
   ElementMap& operator=(const ElementMap& other) {
     if (this != &other) {
       map_ = other.map_;
+      packed_ = other.packed_;
       forget();
     }
     return *this;
   }
   ElementMap& operator=(ElementMap&& other) noexcept {
     map_ = std::move(other.map_);
+    packed_ = std::move(other.packed_);
     forget();
     other.forget();
     return *this;
   }
 
-  iterator begin() { return map_.begin(); }
-  iterator end() { return map_.end(); }
-  const_iterator begin() const { return map_.begin(); }
-  const_iterator end() const { return map_.end(); }
-  std::size_t size() const { return map_.size(); }
-  bool empty() const { return map_.empty(); }
+  iterator begin() { return tree().begin(); }
+  iterator end() { return tree().end(); }
+  const_iterator begin() const { return tree().begin(); }
+  const_iterator end() const { return tree().end(); }
+  std::size_t size() const { return packed_ ? packed_->count : map_.size(); }
+  bool empty() const { return size() == 0; }
 
   iterator find(int index);
   const_iterator find(int index) const { return const_cast<ElementMap*>(this)->find(index); }
-  iterator lower_bound(int index) { return map_.lower_bound(index); }
+  iterator lower_bound(int index) { return tree().lower_bound(index); }
   std::pair<iterator, bool> emplace(int index, PlugData&& data);
   PlugData& operator[](int index);
 
   std::size_t erase(int index) {
     forget();
-    return map_.erase(index);
+    return tree().erase(index);
   }
   iterator erase(const_iterator first, const_iterator last) {
     forget();
-    return map_.erase(first, last);
+    return tree().erase(first, last);
   }
   void clear() {
     forget();
+    packed_.reset();
     map_.clear();
+  }
+
+  // The packed numbers, or null while the elements are a tree.
+  const PackedNumbers* packed() const { return packed_.get(); }
+  const std::shared_ptr<PackedNumbers>& sharedPacked() const { return packed_; }
+  // The elements as packed numbers of array attribute `array`: the packed numbers themselves, or a packed
+  // copy of the tree (never-written numbers read as their defaults), which is left as it is.
+  std::shared_ptr<PackedNumbers> packedCopy(const Attribute& array) const;
+  // The packed numbers to change, copied first when another map shares them; packs the tree when needed.
+  PackedNumbers& editablePacked(const Attribute& array) {
+    return packed_ && packed_.use_count() == 1 ? *packed_ : makePackedOwn(array);
+  }
+  // The elements replaced by `numbers` (shared, not copied: they are copied before a change).
+  void setPacked(std::shared_ptr<PackedNumbers> numbers) {
+    clear();
+    packed_ = std::move(numbers);
   }
 
  private:
   void forget() { haveLast_ = false; }
+  // The map, the packed numbers turned into it first.
+  Map& tree() const {
+    if (packed_) unpack();
+    return map_;
+  }
+  void unpack() const;
+  PackedNumbers& makePackedOwn(const Attribute& array);
   // Where `index` is or would go, when it is the remembered element or the one after it.
   bool nearLast(int index, iterator& at);
 
-  Map map_;
+  mutable Map map_;
+  mutable std::shared_ptr<PackedNumbers> packed_;
   iterator last_{};
   bool haveLast_ = false;
 };
@@ -109,12 +172,13 @@ inline bool ElementMap::nearLast(int index, iterator& at) {
 }
 
 inline ElementMap::iterator ElementMap::find(int index) {
+  Map& map = tree();
   iterator at;
   if (nearLast(index, at)) {
-    if (at == map_.end() || at->first != index) return map_.end();
+    if (at == map.end() || at->first != index) return map.end();
   } else {
-    at = map_.find(index);
-    if (at == map_.end()) return at;
+    at = map.find(index);
+    if (at == map.end()) return at;
   }
   last_ = at;
   haveLast_ = true;
@@ -122,15 +186,16 @@ inline ElementMap::iterator ElementMap::find(int index) {
 }
 
 inline std::pair<ElementMap::iterator, bool> ElementMap::emplace(int index, PlugData&& data) {
+  Map& map = tree();
   iterator at;
   std::pair<iterator, bool> result;
   if (nearLast(index, at)) {
-    if (at != map_.end() && at->first == index)
+    if (at != map.end() && at->first == index)
       result = {at, false};
     else
-      result = {map_.emplace_hint(at, index, std::move(data)), true};
+      result = {map.emplace_hint(at, index, std::move(data)), true};
   } else {
-    result = map_.emplace(index, std::move(data));
+    result = map.emplace(index, std::move(data));
   }
   last_ = result.first;
   haveLast_ = true;

@@ -352,14 +352,22 @@ class PolyTweakUV : public MPxNode {
     const mesh::UvSet& uvs = base->uvSet(set);
     std::vector<float> u = uvs.u, v = uvs.v;
     bool moved = false;
-    for (const auto& [index, element] : tweaks->elements) {
-      if (index >= uvs.numUvs()) continue;
-      const double du = element.children.empty() ? 0.0 : numberOf(&element.children[0], *b.uvTweak->children[0]);
-      const double dv = element.children.size() < 2 ? 0.0 : numberOf(&element.children[1], *b.uvTweak->children[1]);
-      if (du == 0.0 && dv == 0.0) continue;
+    auto add = [&](int index, double du, double dv) {
+      if (index < 0 || index >= uvs.numUvs() || (du == 0.0 && dv == 0.0)) return;
       u[static_cast<std::size_t>(index)] += static_cast<float>(du);
       v[static_cast<std::size_t>(index)] += static_cast<float>(dv);
       moved = true;
+    };
+    if (const PackedNumbers* packed = tweaks->elements.packed()) {
+      // An array written whole: its numbers read as they lie, in pairs.
+      for (std::size_t k = 0; k < packed->count && packed->width == 2; ++k)
+        add(packed->indexAt(k), packed->values[2 * k], packed->values[2 * k + 1]);
+    } else {
+      for (const auto& [index, element] : tweaks->elements) {
+        const double du = element.children.empty() ? 0.0 : numberOf(&element.children[0], *b.uvTweak->children[0]);
+        const double dv = element.children.size() < 2 ? 0.0 : numberOf(&element.children[1], *b.uvTweak->children[1]);
+        add(index, du, dv);
+      }
     }
     if (!moved) return base;
     std::shared_ptr<mesh::Mesh> out = copyMesh(*base);

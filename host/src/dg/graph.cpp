@@ -284,6 +284,18 @@ MStatus writeNumbers(Node& node, const PlugPath& path, const double* values, uns
   return MS::kSuccess;
 }
 
+MStatus writeArray(Node& node, const PlugPath& path, const ElementMap& elements) {
+  MStatus ok = checkWritable(node, path);
+  if (!ok) return ok;
+  if (!isWholeArray(path)) return MS::kInvalidParameter;
+  settleBeforeWrite(node, path);
+  PlugData* data = node.storage(path, true);
+  if (!data) return MS::kInvalidParameter;
+  data->elements = elements;
+  plugChanged(node, path);
+  return MS::kSuccess;
+}
+
 // --- Connections ----------------------------------------------------------------------------------------
 
 bool canConnect(const Attribute& src, bool srcWhole, const Attribute& dst, bool dstWhole, std::string* why) {

@@ -124,6 +124,8 @@ const PlugData* evaluate(Node& node, const PlugPath& path);
 MStatus writeValue(Node& node, const PlugPath& path, const Value& value);
 // Stores numbers into the children of a numeric compound at `path`.
 MStatus writeNumbers(Node& node, const PlugPath& path, const double* values, unsigned count);
+// Replaces the elements of the whole array at `path` with `elements` (one change, told once).
+MStatus writeArray(Node& node, const PlugPath& path, const ElementMap& elements);
 // Whether `path` can be written by the user: the node is live, the attribute writable and unconnected.
 MStatus checkWritable(const Node& node, const PlugPath& path);
 // Marks `path` (already stored) as changed: fires its dirty callbacks and dirties what depends on it.
