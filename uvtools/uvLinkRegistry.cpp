@@ -4,14 +4,40 @@
 
 namespace {
 
-std::vector<uvLinkRecord*>& registry() {
-  static std::vector<uvLinkRecord*> records;
-  return records;
-}
-
 void removeCallback(MCallbackId& id) {
   if (id != 0) MMessage::removeCallback(id);
   id = 0;
+}
+
+void releaseRecord(uvLinkRecord* record) {
+  removeCallback(record->shapeDirtyCallback);
+  removeCallback(record->transformDirtyCallback);
+  removeCallback(record->destroyedCallback);
+  delete record;
+}
+
+// A link still live when the process ends (the host quit with the plug-in loaded) is ended here: its
+// callbacks live on the proxy's nodes and point back at the record, which holds those nodes, so neither
+// would ever be freed. The host's callback table is reached first so that it is made before this list
+// and outlives it.
+struct RecordList {
+  RecordList() { MMessage::currentCallbackId(); }
+  ~RecordList() {
+    while (!records.empty()) {
+      uvLinkRecord* record = records.back();
+      records.pop_back();
+      releaseRecord(record);
+    }
+  }
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+
+  std::vector<uvLinkRecord*> records;
+};
+
+std::vector<uvLinkRecord*>& registry() {
+  static RecordList list;
+  return list.records;
 }
 
 }  // namespace
@@ -43,10 +69,7 @@ void uvLinkRegistry::release(uvLinkRecord* record) {
   const auto at = std::find(records.begin(), records.end(), record);
   if (at == records.end()) return;
   records.erase(at);
-  removeCallback(record->shapeDirtyCallback);
-  removeCallback(record->transformDirtyCallback);
-  removeCallback(record->destroyedCallback);
-  delete record;
+  releaseRecord(record);
 }
 
 void uvLinkRegistry::releaseAll() {

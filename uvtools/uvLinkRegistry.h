@@ -1,6 +1,7 @@
 // The UV link registry: one record per live UV proxy object made by addUVNodeMessageCmd, tying the proxy
 // to the mesh whose UVs it carries, with the host callbacks that keep the two in step. The registry owns
-// the records; a record leaves it when its proxy's shape is destroyed, or when the plug-in unloads.
+// the records; a record leaves it when its proxy's shape is destroyed, when the plug-in unloads, or at
+// exit.
 //
 // Every node a record names is held by handle as well as by path: the user may delete, reparent or
 // bring back any of them while the proxy lives, so a path is taken again from its node whenever the
