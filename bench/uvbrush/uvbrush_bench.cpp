@@ -116,50 +116,18 @@ void BM_RelaxStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RelaxStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The host's unfold of the whole shell on the scratch copy, as the brush would run it.
-void BM_HostUnfoldOfTheShell(benchmark::State& state) {
+// The host's unfold of the given UVs of the scratch copy, as the brush runs it; every repetition starts
+// from the same UVs.
+void timeHostUnfold(benchmark::State& state, const MIntArray& ids) {
   Scene& s = scene();
   MFnMesh scratch(s.scratch);
   MFloatArray u, v;
   const MString set = scratch.currentUVSetName();
   scratch.getUVs(u, v, &set);
-  MIntArray all;
-  for (unsigned int i = 0; i < u.length(); ++i) all.append(static_cast<int>(i));
   MFnSingleIndexedComponent fn;
   MObject component = fn.create(MFn::kMeshMapComponent);
-  fn.addElements(all);
-  MSelectionList shell;
-  shell.add(s.scratch, component);
-  for (auto _ : state) {
-    state.PauseTiming();
-    scratch.setUVs(u, v, &set);  // every unfold starts from the same UVs
-    MGlobal::setActiveSelectionList(shell, MGlobal::kReplaceList);
-    state.ResumeTiming();
-    MGlobal::executeCommand(kUnfold, false, false);
-  }
-  scratch.setUVs(u, v, &set);
-  run("select -cl");
-  state.counters["uvs"] = static_cast<double>(u.length());
-}
-BENCHMARK(BM_HostUnfoldOfTheShell)->Unit(benchmark::kMillisecond);
-
-// The same unfold on the UVs a relax step selects (those within the brush radius of the shell's centre),
-// the rest of the shell held: the unfold's share of a relax step.
-void BM_HostUnfoldOfTheBrushRegion(benchmark::State& state) {
-  Scene& s = scene();
-  MFnMesh scratch(s.scratch);
-  MFloatArray u, v;
-  const MString set = scratch.currentUVSetName();
-  scratch.getUVs(u, v, &set);
-  MIntArray region;
-  for (unsigned int i = 0; i < u.length(); ++i) {
-    const double du = static_cast<double>(u[i] - 0.5f) * 10.0;
-    const double dv = static_cast<double>(v[i] - 0.5f) * 10.0;
-    if (du * du + dv * dv <= toolSettings.brushRadius * toolSettings.brushRadius) region.append(static_cast<int>(i));
-  }
-  MFnSingleIndexedComponent fn;
-  MObject component = fn.create(MFn::kMeshMapComponent);
-  fn.addElements(region);
+  MIntArray elements(ids);
+  fn.addElements(elements);
   MSelectionList selected;
   selected.add(s.scratch, component);
   for (auto _ : state) {
@@ -171,7 +139,31 @@ void BM_HostUnfoldOfTheBrushRegion(benchmark::State& state) {
   }
   scratch.setUVs(u, v, &set);
   run("select -cl");
-  state.counters["uvs"] = static_cast<double>(region.length());
+  state.counters["uvs"] = static_cast<double>(ids.length());
+}
+
+// The host's unfold of the whole shell on the scratch copy.
+void BM_HostUnfoldOfTheShell(benchmark::State& state) {
+  MIntArray all;
+  for (int i = 0; i < MFnMesh(scene().scratch).numUVs(); ++i) all.append(i);
+  timeHostUnfold(state, all);
+}
+BENCHMARK(BM_HostUnfoldOfTheShell)->Unit(benchmark::kMillisecond);
+
+// The same unfold on the UVs a relax step selects (those within the brush radius of the shell's centre),
+// the rest of the shell held: the unfold's share of a relax step.
+void BM_HostUnfoldOfTheBrushRegion(benchmark::State& state) {
+  MFnMesh scratch(scene().scratch);
+  MFloatArray u, v;
+  const MString set = scratch.currentUVSetName();
+  scratch.getUVs(u, v, &set);
+  MIntArray region;
+  for (unsigned int i = 0; i < u.length(); ++i) {
+    const double du = static_cast<double>(u[i] - 0.5f) * 10.0;
+    const double dv = static_cast<double>(v[i] - 0.5f) * 10.0;
+    if (du * du + dv * dv <= toolSettings.brushRadius * toolSettings.brushRadius) region.append(static_cast<int>(i));
+  }
+  timeHostUnfold(state, region);
 }
 BENCHMARK(BM_HostUnfoldOfTheBrushRegion)->Unit(benchmark::kMillisecond);
 
