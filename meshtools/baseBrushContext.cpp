@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <maya/MCursor.h>
-#include <maya/MFn.h>
 #include <maya/MFnCamera.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
@@ -18,7 +17,6 @@
 #include "core/polygonSelect.h"
 #include "core/rayIntersectionData.h"
 #include "core/toolSettings.h"
-#include "meshtools/baseBrushContextToolCmd.h"
 
 namespace {
 
@@ -387,12 +385,6 @@ MVector baseBrushContext::mirrorVector(const MVector& vector) const {
 
 void baseBrushContext::afterGrabWrite() { freeHitAccelerator(); }
 
-void baseBrushContext::freeHitAccelerator() {
-  if (!hit.meshPath.isValid() || !hit.meshPath.hasFn(MFn::kMesh)) return;
-  MFnMesh mesh(hit.meshPath);
-  if (mesh.cachedIntersectionAcceleratorInfo().length() != 0) mesh.freeCachedIntersectionAccelerator();
-}
-
 // --- Release -----------------------------------------------------------------------------------------------
 
 MStatus baseBrushContext::doRelease(MEvent& event) {
@@ -406,33 +398,13 @@ void baseBrushContext::endStroke() {
   if (!radiusMode && dragged) {
     if (hasHit || modified) {
       MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
-      if (strokeStartPoints.length() != 0 && workingPoints.length() != 0) recordStroke();
+      recordStroke();
     }
     if (hasHit) {
-      freeHitAccelerator();
-      prevHit = hit;
-      prevMirrorHit = mirrorHit;
+      keepStrokeHit();
       afterStroke();
     }
   }
   modified = false;
-  radiusAtPress = toolSettings.brushRadius;
-  clearSoftSelection();
-  clearHoverDisplay();
-  deleteSlideCopy();
-  view = M3dView::active3dView();
-  view.refresh(true, false);
-  hoverOn = true;
-}
-
-void baseBrushContext::recordStroke() {
-  auto* command = static_cast<baseBrushContextToolCmd*>(newToolCommand());
-  if (!command) return;
-  // In the mesh's own space, as stored, so that undo and redo give back exactly what was there.
-  MPointArray after;
-  MFnMesh(hit.meshPath).getPoints(after, MSpace::kObject);
-  command->setPointsBefore(strokeStartObjectPoints);
-  command->setPointsAfter(after);
-  command->setMeshPath(hit.meshPath);
-  command->finalize();
+  closeGesture();
 }

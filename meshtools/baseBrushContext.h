@@ -89,8 +89,6 @@ class baseBrushContext : public contextToolkit {
   MVector mirrorVector(const MVector& vector) const;
   // The grab's write is followed by freeing the stroked mesh's cached accelerator; the drag refreshes.
   void afterGrabWrite() override;
-  // Frees the hit mesh's cached intersection accelerator, if it has one.
-  void freeHitAccelerator();
 
   // --- Members --------------------------------------------------------------------------------------------
   short lastSampleX = 0;
@@ -120,5 +118,4 @@ class baseBrushContext : public contextToolkit {
   // The hit nearest the camera among the cast's, refined to the type: true when it lies near enough on
   // the stroke's own mesh (the mirror hit taken with it).
   bool takeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits);
-  void recordStroke();
 };

@@ -32,7 +32,9 @@
 //    setWorkingPoint() (pins, axis locks) and printMove(), and ends with slideVertices() and
 //    writeWorkingPoints(). axisLockEnable switches the per-axis locks off for a brush that ignores them;
 //    afterGrabWrite() is what follows the grab step's write (override it to refresh differently).
-//  - End of every gesture: clearSoftSelection(), clearHoverDisplay(), deleteSlideCopy().
+//  - End of every gesture: clearSoftSelection(), clearHoverDisplay(), deleteSlideCopy() (closeGesture() runs
+//    them with the rest of a stroking context's end); a stroke is recorded by recordStroke() and its hit
+//    kept by keepStrokeHit().
 // Everything runs on the host's main thread; the timer and callbacks get the context as client data.
 #pragma once
 
@@ -171,6 +173,20 @@ class contextToolkit : public MPxSelectionContext {
   MStatus writeWorkingPoints();
   // What follows the grab step's write: the mesh brought up to date and every view redrawn.
   virtual void afterGrabWrite();
+  // Frees the hit mesh's cached intersection accelerator, if it has one.
+  void freeHitAccelerator();
+
+  // --- End of a gesture ---------------------------------------------------------------------------------
+  // The stroke enters the undo queue as one step on the context's tool command (a modelingContextToolCmd,
+  // as the modelling context's and every brush's are): the hit mesh's points as stored at the press and
+  // now. Nothing is recorded when the stroke holds no points.
+  void recordStroke();
+  // After a stroke on the hit mesh: its cached accelerator freed, and the hit (with its mirror) kept as the
+  // last one.
+  void keepStrokeHit();
+  // The end of every stroking gesture: the radius back to the settings', the soft selection, the hover's
+  // preview and the slide copy cleared, the active view redrawn and the hover back on.
+  void closeGesture();
 
   // --- Members ------------------------------------------------------------------------------------------
   M3dView view;

@@ -1,5 +1,5 @@
 // The context toolkit's stroke side: the mirror of a hit, the stroke's data taken at the press, the soft
-// selection, sliding onto a surface, and the smoothing and grab steps.
+// selection, sliding onto a surface, the smoothing and grab steps, and the end of a stroking gesture.
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +22,7 @@
 #include "core/tabletPacket.h"
 #include "core/toolSettings.h"
 #include "meshtools/contextToolkit.h"
+#include "meshtools/modelingContextToolCmd.h"
 
 namespace {
 
@@ -528,4 +529,38 @@ void contextToolkit::afterGrabWrite() {
   mesh.syncObject();
   mesh.updateSurface();
   view.refresh(true, false);
+}
+
+void contextToolkit::freeHitAccelerator() { freeCachedAccelerator(hit.meshPath); }
+
+// --- End of a gesture --------------------------------------------------------------------------------------
+
+void contextToolkit::recordStroke() {
+  if (strokeStartPoints.length() == 0 || workingPoints.length() == 0) return;
+  auto* command = dynamic_cast<modelingContextToolCmd*>(newToolCommand());
+  if (!command) return;
+  // In the mesh's own space, as stored, so that undo and redo give back exactly what was there.
+  MPointArray after;
+  MFnMesh(hit.meshPath).getPoints(after, MSpace::kObject);
+  command->setPointsBefore(strokeStartObjectPoints);
+  command->setPointsAfter(after);
+  command->setMode(modelingContextToolCmd::kRestorePoints);
+  command->setMeshPath(hit.meshPath);
+  command->finalize();
+}
+
+void contextToolkit::keepStrokeHit() {
+  freeHitAccelerator();
+  prevHit = hit;
+  prevMirrorHit = mirrorHit;
+}
+
+void contextToolkit::closeGesture() {
+  radiusAtPress = toolSettings.brushRadius;
+  clearSoftSelection();
+  clearHoverDisplay();
+  deleteSlideCopy();
+  view = M3dView::active3dView();
+  view.refresh(true, false);
+  hoverOn = true;
 }

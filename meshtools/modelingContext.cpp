@@ -14,7 +14,6 @@
 #include "core/polyHelper.h"
 #include "core/polygonSelect.h"
 #include "core/rayIntersectionData.h"
-#include "core/toolSettings.h"
 #include "meshtools/modelingContextToolCmd.h"
 
 namespace {
@@ -379,43 +378,17 @@ void modelingContext::finishGesture() {
   if (brushMode) {
     if (hasHit || modified) {
       MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
-      if (!radiusMode && strokeStartPoints.length() != 0 && workingPoints.length() != 0) recordPoints();
+      if (!radiusMode) recordStroke();
     }
     componentType = 0;
   } else if (hasHit || (!pressSelection.isEmpty() && (pressMissed || clearedWithoutOperation))) {
     MGlobal::getActiveSelectionList(afterSelection);
     recordSelection();
   }
-  if (!radiusMode && hasHit) {
-    if (hit.meshPath.isValid() && hit.meshPath.hasFn(MFn::kMesh)) {
-      MFnMesh mesh(hit.meshPath);
-      if (mesh.cachedIntersectionAcceleratorInfo().length() != 0) mesh.freeCachedIntersectionAccelerator();
-    }
-    prevHit = hit;
-    prevMirrorHit = mirrorHit;
-  }
+  if (!radiusMode && hasHit) keepStrokeHit();
   brushMode = false;
   modified = false;
-  radiusAtPress = toolSettings.brushRadius;
-  clearSoftSelection();
-  clearHoverDisplay();
-  deleteSlideCopy();
-  view = M3dView::active3dView();
-  view.refresh(true, false);
-  hoverOn = true;
-}
-
-void modelingContext::recordPoints() {
-  auto* command = static_cast<modelingContextToolCmd*>(newToolCommand());
-  if (!command) return;
-  // In the mesh's own space, as stored, so that undo and redo give back exactly what was there.
-  MPointArray after;
-  MFnMesh(hit.meshPath).getPoints(after, MSpace::kObject);
-  command->setPointsBefore(strokeStartObjectPoints);
-  command->setPointsAfter(after);
-  command->setMode(modelingContextToolCmd::kRestorePoints);
-  command->setMeshPath(hit.meshPath);
-  command->finalize();
+  closeGesture();
 }
 
 void modelingContext::recordSelection() {

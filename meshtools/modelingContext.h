@@ -127,7 +127,6 @@ class modelingContext : public contextToolkit {
   void componentTypeFromLastPick();
   // The camera tumbles about the picked point.
   void pivotOnHit();
-  void recordPoints();
   void recordSelection();
 
   EdgeWalks pressWalks;
