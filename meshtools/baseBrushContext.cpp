@@ -20,12 +20,6 @@
 
 namespace {
 
-int queryInt(const MString& command) {
-  int answer = 0;
-  MGlobal::executeCommand(command, answer, false, false);
-  return answer;
-}
-
 double& axisOf(MVector& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 // One 64-bit FNV-1a step per value.
@@ -116,7 +110,7 @@ MStatus baseBrushContext::doPress(MEvent& event) {
   cursorY = pressY;
   MGlobal::getActiveSelectionList(pressSelection);
   selectionWasEmpty = pressSelection.isEmpty();
-  componentPicking = queryInt("selectType -ocm -q -alc") == 1 || queryInt("selectMode -q -component") == 1;
+  componentPicking = picksComponents();
 
   switch (event.mouseButton()) {
     case MEvent::kLeftMouse:
@@ -162,21 +156,7 @@ bool baseBrushContext::pickAtPress(int type, short x, short y) {
     MGlobal::setActiveSelectionList(MSelectionList(), MGlobal::kReplaceList);
     polygonSelect::castRayAtList(view, x, y, pickSelection, hits);
   }
-  return takeHit(type, x, y, hits);
-}
-
-bool baseBrushContext::takeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits) {
-  if (hits.empty()) return false;
-  bool near = true;
-  hit = polygonSelect::pickHit(type, view, x, y, hits, near);
-  if (!near) return false;
-  // A stroke stays on the mesh its press hit.
-  if (prevHit.meshPath.isValid() && !(hit.meshPath == prevHit.meshPath)) {
-    hit = prevHit;
-    return false;
-  }
-  if (mirror) pickMirrorHit();
-  return true;
+  return takeStrokeHit(type, x, y, hits);
 }
 
 bool baseBrushContext::pickUnderCursor(int type, short x, short y) {
@@ -186,7 +166,7 @@ bool baseBrushContext::pickUnderCursor(int type, short x, short y) {
     polygonSelect::castRayAtHiliteList(view, x, y, hits);
   else
     polygonSelect::castRayAtList(view, x, y, pickSelection, hits);
-  return takeHit(type, x, y, hits);
+  return takeStrokeHit(type, x, y, hits);
 }
 
 void baseBrushContext::beginStroke() {

@@ -115,7 +115,4 @@ class baseBrushContext : public contextToolkit {
 
  private:
   void pressLeft(MEvent& event);
-  // The hit nearest the camera among the cast's, refined to the type: true when it lies near enough on
-  // the stroke's own mesh (the mirror hit taken with it).
-  bool takeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits);
 };

@@ -340,6 +340,10 @@ bool contextToolkit::isNearPressPoint(MEvent& event) {
 
 int contextToolkit::querySelectType() { return polyHelper::getComponentSelectType(); }
 
+bool contextToolkit::picksComponents() {
+  return queryInt("selectType -ocm -q -alc") == 1 || queryInt("selectMode -q -component") == 1;
+}
+
 void contextToolkit::componentTypeFromSelectType() {
   if (componentType == 0) componentType = componentTypeOf(querySelectType());
 }

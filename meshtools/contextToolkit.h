@@ -112,6 +112,9 @@ class contextToolkit : public MPxSelectionContext {
   bool isNearPressPoint(MEvent& event);
   // 0 vertex, 1 edge, 2 face, 3 none.
   static int querySelectType();
+  // The host picks components: the object mode's select type picks every component, or the select mode is
+  // the component mode.
+  static bool picksComponents();
   void componentTypeFromSelectType();
   // The component to pick from the host's select type (the select-type callback runs it).
   virtual void updateComponentType();
@@ -135,6 +138,10 @@ class contextToolkit : public MPxSelectionContext {
   // strokeStartPoints and workingPoints from the hit mesh's world points, strokeStartObjectPoints from its
   // points as stored.
   void loadStrokePoints();
+  // Takes the hit of a stroke's pick among the cast's hits, the one nearest the camera refined to the type:
+  // true when it lies near enough on the stroke's own mesh (prevHit's, once the stroke has one), the mirror
+  // hit taken with it. A hit on another mesh leaves `hit` as prevHit.
+  bool takeStrokeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits);
   // neighbours rebuilt for every vertex of the hit mesh, in index order.
   void buildNeighbours();
   // The hit mesh's face tables (faceStarts, faceCorners, vertexFaceStarts, vertexFaces) from its face

@@ -531,6 +531,20 @@ void contextToolkit::afterGrabWrite() {
   view.refresh(true, false);
 }
 
+bool contextToolkit::takeStrokeHit(int type, short x, short y, std::vector<rayIntersectionData>& hits) {
+  if (hits.empty()) return false;
+  bool near = true;
+  hit = polygonSelect::pickHit(type, view, x, y, hits, near);
+  if (!near) return false;
+  // A stroke stays on the mesh its press hit.
+  if (prevHit.meshPath.isValid() && !(hit.meshPath == prevHit.meshPath)) {
+    hit = prevHit;
+    return false;
+  }
+  if (mirror) pickMirrorHit();
+  return true;
+}
+
 void contextToolkit::freeHitAccelerator() { freeCachedAccelerator(hit.meshPath); }
 
 // --- End of a gesture --------------------------------------------------------------------------------------

@@ -18,12 +18,6 @@
 
 namespace {
 
-int queryInt(const MString& command) {
-  int answer = 0;
-  MGlobal::executeCommand(command, answer, false, false);
-  return answer;
-}
-
 bool sameMesh(const rayIntersectionData& a, const rayIntersectionData& b) { return a.meshPath == b.meshPath; }
 
 }  // namespace
@@ -93,7 +87,7 @@ MStatus modelingContext::doPress(MEvent& event) {
   cursorY = pressY;
   MGlobal::getActiveSelectionList(pressSelection);
   selectionWasEmpty = pressSelection.isEmpty();
-  componentPicking = queryInt("selectType -ocm -q -alc") == 1 || queryInt("selectMode -q -component") == 1;
+  componentPicking = picksComponents();
 
   switch (event.mouseButton()) {
     case MEvent::kLeftMouse: return pressLeft(event);
@@ -209,15 +203,7 @@ bool modelingContext::pickForStroke(int type, short x, short y) {
   polygonSelect::castRayAtHiliteList(view, x, y, hits);
   if (hits.empty()) return false;
   pressMissed = false;
-  bool near = true;
-  hit = polygonSelect::pickHit(type, view, x, y, hits, near);
-  if (!near) return false;
-  if (prevHit.meshPath.isValid() && !sameMesh(hit, prevHit)) {
-    hit = prevHit;
-    return false;
-  }
-  if (mirror) pickMirrorHit();
-  return true;
+  return takeStrokeHit(type, x, y, hits);
 }
 
 void modelingContext::prepareBrushStroke() {
