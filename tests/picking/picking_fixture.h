@@ -15,7 +15,6 @@
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
-#include <maya/MFloatPointArray.h>
 #include <maya/MFnCamera.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -41,15 +40,13 @@
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/mesh_desc.h"
 #include "view/gl_recorder.h"
 #include "view/idle.h"
 #include "view/renderer.h"
 #include "view/views.h"
 
-struct FixtureMesh {
-  std::vector<MPoint> points;
-  std::vector<std::vector<int>> faces;
-};
+using FixtureMesh = MeshDesc;
 
 // An axis-aligned box from lo to hi: vertex i has x of hi when bit 0 is set, y bit 1, z bit 2; the face
 // toward +z (the camera) is face 1, corners 4, 5, 7, 6.
@@ -94,19 +91,7 @@ inline FixtureMesh sphereMesh(double radius, int segments, int rings) {
 
 // The mesh's shape path.
 inline MDagPath makeMesh(const FixtureMesh& fixture, const char* name = nullptr) {
-  MFloatPointArray points;
-  for (const MPoint& p : fixture.points)
-    points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-  MIntArray counts, connects;
-  for (const auto& face : fixture.faces) {
-    counts.append(static_cast<int>(face.size()));
-    for (int v : face) connects.append(v);
-  }
-  MFnMesh fn;
-  MStatus status;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects, MObject::kNullObj, &status);
-  EXPECT_TRUE(status);
+  const MObject transform = createMesh(fixture);
   if (name) MFnDependencyNode(transform).setName(name);
   MDagPath path = MDagPath::getAPathTo(transform);
   path.extendToShape();

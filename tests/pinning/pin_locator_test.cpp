@@ -224,7 +224,7 @@ TEST_F(PinLocatorTest, ASnapshotShowsThePinsInGreen) {
       return Pixel3{p[0], p[1], p[2]};
     };
     MPointArray points;
-    MFnMesh(shapeOf(grid)).getPoints(points, MSpace::kWorld);
+    MFnMesh(pathOf(grid)).getPoints(points, MSpace::kWorld);
     for (int id = 0; id < 25; ++id) {
       const Pixel3 p = pixel(points[static_cast<unsigned int>(id)]);
       const bool pinned = id == 0 || id == 12 || id == 19;

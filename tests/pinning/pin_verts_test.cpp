@@ -31,7 +31,7 @@ class PinVertsTest : public PinningTest {
 
   // The locator shape's five connections, as they must stand for the mesh.
   static void expectWired(const std::string& locator, const std::string& mesh) {
-    const std::string shape = shapeOf(mesh).partialPathName().asChar();
+    const std::string shape = pathOf(mesh).partialPathName().asChar();
     EXPECT_EQ(sourceOf(locator + ".mInTransVisibile"), mesh + ".visibility");
     EXPECT_EQ(sourceOf(locator + ".mInMesh"), shape + ".outMesh");
     EXPECT_EQ(sourceOf(locator + ".mInWorldMatrix"), shape + ".parentMatrix[0]");
@@ -41,7 +41,7 @@ class PinVertsTest : public PinningTest {
 
   // The ids the strokes hold: those stored, while a locator shows them.
   static std::vector<int> heldIds(const std::string& mesh) {
-    MDagPath path = shapeOf(mesh);
+    MDagPath path = pathOf(mesh);
     const MIntArray held = polyHelper::getPinnedIds(path);
     std::vector<int> ids;
     for (unsigned int i = 0; i < held.length(); ++i) ids.push_back(held[i]);
@@ -72,7 +72,7 @@ TEST_F(PinVertsTest, PinningStoresTheSelectionAndShowsItThroughAWiredLocator) {
   EXPECT_FALSE(hasPins(grid));
   EXPECT_TRUE(pinLocators().empty());
   EXPECT_EQ(runInt("objExists ktPinnedLocator"), 0);
-  EXPECT_EQ(sourceOf(shapeOf(grid).partialPathName().asChar() + std::string(".visibility")), "");
+  EXPECT_EQ(sourceOf(pathOf(grid).partialPathName().asChar() + std::string(".visibility")), "");
   EXPECT_EQ(activeSelection(), before);
 
   mustRun("redo");
@@ -149,7 +149,7 @@ TEST_F(PinVertsTest, UnpinningTheLastPinsRemovesTheAttributeAndTheLocator) {
   mustRun("ktPinVertsCmd -pb 0");
   EXPECT_FALSE(hasPins(grid));
   EXPECT_TRUE(pinLocators().empty());
-  EXPECT_EQ(sourceOf(shapeOf(grid).partialPathName().asChar() + std::string(".visibility")), "");
+  EXPECT_EQ(sourceOf(pathOf(grid).partialPathName().asChar() + std::string(".visibility")), "");
 
   mustRun("undo");
   EXPECT_EQ(pins(grid), std::vector<int>{2});
@@ -180,8 +180,8 @@ TEST_F(PinVertsTest, EachMeshHasItsOwnLocator) {
   EXPECT_EQ(pins(second), std::vector<int>{7});
   ASSERT_EQ(pinLocators().size(), 2u);
   EXPECT_EQ(runStrings("ls -tr \"ktPinnedLocator*\"").size(), 2u) << "the second name made unique";
-  MDagPath firstShape = shapeOf(first);
-  MDagPath secondShape = shapeOf(second);
+  MDagPath firstShape = pathOf(first);
+  MDagPath secondShape = pathOf(second);
   EXPECT_TRUE(pinVertsCmd::hasPinLocator(firstShape));
   EXPECT_TRUE(pinVertsCmd::hasPinLocator(secondShape));
 }

@@ -24,7 +24,7 @@ class PinnedStrokeTest : public PinningTest {
     if (slide) {
       MeshDesc plate = gridDesc(8, 8);
       for (MPoint& p : plate.points) p.z = -0.5;
-      slideSurfacePath = shapeOf(makeMesh(plate, "plate"));
+      slideSurfacePath = pathOf(makeMesh(plate, "plate"));
     }
     MeshDesc desc = gridDesc(4, 4);
     desc.points[12].z = 1.0;
@@ -42,7 +42,7 @@ class PinnedStrokeTest : public PinningTest {
   }
   static MPointArray points(const std::string& mesh) {
     MPointArray all;
-    MFnMesh(shapeOf(mesh)).getPoints(all, MSpace::kWorld);
+    MFnMesh(pathOf(mesh)).getPoints(all, MSpace::kWorld);
     return all;
   }
   static void mouse(const char* action, const MPoint& at, const char* modifier) {

@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
-#include <maya/MFloatPointArray.h>
 #include <maya/MFnCamera.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnIntArrayData.h>
@@ -39,14 +37,10 @@
 #include "loom/platform/desktop.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/plugin_case.h"
 #include "view/gl_recorder.h"
 #include "view/renderer.h"
 #include "view/views.h"
-
-struct MeshDesc {
-  std::vector<MPoint> points;
-  std::vector<std::vector<int>> faces;
-};
 
 // An nx by ny grid of unit quads in the plane z = 0, facing +z, centred on the origin; vertex (i, j) is
 // j * (nx + 1) + i.
@@ -68,7 +62,7 @@ inline MeshDesc cubeDesc() {
   return desc;
 }
 
-class PinningTest : public ::testing::Test {
+class PinningTest : public PluginCase {
  protected:
   static constexpr int kSize = 200;
 
@@ -87,8 +81,7 @@ class PinningTest : public ::testing::Test {
     loom::view::clearGlCalls();
     loom::scenecmds::newScene();
     loom::setApplicationState(loom::ApplicationState::Batch);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
+    pointHostAtPlugin();
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
     ASSERT_TRUE(MGlobal::executeCommand("loomView -e -size 200 200", false, false));
     placeCamera();
@@ -114,30 +107,11 @@ class PinningTest : public ::testing::Test {
 
   // Builds the mesh and answers its transform's name.
   static std::string makeMesh(const MeshDesc& desc, const char* name = nullptr) {
-    MFloatPointArray points;
-    for (const MPoint& p : desc.points)
-      points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-    MIntArray counts, connects;
-    for (const auto& face : desc.faces) {
-      counts.append(static_cast<int>(face.size()));
-      for (int v : face) connects.append(v);
-    }
-    MFnMesh fn;
-    MStatus status;
-    const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                        counts, connects, MObject::kNullObj, &status);
-    EXPECT_TRUE(status);
+    const MObject transform = createMesh(desc);
     if (name) MFnDependencyNode(transform).setName(name);
     return MDagPath::getAPathTo(transform).partialPathName().asChar();
   }
 
-  // Commands run with undo recording on, as a user's are; scene set-up runs with it off so that an undo
-  // in a test reaches the command under test.
-  static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
-  static void mustRun(const std::string& text) { ASSERT_TRUE(run(text)) << text << ": " << lastError(); }
-  static void setUp(const std::string& text) {
-    ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
   static int runInt(const std::string& text) {
     int value = -12345;
     EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
@@ -158,23 +132,9 @@ class PinningTest : public ::testing::Test {
   }
   static int undoQueueLength() { return runInt("undoInfo -q"); }
 
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
-
-  static MDagPath shapeOf(const std::string& name) {
-    MSelectionList list;
-    EXPECT_TRUE(list.add(MString(name.c_str()))) << name;
-    MDagPath path;
-    list.getDagPath(0, path);
-    path.extendToShape();
-    return path;
-  }
   static MPlug pinnedPlug(const std::string& mesh) {
     MStatus status;
-    MPlug plug = MFnDependencyNode(shapeOf(mesh).node()).findPlug("ktPinnedVertexArray", true, &status);
+    MPlug plug = MFnDependencyNode(pathOf(mesh).node()).findPlug("ktPinnedVertexArray", true, &status);
     return status ? plug : MPlug();
   }
   static bool hasPins(const std::string& mesh) { return !pinnedPlug(mesh).isNull(); }
@@ -190,7 +150,7 @@ class PinningTest : public ::testing::Test {
     for (unsigned int i = 0; i < stored.length(); ++i) ids.push_back(stored[i]);
     return ids;
   }
-  static std::string shapeName(const std::string& mesh) { return shapeOf(mesh).partialPathName().asChar(); }
+  static std::string shapeName(const std::string& mesh) { return pathOf(mesh).partialPathName().asChar(); }
   // Pins as a scene file gives them back: stored, with no locator to show them.
   static void storePins(const std::string& mesh, const std::vector<int>& ids) {
     setUp("addAttr -ln \"ktPinnedVertexArray\" -sn \"ktparr\" -dt \"Int32Array\" " + shapeName(mesh));

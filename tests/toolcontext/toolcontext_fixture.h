@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,14 +39,10 @@
 #include "meshtools/modelingContext.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/plugin_case.h"
 #include "view/contexts.h"
 #include "view/idle.h"
 #include "view/views.h"
-
-struct MeshDesc {
-  std::vector<MPoint> points;
-  std::vector<std::vector<int>> faces;
-};
 
 // An n by n grid of unit quads in the plane z = 0 facing the camera, centred on the origin: vertex (i, j) is
 // j * (n + 1) + i at (i - n/2, j - n/2, 0).
@@ -62,7 +57,7 @@ inline MeshDesc gridDesc(int n) {
   return desc;
 }
 
-class ToolContextTest : public ::testing::Test {
+class ToolContextTest : public PluginCase {
  protected:
   static constexpr int kSize = 200;
 
@@ -76,8 +71,7 @@ class ToolContextTest : public ::testing::Test {
     loom::view::resetViews();
     loom::view::resetHostClock();
     loom::setApplicationState(loom::ApplicationState::Interactive);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
+    pointHostAtPlugin();
     slideSurfacePath = MDagPath();
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
     setUp("loomView -e -size 200 200");
@@ -105,9 +99,6 @@ class ToolContextTest : public ::testing::Test {
     loom::dg::resetScene();
   }
 
-  static void setUp(const std::string& text) {
-    ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
   static int queryInt(const std::string& text) {
     int value = -12345;
     EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value, false, false)) << text;
@@ -120,11 +111,6 @@ class ToolContextTest : public ::testing::Test {
     for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i].asChar());
     return out;
   }
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
 
   // --- Scene --------------------------------------------------------------------------------------------
   static MDagPath camera() {
@@ -134,19 +120,7 @@ class ToolContextTest : public ::testing::Test {
   }
   // Builds the mesh under a transform of that name and answers its shape's path.
   static MDagPath makeMesh(const MeshDesc& desc, const std::string& name) {
-    MFloatPointArray points;
-    for (const MPoint& p : desc.points)
-      points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-    MIntArray counts, connects;
-    for (const auto& face : desc.faces) {
-      counts.append(static_cast<int>(face.size()));
-      for (int v : face) connects.append(v);
-    }
-    MFnMesh fn;
-    MStatus status;
-    const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                        counts, connects, MObject::kNullObj, &status);
-    EXPECT_TRUE(status);
+    const MObject transform = createMesh(desc);
     MFnDependencyNode(transform).setName(name.c_str());
     MDagPath path = MDagPath::getAPathTo(transform);
     path.extendToShape();

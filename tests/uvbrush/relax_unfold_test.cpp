@@ -32,7 +32,7 @@ class UvRelaxTest : public UvBrushTest {
   void SetUp() override {
     UvBrushTest::SetUp();
     mesh = cutSphere(16, 12);
-    source = shapePath(mesh);
+    source = pathOf(mesh);
     proxy = linkProxy(mesh);
     uv = smallestShellUv(source);
     shell = shellOf(source, uv);
@@ -208,7 +208,7 @@ TEST_F(UvRelaxTest, AShellIsTakenAtItsOwnPressNeverKeptFromAnEarlierOne) {
       hiliteForStrokes(transformName(stroked));
       setUp("select -cl");
       const MPointArray points = worldPoints(stroked);
-      const MPoint middle = centreOf(points, shellOf(stroked == proxy ? source : shapePath("cube"), 0));
+      const MPoint middle = centreOf(points, shellOf(stroked == proxy ? source : pathOf("cube"), 0));
       topView(middle, 20.0);
       const MPointArray sphereBefore = worldPoints(proxy);
       const MPointArray cubeBefore = worldPoints(cubeProxy);
@@ -295,7 +295,7 @@ TEST_F(UvRelaxTest, ARotationWithThePressOrTheCursorOnTheShellsCentreLeavesTheSh
 TEST_F(UvRelaxTest, AGrabStaysOnTheProxysPlaneWhateverTheSlideSettingsSay) {
   // A tilted plane above the proxy as the slide surface, and the settings that would slide onto it.
   setUp("polyPlane -n slideOn -w 40 -h 40; rotate 30 0 0 slideOn; move 0 -10000 0 slideOn; select -cl");
-  slideSurfacePath = shapePath("slideOn");
+  slideSurfacePath = pathOf("slideOn");
   for (const bool onItself : {false, true}) {
     SCOPED_TRACE(onItself ? "sliding on the stroked mesh itself" : "sliding on a surface");
     toolSettings.enableSlideSoftSelect = true;

@@ -52,7 +52,7 @@ TEST_F(UvBrushTest, AShellMoveFollowsTheCursorAndTheMeshsUvsFollowTheProxyThroug
     for (const bool moveBrush : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (moveBrush ? ", move brush plain drag" : ", tweak brush Ctrl drag"));
       const std::string mesh = row.make();
-      const MDagPath source = shapePath(mesh);
+      const MDagPath source = pathOf(mesh);
       const MDagPath proxy = linkProxy(mesh);
       const int uv = smallestShellUv(source);
       const std::vector<int> shell = shellOf(source, uv);
@@ -105,7 +105,7 @@ TEST_F(UvBrushTest, AShiftDragOfTheMoveBrushScalesTheShellAboutItsCentroidByHowF
   for (const Case& c : cases) {
     SCOPED_TRACE("dx " + std::to_string(c.dx));
     const std::string mesh = cutCube();
-    const MDagPath source = shapePath(mesh);
+    const MDagPath source = pathOf(mesh);
     const MDagPath proxy = linkProxy(mesh);
     const int uv = smallestShellUv(source);
     const std::vector<int> shell = shellOf(source, uv);
@@ -137,7 +137,7 @@ TEST_F(UvBrushTest, SteppedRotationTurnsTheShellByWhole15DegreeStepsTowardsZeroA
   for (const Case& c : cases) {
     SCOPED_TRACE("turned " + std::to_string(c.degrees));
     const std::string mesh = cutCube();
-    const MDagPath source = shapePath(mesh);
+    const MDagPath source = pathOf(mesh);
     const MDagPath proxy = linkProxy(mesh);
     const int uv = smallestShellUv(source);
     const std::vector<int> shell = shellOf(source, uv);
@@ -177,7 +177,7 @@ TEST_F(UvBrushTest, FreeRotationTurnsTheShellRigidlyInItsPlaneInOrthographicAndP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string mesh = cutSphere();
-    const MDagPath source = shapePath(mesh);
+    const MDagPath source = pathOf(mesh);
     const MDagPath proxy = linkProxy(mesh);
     const int uv = smallestShellUv(source);
     const std::vector<int> shell = shellOf(source, uv);
@@ -235,13 +235,13 @@ TEST_F(UvBrushTest, AStrokeOnAMeshThatIsNoLinkedProxyWarnsOncePerPressAndChanges
     for (const bool moveBrush : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (moveBrush ? ", move brush" : ", tweak brush"));
       const std::string mesh = cutCube();
-      const MDagPath source = shapePath(mesh);
+      const MDagPath source = pathOf(mesh);
       MDagPath stroked = source;
       if (c.buildUvObject) {
         setUp("select -r " + mesh + "; ktBuildUVObject; select -cl");
         const std::vector<std::string> fed = queryStrings("listConnections -s 1 -d 0 uvEditNode1.inUVPolyMesh");
         ASSERT_EQ(fed.size(), 1u);
-        stroked = shapePath(fed[0]);
+        stroked = pathOf(fed[0]);
         topView(MPoint(5.0, -10004.0, 5.0), 10.0);
       } else {
         topView(MPoint(0.0, 1.0, 0.0), 4.0);

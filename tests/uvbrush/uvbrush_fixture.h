@@ -12,50 +12,20 @@
 #include <vector>
 
 #include <maya/MFloatArray.h>
-#include <maya/MItMeshEdge.h>
 
 #include "dg/mesh_shape.h"
 #include "dg/node.h"
 #include "mesh/mesh.h"
 #include "mesh/uvops/uv_distortion.h"
+#include "tests/common/uv_shell_meshes.h"
 #include "toolcontext_fixture.h"
 #include "uvtools/moveRotateScaleUVBrushContext.h"
 #include "uvtools/tweakUvBrushContext.h"
 #include "uvtools/uvLinkRegistry.h"
 
-class UvBrushTest : public ToolContextTest {
+class UvBrushTest : public ToolContextTest, public UvShellMeshes {
  protected:
   // --- Meshes ---------------------------------------------------------------------------------------------
-  static MDagPath shapePath(const std::string& name) {
-    MSelectionList list;
-    EXPECT_TRUE(list.add(MString(name.c_str()))) << name;
-    MDagPath path;
-    list.getDagPath(0, path);
-    path.extendToShape();
-    return path;
-  }
-  static std::string edgesWhere(const std::string& mesh, const std::function<bool(const MPoint&, const MPoint&)>& test) {
-    std::string items;
-    for (MItMeshEdge it(shapePath(mesh)); !it.isDone(); it.next())
-      if (test(it.point(0, MSpace::kObject), it.point(1, MSpace::kObject)))
-        items += " " + mesh + ".e[" + std::to_string(it.index()) + "]";
-    return items;
-  }
-  // A cube with history whose top face is cut off its UV shell: two shells.
-  static std::string cutCube() {
-    setUp("polyCube -n cube -w 2 -h 2 -d 2");
-    setUp("polyMapCut" + edgesWhere("cube", [](const MPoint& a, const MPoint& b) { return a.y > 0.9 && b.y > 0.9; }));
-    return "cube";
-  }
-  // A sphere cut along its equator besides its seam: two shells.
-  static std::string cutSphere(int sx = 8, int sy = 6) {
-    setUp("polySphere -n ball -r 1 -sx " + std::to_string(sx) + " -sy " + std::to_string(sy));
-    setUp("polyMapCut" + edgesWhere("ball", [](const MPoint& a, const MPoint& b) {
-            return std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6;
-          }));
-    return "ball";
-  }
-
   // Gives the mesh a UV proxy with its live link and answers the proxy's shape path.
   MDagPath linkProxy(const std::string& mesh) {
     setUp("select -r " + mesh);

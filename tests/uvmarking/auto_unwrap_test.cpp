@@ -285,7 +285,7 @@ TEST_F(AutoUnwrapTest, MeshWithoutUvsGetsThemAndUndoTakesThemAway) {
     for (int v : {2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2}) connects.append(v);
   MFnMesh fn;
   MFnDependencyNode(fn.create(8, 3, points, counts, connects)).setName("box");
-  ASSERT_EQ(MFnMesh(shapePath("box")).numUVSets(), 0);
+  ASSERT_EQ(MFnMesh(pathOf("box")).numUVSets(), 0);
   setUp("select -r box");
   mustRun("ktAutoUnwrap -ut normal");
   EXPECT_GT(uvsOf("box").u.length(), 0u);

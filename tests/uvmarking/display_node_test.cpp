@@ -52,7 +52,7 @@ class DisplayNodeTest : public UvMarkingTest {
     bottomLeft = corner(-4, -4, 4);
     bottomRight = corner(4, -4, 4);
     const auto edge = [&](int a, int b) {
-      const MFnMesh fn(shapePath("box"));
+      const MFnMesh fn(pathOf("box"));
       for (int e = 0; e < fn.numEdges(); ++e) {
         int2 ends;
         fn.getEdgeVertices(e, ends);
@@ -71,13 +71,13 @@ class DisplayNodeTest : public UvMarkingTest {
 
   static MPoint world(int vertex) {
     MPoint p;
-    MFnMesh(shapePath("box")).getPoint(vertex, p, MSpace::kWorld);
+    MFnMesh(pathOf("box")).getPoint(vertex, p, MSpace::kWorld);
     return p;
   }
   // The two ends of an edge in the mesh's own order, in world space.
   static std::vector<MPoint> ends(int edge) {
     int2 v;
-    MFnMesh(shapePath("box")).getEdgeVertices(edge, v);
+    MFnMesh(pathOf("box")).getEdgeVertices(edge, v);
     return {world(v[0]), world(v[1])};
   }
   static std::vector<std::string> overrideLines() {
@@ -216,7 +216,7 @@ TEST_F(DisplayNodeTest, MarksPastTheCurrentCountsAreSkipped) {
   setIds("box", "ktUvMarkedEdgeArray", {topEdge, 11, 40, -2});
   setIds("box", "ktUvAncorPointArray", {bottomLeft, 7, 99});
   setUp("delete box.f[0:3]");  // six faces to two: fewer vertices and edges
-  const MFnMesh fn(shapePath("box"));
+  const MFnMesh fn(pathOf("box"));
   ASSERT_LT(fn.numEdges(), 11);
   int seamsInRange = 0, anchorsInRange = 0;
   for (int e : {topEdge, 11, 40, -2}) seamsInRange += e >= 0 && e < fn.numEdges();
@@ -242,7 +242,7 @@ TEST_F(DisplayNodeTest, MarksPastTheCurrentCountsAreSkipped) {
 // them (the frame's own box lies at the node's origin).
 TEST_F(DisplayNodeTest, OverrideBoundsTakeInTheMarks) {
   setUp("move 30 -20 5 box");
-  MDagPath locator = shapePath("ktUVSelectLocator");
+  MDagPath locator = pathOf("ktUVSelectLocator");
   MHWRender::MPxDrawOverride* override = UVLocatorDrawOverride::creator(locator.node());
   const MBoundingBox box = override->boundingBox(locator, MDagPath());
   delete override;
@@ -251,7 +251,7 @@ TEST_F(DisplayNodeTest, OverrideBoundsTakeInTheMarks) {
 
 // Data handed back for a path whose node cannot be had draws nothing: not the marks of an earlier draw.
 TEST_F(DisplayNodeTest, OverrideDrawsNothingStale) {
-  MDagPath locator = shapePath("ktUVSelectLocator");
+  MDagPath locator = pathOf("ktUVSelectLocator");
   MHWRender::MPxDrawOverride* override = UVLocatorDrawOverride::creator(locator.node());
   MHWRender::MFrameContext frame;
   MUserData* data = override->prepareForDraw(locator, MDagPath(), frame, nullptr);

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -44,6 +43,7 @@
 #include "mesh/topology.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/plugin_case.h"
 
 // A blocky character: the boundary of a union of unit cells (legs, torso, arms, head), each cell split into
 // `detail`^3 smaller ones, written as an OBJ of quads with one UV per vertex (a front projection). Every
@@ -115,7 +115,7 @@ inline CharacterObj writeCharacterObj(const std::string& path, int detail = 2) {
   return obj;
 }
 
-class UvMarkingTest : public ::testing::Test {
+class UvMarkingTest : public PluginCase {
  protected:
   void SetUp() override {
     setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
@@ -128,8 +128,7 @@ class UvMarkingTest : public ::testing::Test {
     MDistance::setUIUnit(MDistance::kCentimeters);
     loom::scenecmds::newScene();
     loom::setApplicationState(loom::ApplicationState::Batch);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
+    pointHostAtPlugin();
     ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
     setUp("loomView -e -size 200 200 -renderer vp2");
     MDagPath camera;
@@ -148,13 +147,6 @@ class UvMarkingTest : public ::testing::Test {
     loom::plugin::unloadAllPlugins();
   }
 
-  // Commands run with undo recording on, as a user's are; scene set-up runs with it off so that an undo
-  // in a test reaches the command under test.
-  static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
-  static void mustRun(const std::string& text) { ASSERT_TRUE(run(text)) << text << ": " << lastError(); }
-  static void setUp(const std::string& text) {
-    ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
   static std::string query(const std::string& text) {
     MString result;
     MGlobal::executeCommand(MString(text.c_str()), result, false, false);
@@ -174,11 +166,6 @@ class UvMarkingTest : public ::testing::Test {
   }
 
   static std::vector<std::string> messages(loom::MessageKind kind) { return loom::messageTexts(kind); }
-  static std::vector<std::string> errors() { return messages(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
   static bool logged(loom::MessageKind kind, const std::string& part) {
     for (const std::string& m : messages(kind))
       if (m.find(part) != std::string::npos) return true;
@@ -246,7 +233,7 @@ class UvMarkingTest : public ::testing::Test {
       MPoint east(-1.0, 0.0, 0.0);
       for (int v : verticesWhere(m.name, [&](const MPoint& p) { return !(near(p.x, 0.0) && near(p.z, 0.0)); })) {
         MPoint p;
-        MFnMesh(shapePath(m.name)).getPoint(v, p);
+        MFnMesh(pathOf(m.name)).getPoint(v, p);
         if (p.x > east.x) east = p;
       }
       const auto onMeridian = [&](const MPoint& p) {
@@ -278,23 +265,15 @@ class UvMarkingTest : public ::testing::Test {
     return m;
   }
 
-  static MDagPath shapePath(const std::string& name) {
-    MSelectionList list;
-    EXPECT_TRUE(list.add(MString(name.c_str()))) << name;
-    MDagPath path;
-    list.getDagPath(0, path);
-    path.extendToShape();
-    return path;
-  }
-  static std::string shapeName(const std::string& mesh) { return shapePath(mesh).partialPathName().asChar(); }
+  static std::string shapeName(const std::string& mesh) { return pathOf(mesh).partialPathName().asChar(); }
   // What the shape shows now, through the host's kernel.
   static std::shared_ptr<const loom::mesh::Mesh> kernelMesh(const std::string& mesh) {
-    return loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shapePath(mesh).node()));
+    return loom::dg::shapeOutputMesh(*loom::dg::nodeOf(pathOf(mesh).node()));
   }
 
   // Edges whose two ends both pass the test, by position in object space.
   static std::vector<int> edgesWhere(const std::string& mesh, const std::function<bool(const MPoint&, const MPoint&)>& test) {
-    const MFnMesh fn(shapePath(mesh));
+    const MFnMesh fn(pathOf(mesh));
     std::vector<int> ids;
     for (int e = 0; e < fn.numEdges(); ++e) {
       int2 ends;
@@ -307,7 +286,7 @@ class UvMarkingTest : public ::testing::Test {
     return ids;
   }
   static std::vector<int> verticesWhere(const std::string& mesh, const std::function<bool(const MPoint&)>& test) {
-    const MFnMesh fn(shapePath(mesh));
+    const MFnMesh fn(pathOf(mesh));
     std::vector<int> ids;
     for (int v = 0; v < fn.numVertices(); ++v) {
       MPoint p;
@@ -340,12 +319,12 @@ class UvMarkingTest : public ::testing::Test {
 
   // --- Attributes and nodes -------------------------------------------------------------------------------
   static bool hasAttribute(const std::string& mesh, const char* name) {
-    return MFnDependencyNode(shapePath(mesh).node()).hasAttribute(name);
+    return MFnDependencyNode(pathOf(mesh).node()).hasAttribute(name);
   }
   static std::vector<int> ids(const std::string& mesh, const char* attribute) {
     std::vector<int> out;
     MStatus status;
-    const MPlug plug = MFnDependencyNode(shapePath(mesh).node()).findPlug(attribute, true, &status);
+    const MPlug plug = MFnDependencyNode(pathOf(mesh).node()).findPlug(attribute, true, &status);
     if (!status) return out;
     MObject data;
     if (!plug.getValue(data) || data.isNull()) return out;
@@ -357,7 +336,7 @@ class UvMarkingTest : public ::testing::Test {
     MIntArray array;
     for (int v : values) array.append(v);
     MFnIntArrayData data;
-    MPlug plug = MFnDependencyNode(shapePath(mesh).node()).findPlug(attribute, true);
+    MPlug plug = MFnDependencyNode(pathOf(mesh).node()).findPlug(attribute, true);
     MObject value = data.create(array);
     ASSERT_TRUE(plug.setValue(value)) << attribute;
   }
@@ -371,7 +350,7 @@ class UvMarkingTest : public ::testing::Test {
   };
   static Uvs uvsOf(const std::string& mesh) {
     Uvs uvs;
-    const MFnMesh fn(shapePath(mesh));
+    const MFnMesh fn(pathOf(mesh));
     fn.getUVs(uvs.u, uvs.v);
     fn.getAssignedUVs(uvs.counts, uvs.ids);
     return uvs;

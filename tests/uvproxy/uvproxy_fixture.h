@@ -12,32 +12,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <maya/MDagPath.h>
-#include <maya/MDistance.h>
 #include <maya/MFloatArray.h>
-#include <maya/MFloatPointArray.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
-#include <maya/MItMeshEdge.h>
 #include <maya/MItMeshPolygon.h>
 #include <maya/MPointArray.h>
-#include <maya/MSelectionList.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
-#include "core/messages.h"
 #include "dg/callbacks.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/plugin_case.h"
+#include "tests/common/uv_shell_meshes.h"
 #include "uvtools/uvLinkRegistry.h"
 
 // A mesh of the suite: how to make it (answers its transform's name).
@@ -46,23 +39,9 @@ struct MeshCase {
   std::function<std::string()> make;
 };
 
-class UvProxyTest : public ::testing::Test {
+class UvProxyTest : public PluginCase, public UvShellMeshes {
  protected:
-  void SetUp() override {
-    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-    loom::dg::removeAllCallbacks();
-    loom::plugin::unloadAllPlugins();
-    loom::scenecmds::ensureSceneCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setApplicationState(loom::ApplicationState::Batch);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
-    ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
-    loom::clearMessages();
-  }
+  void SetUp() override { startBatchSession(); }
   // The scene goes first: a plug-in whose nodes are in the scene cannot be unloaded.
   void TearDown() override {
     loom::scenecmds::newScene();
@@ -71,12 +50,6 @@ class UvProxyTest : public ::testing::Test {
   }
 
   // --- MEL ------------------------------------------------------------------------------------------------
-  // Commands run with undo recording on, as a user's are; scene set-up runs with it off.
-  static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
-  static void mustRun(const std::string& text) { ASSERT_TRUE(run(text)) << text << ": " << lastError(); }
-  static void setUp(const std::string& text) {
-    ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
   static std::vector<std::string> strings(const std::string& text) {
     MStringArray result;
     MGlobal::executeCommand(MString(text.c_str()), result, false, false);
@@ -90,11 +63,6 @@ class UvProxyTest : public ::testing::Test {
     return all;
   }
 
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
   static int errorsContaining(const std::string& part) {
     int count = 0;
     for (const std::string& e : errors()) count += e.find(part) != std::string::npos;
@@ -102,38 +70,8 @@ class UvProxyTest : public ::testing::Test {
   }
 
   // --- Meshes ---------------------------------------------------------------------------------------------
-  static MDagPath pathOf(const std::string& name) {
-    MSelectionList list;
-    EXPECT_TRUE(list.add(MString(name.c_str()))) << name;
-    MDagPath path;
-    list.getDagPath(0, path);
-    path.extendToShape();
-    return path;
-  }
   static std::string shapeName(const std::string& name) { return pathOf(name).fullPathName().asChar(); }
 
-  // The edges of the mesh whose two ends both pass the test.
-  static std::string edgesWhere(const std::string& mesh, const std::function<bool(const MPoint&, const MPoint&)>& test) {
-    std::string items;
-    for (MItMeshEdge it(pathOf(mesh)); !it.isDone(); it.next())
-      if (test(it.point(0, MSpace::kObject), it.point(1, MSpace::kObject)))
-        items += " " + mesh + ".e[" + std::to_string(it.index()) + "]";
-    return items;
-  }
-
-  // A cube with history whose top face is cut off its UV shell: two shells.
-  static std::string cutCube() {
-    setUp("polyCube -n cube -w 2 -h 2 -d 2");
-    setUp("polyMapCut" + edgesWhere("cube", [](const MPoint& a, const MPoint& b) { return a.y > 0.9 && b.y > 0.9; }));
-    return "cube";
-  }
-  // A sphere whose UVs are cut along its equator as well as along its seam: two shells.
-  static std::string cutSphere() {
-    setUp("polySphere -n ball -r 1 -sx 8 -sy 6");
-    setUp("polyMapCut" +
-          edgesWhere("ball", [](const MPoint& a, const MPoint& b) { return std::fabs(a.y) < 1e-6 && std::fabs(b.y) < 1e-6; }));
-    return "ball";
-  }
   // The rounded box of the examples: its own UVs, one island per side; no history.
   static std::string importedBox() {
     setUp("file -import \"" + std::string(LOOM_TEST_SOURCE_DIR) + "/examples/rounded_box.obj\"");
@@ -142,7 +80,8 @@ class UvProxyTest : public ::testing::Test {
 
  public:
   static const std::vector<MeshCase>& meshCases() {
-    static const std::vector<MeshCase> cases = {{"CutCube", cutCube}, {"CutSphere", cutSphere}, {"ImportedObj", importedBox}};
+    static const std::vector<MeshCase> cases = {
+        {"CutCube", cutCube}, {"CutSphere", [] { return cutSphere(); }}, {"ImportedObj", importedBox}};
     return cases;
   }
 
@@ -248,8 +187,3 @@ class UvProxyTest : public ::testing::Test {
     return {};
   }
 };
-
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& row) {
-  return row.param.name;
-}

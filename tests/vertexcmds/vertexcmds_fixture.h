@@ -7,36 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <maya/MDagPath.h>
-#include <maya/MDistance.h>
-#include <maya/MFloatPointArray.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
-#include <maya/MIntArray.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
-#include <maya/MSelectionList.h>
 #include <maya/MSpace.h>
 #include <maya/MString.h>
 #include <maya/MVector.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
-#include "core/messages.h"
 #include "core/toolSettings.h"
 #include "dg/callbacks.h"
 #include "plugin/plugin_manager.h"
-#include "scenecmds/scene_commands.h"
-
-struct MeshDesc {
-  std::vector<MPoint> points;
-  std::vector<std::vector<int>> faces;
-};
+#include "tests/common/plugin_case.h"
 
 // An nx by nz grid of unit quads in the x-z plane from (x0, 0, z0); vertex (i, j) is j * (nx + 1) + i.
 inline MeshDesc gridDesc(int nx, int nz, double x0 = 0.0, double z0 = 0.0) {
@@ -80,29 +66,9 @@ inline MeshDesc stripDesc(const std::vector<MPoint>& row) {
   return desc;
 }
 
-// Names a parameterised case after its table row.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& row) {
-  return row.param.name;
-}
-
-class VertexCmdsTest : public ::testing::Test {
+class VertexCmdsTest : public PluginCase {
  protected:
-  void SetUp() override {
-    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-    loom::dg::removeAllCallbacks();
-    loom::plugin::unloadAllPlugins();
-    loom::scenecmds::ensureSceneCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setApplicationState(loom::ApplicationState::Batch);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
-    ASSERT_TRUE(MGlobal::executeCommand("loadPlugin Loom_works", false, false)) << lastError();
-    loom::clearMessages();
-  }
+  void SetUp() override { startBatchSession(); }
   void TearDown() override {
     loom::dg::removeAllCallbacks();
     loom::plugin::unloadAllPlugins();
@@ -110,29 +76,9 @@ class VertexCmdsTest : public ::testing::Test {
 
   // Builds the mesh and answers its transform's name.
   static std::string makeMesh(const MeshDesc& desc) {
-    MFloatPointArray points;
-    for (const MPoint& p : desc.points)
-      points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-    MIntArray counts, connects;
-    for (const auto& face : desc.faces) {
-      counts.append(static_cast<int>(face.size()));
-      for (int v : face) connects.append(v);
-    }
-    MFnMesh fn;
-    MStatus status;
-    const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                        counts, connects, MObject::kNullObj, &status);
-    EXPECT_TRUE(status);
-    return MDagPath::getAPathTo(transform).partialPathName().asChar();
+    return MDagPath::getAPathTo(createMesh(desc)).partialPathName().asChar();
   }
 
-  // Commands run with undo recording on, as a user's are; scene set-up runs with it off so that an undo
-  // in a test reaches the command under test.
-  static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
-  static void mustRun(const std::string& text) { ASSERT_TRUE(run(text)) << text << ": " << lastError(); }
-  static void setUp(const std::string& text) {
-    ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
   static void select(const std::string& items) { setUp("select -r " + items); }
   // Places the transform (translation, then rotation in degrees).
   static void place(const std::string& transform, const MVector& t, const MVector& r) {
@@ -146,25 +92,12 @@ class VertexCmdsTest : public ::testing::Test {
     return items;
   }
 
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
   static bool errorContains(const std::string& part) {
     for (const std::string& e : errors())
       if (e.find(part) != std::string::npos) return true;
     return false;
   }
 
-  static MDagPath pathOf(const std::string& name) {
-    MSelectionList list;
-    EXPECT_TRUE(list.add(MString(name.c_str()))) << name;
-    MDagPath path;
-    list.getDagPath(0, path);
-    path.extendToShape();
-    return path;
-  }
   static MPointArray worldPoints(const std::string& mesh) {
     MPointArray points;
     MFnMesh(pathOf(mesh)).getPoints(points, MSpace::kWorld);
