@@ -8,36 +8,22 @@
 #include <vector>
 
 #include <maya/MDagPath.h>
-#include <maya/MFloatPointArray.h>
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
+
+#include "tests/common/mesh_desc.h"
 
 using EdgeKey = std::pair<int, int>;
 using EdgeKeys = std::set<EdgeKey>;
 
 inline EdgeKey edgeKey(int a, int b) { return a < b ? EdgeKey(a, b) : EdgeKey(b, a); }
 
-struct MeshSpec {
-  std::vector<MPoint> points;
-  std::vector<std::vector<int>> faces;
-};
+using MeshSpec = MeshDesc;
 
 inline MDagPath makeMesh(const MeshSpec& desc) {
-  MFloatPointArray points;
-  for (const MPoint& p : desc.points) points.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-  MIntArray counts, connects;
-  for (const auto& face : desc.faces) {
-    counts.append(static_cast<int>(face.size()));
-    for (int v : face) connects.append(v);
-  }
-  MFnMesh fn;
-  MStatus status;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points, counts,
-                                      connects, MObject::kNullObj, &status);
-  EXPECT_TRUE(status);
-  MDagPath path = MDagPath::getAPathTo(transform);
+  MDagPath path = MDagPath::getAPathTo(createMesh(desc));
   path.extendToShape();
   return path;
 }
