@@ -40,15 +40,21 @@ class PluginCase : public ::testing::Test {
     loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
   }
 
-  // A fresh host state and new scene in batch mode (so no panel is open), centimetres as the unit, and the
-  // plug-in loaded as a user loads it, its update check pointed at a closed loopback port.
-  static void startBatchSession() {
+  // A fresh host state with no plug-in loaded and no callbacks left; the plug-in's update check, once it
+  // loads, goes to a closed loopback port, and messages are printed when LOOM_PRINT is set.
+  static void freshHost() {
     setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
     loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
     loom::dg::removeAllCallbacks();
     loom::plugin::unloadAllPlugins();
     loom::scenecmds::ensureSceneCommands();
     loom::resetHostState();
+  }
+
+  // A fresh host and new scene in batch mode (so no panel is open), centimetres as the unit, and the
+  // plug-in loaded as a user loads it.
+  static void startBatchSession() {
+    freshHost();
     MDistance::setUIUnit(MDistance::kCentimeters);
     loom::scenecmds::newScene();
     loom::setApplicationState(loom::ApplicationState::Batch);

@@ -62,12 +62,7 @@ class ToolContextTest : public PluginCase {
   static constexpr int kSize = 200;
 
   void SetUp() override {
-    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-    loom::dg::removeAllCallbacks();
-    loom::plugin::unloadAllPlugins();
-    loom::scenecmds::ensureSceneCommands();
-    loom::resetHostState();
+    freshHost();
     loom::view::resetViews();
     loom::view::resetHostClock();
     loom::setApplicationState(loom::ApplicationState::Interactive);
