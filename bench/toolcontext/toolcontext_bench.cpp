@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <maya/M3dView.h>
 #include <maya/MFloatPointArray.h>
@@ -350,7 +351,7 @@ BENCHMARK(BM_HoverTickOffAndOn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The first tick after a stroke moved the grid: the accelerator is brought up to date (a refit of the blocks
 // on moved points) when it was kept, or made anew when the end of the stroke freed it (argument 1). The
 // stroke is one point moved by a whole-mesh write (arguments 0 and 1), or a grab step moving its ~5,000
-// vertices (argument 2). Each tick is timed alone.
+// vertices (argument 2). Each tick is timed alone; the median and the worst of a run's ticks are counted too.
 void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
   Scene& s = scene();
   const bool freed = state.range(0) == 1;
@@ -363,6 +364,7 @@ void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
   c.hoverOn = true;
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
   const int drawsBefore = loom::view::drawCount();
+  std::vector<double> ticks;
   int step = 0;
   for (auto _ : state) {
     if (grab) {
@@ -375,8 +377,13 @@ void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
     if (freed) mesh.freeCachedIntersectionAccelerator();
     const auto start = std::chrono::steady_clock::now();
     contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    ticks.push_back(seconds);
   }
+  std::sort(ticks.begin(), ticks.end());
+  state.counters["medianTickMs"] = ticks.empty() ? 0.0 : ticks[ticks.size() / 2] * 1000.0;
+  state.counters["worstTickMs"] = ticks.empty() ? 0.0 : ticks.back() * 1000.0;
   state.counters["draws"] = loom::view::drawCount() - drawsBefore;
   if (!c.hoverData.onSurface) state.SkipWithError("the cursor is not on the grid");
   if (grab) mesh.setPoints(s.flat, MSpace::kObject);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "mesh/primitives.h"
@@ -457,7 +458,9 @@ TEST_F(AcceleratorLife, NewTopologyRebuilds) {
 Vec3f plus(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 // A kept accelerator brought up to date after each edit answers exactly as one built afresh for the mesh
-// as it is: a refit commits again only the blocks on moved points, and those must be all that changed.
+// as it is: a refit touches only the blocks on moved points, and those must be all that changed. The
+// touched blocks stay pending (tested directly by the casts) until the points rest; the answers are the
+// same while they are pending, moved again while pending, committed at rest, and committed at once.
 TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
   Mesh mesh = testing::grid(120, 100);  // 24,000 triangles: several blocks
   std::vector<Vec3f> bent = mesh.points();
@@ -480,6 +483,8 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
            m.setPoint(v, plus(m.point(v), {0.1f, -0.2f, -0.7f}));
        },
        true},
+      {"the first point again, its block still pending",
+       [&](Mesh& m) { m.setPoint(vertex(10, 10), {10.3f, 9.9f, -1.0f}); }, true},
       {"a face made concave",  // a corner pulled in past the fan's diagonal: the face is cut the other way
        [&](Mesh& m) { m.setPoint(vertex(31, 70), {30.3f, 70.6f, m.point(vertex(31, 70)).z}); }, true},
       {"every point", [&](Mesh& m) {
@@ -490,6 +495,7 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
   };
 
   Accelerator kept;
+  kept.setCommitDelay(std::numeric_limits<double>::infinity());  // pending until committed below
   const AccelParams params = AccelParams::autoUniformGrid();
   std::mt19937 random(11);
   std::uniform_real_distribution<float> across(-2.0f, 123.0f), along(-2.0f, 103.0f), tilt(-0.3f, 0.3f);
@@ -508,6 +514,16 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
         EXPECT_EQ(a.param, b.param) << step << " ray " << i;
         EXPECT_EQ(a.bary1, b.bary1) << step << " ray " << i;
         EXPECT_EQ(a.bary2, b.bary2) << step << " ray " << i;
+      }
+      if (i % 8 == 0) {  // every hit along the ray, with those of pending blocks among them
+        std::vector<RayHit> allA, allB;
+        allIntersections(m, q, true, &params, &kept, allA);
+        allIntersections(m, q, true, &params, &fresh, allB);
+        ASSERT_EQ(allA.size(), allB.size()) << step << " ray " << i;
+        for (std::size_t h = 0; h < allA.size(); ++h) {
+          EXPECT_EQ(allA[h].face, allB[h].face) << step << " ray " << i;
+          EXPECT_EQ(allA[h].param, allB[h].param) << step << " ray " << i;
+        }
       }
       RayHit nearA, nearB;
       ASSERT_TRUE(closestPoint(m, q.source, &params, &kept, nearA)) << step;
@@ -546,6 +562,7 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
     } else {
       EXPECT_EQ(kept.lastRefitBlocks(), kept.numBlocks()) << edit.name;
     }
+    EXPECT_GE(static_cast<int>(kept.pendingBlocks().size()), kept.lastRefitBlocks()) << edit.name;
     if (std::string(edit.name) == "a face made concave") {
       const auto& cut = mesh.triangulation();
       const std::size_t first = 3 * static_cast<std::size_t>(cut.faceTriangleOffsets[concaveFace]);
@@ -556,6 +573,20 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
     }
   }
 
+  // At rest the casts commit the pending blocks a few at a time, then the scene.
+  kept.setCommitDelay(0.0);
+  compare(mesh, "committed at rest");
+  EXPECT_TRUE(kept.pendingBlocks().empty());
+  // Moved after that commit, then committed at once.
+  kept.setCommitDelay(std::numeric_limits<double>::infinity());
+  mesh.setPoint(vertex(60, 5), plus(mesh.point(vertex(60, 5)), {0.0f, 0.3f, 0.8f}));
+  compare(mesh, "moved after the commit");
+  EXPECT_FALSE(kept.pendingBlocks().empty());
+  ASSERT_TRUE(kept.commitPending(mesh));
+  EXPECT_TRUE(kept.pendingBlocks().empty());
+  compare(mesh, "committed at once");
+  EXPECT_EQ(kept.buildCount(), 1);
+
   // New faces: built anew, and still the same answers.
   std::vector<int> counts = mesh.counts(), connects = mesh.connects();
   counts.erase(counts.begin() + 500);
@@ -565,6 +596,31 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
   ASSERT_TRUE(Mesh::build(mesh.points(), counts, connects, holed, error)) << error;
   compare(holed, "a face deleted");
   EXPECT_EQ(kept.buildCount(), 2);
+}
+
+// A refit that moves more blocks than the casts should test directly commits them at once.
+TEST(AcceleratorRefit, ManyMovedBlocksAreCommittedAtOnce) {
+  Mesh mesh = testing::grid(300, 300);  // 180,000 triangles: some 45 blocks
+  Accelerator kept;
+  kept.setCommitDelay(std::numeric_limits<double>::infinity());
+  const AccelParams params = AccelParams::autoUniformGrid();
+  RayHit a, b;
+  ASSERT_TRUE(closestIntersection(mesh, ray({150.5f, 150.2f, 5}, {0, 0, -1}), &params, &kept, a));
+  ASSERT_GT(kept.numBlocks(), 40);
+
+  std::vector<Vec3f> raised = mesh.points();
+  for (Vec3f& p : raised) p.z += 0.5f * std::sin(0.1f * p.x);
+  ASSERT_TRUE(mesh.setPoints(raised));
+  for (const Vec3f at : {Vec3f{150.5f, 150.2f, 5}, Vec3f{3.3f, 280.6f, 5}, Vec3f{299.1f, 0.4f, 5}}) {
+    Accelerator fresh;
+    ASSERT_TRUE(closestIntersection(mesh, ray(at, {0, 0, -1}), &params, &kept, a));
+    ASSERT_TRUE(closestIntersection(mesh, ray(at, {0, 0, -1}), &params, &fresh, b));
+    EXPECT_EQ(a.face, b.face);
+    EXPECT_EQ(a.param, b.param);
+  }
+  EXPECT_EQ(kept.lastRefitBlocks(), kept.numBlocks());
+  EXPECT_TRUE(kept.pendingBlocks().empty());
+  EXPECT_EQ(kept.buildCount(), 1);
 }
 
 TEST_F(AcceleratorLife, FreedAndCountedGlobally) {

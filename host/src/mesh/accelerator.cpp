@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace loom::mesh {
 namespace {
@@ -60,6 +61,12 @@ GlobalCounters& counters() {
 // Triangles per block: a refit commits whole blocks again, so they are small, yet large enough that a cast
 // meets few of them. Vertices are followed in the mesh's runs.
 constexpr int kBlockTriangles = 4096;
+// A refit leaves at most this many blocks pending (a stroke's step moves a few; a run of 64 vertices
+// along a dense mesh's rows spans several); more, and it commits them all at once, as a build would. It
+// bounds what a cast tests directly.
+constexpr std::size_t kMostPendingBlocks = 48;
+// Pending blocks committed by one cast once the points have rested: a millisecond or so of work.
+constexpr std::size_t kBlocksCommittedAtRest = 4;
 constexpr std::size_t kRunVertices = Mesh::kPointRun;
 
 using Clock = std::chrono::steady_clock;
@@ -109,7 +116,10 @@ bool Accelerator::isCurrent(const Mesh& mesh) const {
 
 bool Accelerator::prepare(const Mesh& mesh, const AccelParams& params, std::string* error) {
   params_ = params;
-  if (isCurrent(mesh)) return true;  // the common case: keep it cheap, every accelerated cast comes here
+  if (isCurrent(mesh)) {  // the common case: keep it cheap, every accelerated cast comes here
+    if (pending_.empty() || millisecondsSince(lastMove_) < commitDelayMilliseconds_) return true;
+    return commitSomePending(kBlocksCommittedAtRest, mesh.triangulation(), error);
+  }
   if (scene_ != nullptr && topologyVersion_ == mesh.topologyVersion() && numVertices_ == mesh.numVertices())
     return refit(mesh, error);
   return build(mesh, error);
@@ -173,7 +183,7 @@ bool Accelerator::build(const Mesh& mesh, std::string* error) {
     rtcAttachGeometryByID(scene, block.instance, static_cast<unsigned>(b));
     rtcReleaseGeometry(block.instance);
     blocks_.push_back(block);
-    made = commitBlock(b, true);
+    made = commitBlock(b, nullptr);
   }
   if (made) rtcCommitScene(scene);
   if (!made || rtcGetDeviceError(dev) != RTC_ERROR_NONE) {
@@ -302,52 +312,13 @@ void Accelerator::groupIntoBlocks(const Mesh& mesh) {
   forEachRunOfBlock([&](std::size_t run, int b) { runBlocks_[static_cast<std::size_t>(next[run]++)] = b; });
 }
 
-// Commits block b again after its points moved; with `newCorners`, its triangles' corners are written from
-// the mesh's triangulation first (a build, or faces cut anew).
-bool Accelerator::commitBlock(std::size_t b, bool newCorners) {
+// Commits block b as its points are now, its corners first written from `triangulation` when given (a
+// refit: faces on moved points may have been cut anew), and takes its box from the BVH made.
+bool Accelerator::commitBlock(std::size_t b, const Triangulation* triangulation) {
   Block& block = blocks_[b];
-  if (newCorners) rtcUpdateGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_INDEX, 0);
-  rtcUpdateGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_VERTEX, 0);
-  rtcCommitGeometry(block.triangles);
-  rtcCommitScene(block.scene);
-  rtcCommitGeometry(block.instance);
-  return rtcGetDeviceError(device().handle) == RTC_ERROR_NONE;
-}
-
-bool Accelerator::refit(const Mesh& mesh, std::string* error) {
-  const auto start = Clock::now();
-  const Triangulation& triangulation = mesh.triangulation();
-  if (static_cast<int>(triangulation.triangleFaces.size()) != numTriangles_) return build(mesh, error);
-
-  // The runs of vertices that moved, copied into the blocks' points; the blocks on them are stale. The
-  // mesh tells which runs were written since this accelerator saw it; else every run is compared.
-  const Vec3f* points = mesh.points().data();
-  float* kept = points_.data();
-  touched_.assign(blocks_.size(), 0);
-  std::vector<std::size_t> stale;
-  const std::size_t numVertices = static_cast<std::size_t>(numVertices_);
-  const auto follow = [&](std::size_t r) {
-    const std::size_t first = r * kRunVertices;
-    const std::size_t bytes = std::min<std::size_t>(kRunVertices, numVertices - first) * sizeof(Vec3f);
-    if (std::memcmp(kept + 3 * first, points + first, bytes) == 0) return;
-    std::memcpy(kept + 3 * first, points + first, bytes);
-    for (int i = runBlockFirst_[r]; i < runBlockFirst_[r + 1]; ++i) {
-      const std::size_t b = static_cast<std::size_t>(runBlocks_[static_cast<std::size_t>(i)]);
-      if (touched_[b] == 0) stale.push_back(b);
-      touched_[b] = 1;
-    }
-  };
-  std::vector<int> movedRuns;
-  if (mesh.pointRunsMovedSince(topologyVersion_, geometryVersion_, movedRuns)) {
-    for (const int r : movedRuns) follow(static_cast<std::size_t>(r));
-  } else {
-    for (std::size_t r = 0; r * kRunVertices < numVertices; ++r) follow(r);
-  }
-
-  // Only a face whose points moved can be cut anew, and its triangles are all in one stale block.
-  const auto& corners = triangulation.triangleVertices;
-  for (const std::size_t b : stale) {
-    auto* written = static_cast<unsigned*>(rtcGetGeometryBufferData(blocks_[b].triangles, RTC_BUFFER_TYPE_INDEX, 0));
+  if (triangulation != nullptr) {
+    const auto& corners = triangulation->triangleVertices;
+    auto* written = static_cast<unsigned*>(rtcGetGeometryBufferData(block.triangles, RTC_BUFFER_TYPE_INDEX, 0));
     bool recut = false;
     for (int i = blockFirst_[b]; i < blockFirst_[b + 1]; ++i) {
       const std::size_t t = static_cast<std::size_t>(blockTriangles_[static_cast<std::size_t>(i)]);
@@ -358,15 +329,132 @@ bool Accelerator::refit(const Mesh& mesh, std::string* error) {
         slot[k] = v;
       }
     }
-    if (!commitBlock(b, recut)) {
+    if (recut) rtcUpdateGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_INDEX, 0);
+  }
+  rtcUpdateGeometryBuffer(block.triangles, RTC_BUFFER_TYPE_VERTEX, 0);
+  rtcCommitGeometry(block.triangles);
+  rtcCommitScene(block.scene);
+  rtcCommitGeometry(block.instance);
+  RTCBounds box;
+  rtcGetSceneBounds(block.scene, &box);
+  block.lo[0] = box.lower_x, block.lo[1] = box.lower_y, block.lo[2] = box.lower_z;
+  block.hi[0] = box.upper_x, block.hi[1] = box.upper_y, block.hi[2] = box.upper_z;
+  block.committed = true;
+  return rtcGetDeviceError(device().handle) == RTC_ERROR_NONE;
+}
+
+// Commits up to `most` pending blocks; once all are, the scene too, and none is pending any more.
+bool Accelerator::commitSomePending(std::size_t most, const Triangulation& triangulation, std::string* error) {
+  std::size_t done = 0;
+  for (const int b : pending_) {
+    Block& block = blocks_[static_cast<std::size_t>(b)];
+    if (block.committed) continue;
+    if (done == most) return true;
+    if (!commitBlock(static_cast<std::size_t>(b), &triangulation)) {
       free();
       return fail(error, "cannot refit the ray-cast accelerator");
     }
+    ++done;
   }
-  if (!stale.empty()) rtcCommitScene(scene_);
+  rtcCommitScene(scene_);
   if (rtcGetDeviceError(device().handle) != RTC_ERROR_NONE) {
     free();
     return fail(error, "cannot refit the ray-cast accelerator");
+  }
+  for (const int b : pending_) blocks_[static_cast<std::size_t>(b)].pending = false;
+  pending_.clear();
+  return true;
+}
+
+bool Accelerator::commitPending(const Mesh& mesh, std::string* error) {
+  if (!prepare(mesh, params_, error)) return false;
+  return pending_.empty() || commitSomePending(pending_.size(), mesh.triangulation(), error);
+}
+
+const float* Accelerator::chunkBoxes(int block, const Mesh& mesh) const {
+  const Block& b = blocks_[static_cast<std::size_t>(block)];
+  if (b.chunksMade) return b.chunks.data();
+  const auto& corners = mesh.triangulation().triangleVertices;
+  const Vec3f* points = mesh.points().data();
+  const int first = blockFirst_[static_cast<std::size_t>(block)], end = blockFirst_[static_cast<std::size_t>(block) + 1];
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  b.chunks.clear();
+  for (int chunk = first; chunk < end; chunk += kChunkTriangles) {
+    float lo[3] = {kFar, kFar, kFar}, hi[3] = {-kFar, -kFar, -kFar};
+    for (int i = chunk; i < std::min(end, chunk + kChunkTriangles); ++i) {
+      const std::size_t t = static_cast<std::size_t>(blockTriangles_[static_cast<std::size_t>(i)]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const Vec3f& p = points[corners[3 * t + k]];
+        lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
+        hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
+      }
+    }
+    b.chunks.insert(b.chunks.end(), {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
+  }
+  b.chunksMade = true;
+  return b.chunks.data();
+}
+
+void Accelerator::pendingBox(int block, float lo[3], float hi[3]) const {
+  const Block& b = blocks_[static_cast<std::size_t>(block)];
+  for (int k = 0; k < 3; ++k) lo[k] = b.lo[k], hi[k] = b.hi[k];
+}
+
+bool Accelerator::refit(const Mesh& mesh, std::string* error) {
+  const auto start = Clock::now();
+  const Triangulation& triangulation = mesh.triangulation();
+  if (static_cast<int>(triangulation.triangleFaces.size()) != numTriangles_) return build(mesh, error);
+
+  // The runs of vertices that moved, copied into the blocks' points; the blocks on them are stale, and
+  // their boxes grow to hold the run's new points (its other points too: a box need only hold the block).
+  // The mesh tells which runs were written since this accelerator saw it; else every run is compared.
+  const Vec3f* points = mesh.points().data();
+  float* kept = points_.data();
+  touched_.assign(blocks_.size(), 0);
+  std::vector<std::size_t> stale;
+  const std::size_t numVertices = static_cast<std::size_t>(numVertices_);
+  const auto follow = [&](std::size_t r) {
+    const std::size_t first = r * kRunVertices;
+    const std::size_t count = std::min<std::size_t>(kRunVertices, numVertices - first);
+    if (std::memcmp(kept + 3 * first, points + first, count * sizeof(Vec3f)) == 0) return;
+    constexpr float kFar = std::numeric_limits<float>::infinity();
+    float lo[3] = {kFar, kFar, kFar}, hi[3] = {-kFar, -kFar, -kFar};
+    for (std::size_t v = first; v < first + count; ++v) {
+      const float c[3] = {points[v].x, points[v].y, points[v].z};
+      if (std::memcmp(kept + 3 * v, c, sizeof c) == 0) continue;
+      for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+    std::memcpy(kept + 3 * first, points + first, count * sizeof(Vec3f));
+    for (int i = runBlockFirst_[r]; i < runBlockFirst_[r + 1]; ++i) {
+      const std::size_t b = static_cast<std::size_t>(runBlocks_[static_cast<std::size_t>(i)]);
+      if (touched_[b] == 0) stale.push_back(b);
+      touched_[b] = 1;
+      Block& block = blocks_[b];
+      for (int k = 0; k < 3; ++k) block.lo[k] = std::min(block.lo[k], lo[k]), block.hi[k] = std::max(block.hi[k], hi[k]);
+    }
+  };
+  std::vector<int> movedRuns;
+  if (mesh.pointRunsMovedSince(topologyVersion_, geometryVersion_, movedRuns)) {
+    for (const int r : movedRuns) follow(static_cast<std::size_t>(r));
+  } else {
+    for (std::size_t r = 0; r * kRunVertices < numVertices; ++r) follow(r);
+  }
+
+  // Only a face whose points moved can be cut anew, and its triangles are all in one stale block: their
+  // corners are written when the block is committed (the casts read them from the mesh till then).
+  for (const std::size_t b : stale) {
+    Block& block = blocks_[b];
+    block.committed = false;
+    block.chunksMade = false;
+    if (!block.pending) pending_.push_back(static_cast<int>(b));
+    block.pending = true;
+  }
+  std::sort(pending_.begin(), pending_.end());
+  // Few blocks stay pending for the casts to test directly; the commit waits until the points rest.
+  if (pending_.size() > kMostPendingBlocks) {
+    if (!commitSomePending(pending_.size(), triangulation, error)) return false;
+  } else if (!stale.empty()) {
+    lastMove_ = Clock::now();
   }
 
   geometryVersion_ = mesh.geometryVersion();
@@ -385,6 +473,7 @@ void Accelerator::free() {
     if (block.scene != nullptr) rtcReleaseScene(block.scene);
   scene_ = nullptr;
   blocks_.clear();
+  pending_.clear();
   topologyVersion_ = geometryVersion_ = 0;
   numVertices_ = 0;
   numTriangles_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,8 @@ typedef struct RTCSceneTy* RTCScene;
 typedef struct RTCGeometryTy* RTCGeometry;
 
 namespace loom::mesh {
+
+struct Triangulation;
 
 // The parameters a caller passes to ask for an accelerated cast: a uniform grid of given divisions, or one
 // sized from the mesh. The accelerator is an Embree BVH whatever the grid; the divisions only show in the
@@ -41,6 +44,16 @@ struct AccelParams {
 // again only the blocks with a triangle on a moved point: a stroke that moved a few thousand vertices of
 // a dense mesh refits a few blocks, not the whole mesh. A face whose points did not move keeps its
 // triangles, so only those blocks can have triangles cut anew.
+//
+// Committing a block costs about as much as building it, too much for the cast right after a stroke's
+// step. So a refit that moved few blocks commits none: it marks them pending, with a box that holds
+// their triangles wherever the points went. Casts skip the pending blocks in the scene and test the
+// triangles of those whose box they meet directly, a chunk of 64 at a time behind its own box
+// (raycast.cpp); every ray hit's param and weights are
+// worked out from the mesh's points by one routine, wherever the triangle was found, so the answers are
+// those of a fresh build. Once the points have rested for a while the pending blocks are committed a few
+// at a time, then the scene; a refit that moved many blocks, or leaves too many pending, commits them all
+// at once, as a build would.
 //
 // Every live Accelerator is listed in a process-wide registry for globalAcceleratorsInfo(). One Embree
 // device serves the whole process. Not thread-safe, like the rest of the kernel.
@@ -86,11 +99,32 @@ class Accelerator {
   int lastRefitBlocks() const { return lastRefitBlocks_; }
   int numBlocks() const { return static_cast<int>(blocks_.size()); }
 
+  // The blocks whose points moved since they were last committed, ascending; the scene's answers from them
+  // are stale. Their mesh triangles are [blockTrianglesBegin(b), blockTrianglesEnd(b)), in the box
+  // pendingBox(b) gives.
+  const std::vector<int>& pendingBlocks() const { return pending_; }
+  bool isPending(unsigned block) const { return blocks_[block].pending; }
+  void pendingBox(int block, float lo[3], float hi[3]) const;
+  const int* blockTrianglesBegin(int block) const { return blockTriangles_.data() + blockFirst_[static_cast<std::size_t>(block)]; }
+  const int* blockTrianglesEnd(int block) const { return blockTriangles_.data() + blockFirst_[static_cast<std::size_t>(block) + 1]; }
+  // The boxes of a pending block's triangles, kChunkTriangles at a time in the order blockTriangles gives
+  // them (per chunk: lowest x, y, z, then highest), as they lie in `mesh` (the mesh last prepared for).
+  // Made on first use after the block moved, so that the casts that follow test few triangles each.
+  static constexpr int kChunkTriangles = 64;
+  const float* chunkBoxes(int block, const Mesh& mesh) const;
+  // Brings the accelerator up to date for `mesh` and commits every pending block and the scene now. False
+  // (and the accelerator freed) only when Embree fails.
+  bool commitPending(const Mesh& mesh, std::string* error = nullptr);
+  // How long the points must rest before pending blocks are committed (by the casts that follow); tests
+  // hold blocks pending with an infinite delay.
+  void setCommitDelay(double milliseconds) { commitDelayMilliseconds_ = milliseconds; }
+
  private:
   bool build(const Mesh& mesh, std::string* error);
   bool refit(const Mesh& mesh, std::string* error);
   void groupIntoBlocks(const Mesh& mesh);
-  bool commitBlock(std::size_t b, bool newCorners);
+  bool commitBlock(std::size_t b, const Triangulation* triangulation);
+  bool commitSomePending(std::size_t most, const Triangulation& triangulation, std::string* error);
 
   struct Owner {
     int face;
@@ -100,6 +134,11 @@ class Accelerator {
     RTCScene scene = nullptr;
     RTCGeometry triangles = nullptr;  // owned by the block's scene
     RTCGeometry instance = nullptr;   // owned by the accelerator's scene
+    bool pending = false;             // moved since the scene was last committed with it
+    bool committed = true;            // its own BVH holds its triangles as they are
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};  // holds its triangles (once committed, as they are)
+    mutable std::vector<float> chunks;           // of a pending block: see chunkBoxes()
+    mutable bool chunksMade = false;
   };
 
   RTCScene scene_ = nullptr;
@@ -115,6 +154,9 @@ class Accelerator {
   std::vector<int> runBlocks_;         // the blocks with a triangle on a vertex of the run
   std::vector<float> points_;          // the points as the blocks last saw them, shared by all of them
   std::vector<int> touched_;           // scratch of a refit: the last refit that touched each block
+  std::vector<int> pending_;           // the pending blocks, ascending
+  std::chrono::steady_clock::time_point lastMove_;  // of the last refit that left blocks pending
+  double commitDelayMilliseconds_ = 100.0;
   AccelParams params_;  // of the last prepare(), for the info text
   double lastMilliseconds_ = 0.0;
   bool lastWasRefit_ = false;

@@ -279,7 +279,8 @@ const Triangulation& Mesh::triangulation() const {
       triangulation_ = retriangulate(*this, earlierTriangulation_);
     earlierTriangulation_.reset();
   }
-  if (!triangulation_) triangulation_ = std::make_shared<const Triangulation>(triangulate(*this));
+  // Made writable, so that a re-cut can write it in place when this mesh alone holds it.
+  if (!triangulation_) triangulation_ = std::make_shared<Triangulation>(triangulate(*this));
   return *triangulation_;
 }
 

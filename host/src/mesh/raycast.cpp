@@ -91,29 +91,52 @@ bool inRange(double param, const RayQuery& ray) {
   return ray.bothDirections ? std::abs(param) <= limit : param >= 0.0 && param <= limit;
 }
 
-// Möller–Trumbore, two-sided, in double precision. The tolerance widens the triangle by that much in
-// barycentric terms, so that a ray along a shared edge is not lost between the two triangles.
-bool intersectTriangle(const Vec3d& origin, const Vec3d& dir, const Vec3d& a, const Vec3d& b, const Vec3d& c,
-                       double tolerance, RawHit& hit) {
+// Where the ray's line meets the triangle's plane (Möller–Trumbore, two-sided, in double precision): the
+// param and the weights of corners 1 and 2, whether inside or not. False when the ray runs along the plane.
+bool meetTrianglePlane(const Vec3d& origin, const Vec3d& dir, const Vec3d& a, const Vec3d& b, const Vec3d& c,
+                       RawHit& hit) {
   const Vec3d e1 = b - a, e2 = c - a;
   const Vec3d p = cross(dir, e2);
   const double det = dot(e1, p);
   if (det == 0.0 || !std::isfinite(det)) return false;
   const double inv = 1.0 / det;
   const Vec3d s = origin - a;
-  const double u = dot(s, p) * inv;
-  if (u < -tolerance || u > 1.0 + tolerance) return false;
   const Vec3d q = cross(s, e1);
-  const double v = dot(dir, q) * inv;
-  if (v < -tolerance || u + v > 1.0 + tolerance) return false;
+  hit.u = dot(s, p) * inv;
+  hit.v = dot(dir, q) * inv;
   hit.param = dot(e2, q) * inv;
-  hit.u = u;
-  hit.v = v;
+  return true;
+}
+
+// A hit inside the triangle, widened by the tolerance in barycentric terms so that a ray along a shared
+// edge is not lost between the two triangles.
+bool intersectTriangle(const Vec3d& origin, const Vec3d& dir, const Vec3d& a, const Vec3d& b, const Vec3d& c,
+                       double tolerance, RawHit& hit) {
+  RawHit met;
+  if (!meetTrianglePlane(origin, dir, a, b, c, met)) return false;
+  if (met.u < -tolerance || met.u > 1.0 + tolerance) return false;
+  if (met.v < -tolerance || met.u + met.v > 1.0 + tolerance) return false;
+  hit.param = met.param;
+  hit.u = met.u;
+  hit.v = met.v;
   return true;
 }
 
 Vec3d cornerPoint(const Mesh& mesh, const Triangulation& tri, int t, int corner) {
   return Vec3d(mesh.point(tri.triangleVertices[static_cast<std::size_t>(3 * t + corner)]));
+}
+
+// The param and weights of a hit found on `hit.triangle`, worked out from the mesh's points: an
+// accelerated cast answers the same whichever way its triangle was found (Embree's own single-precision
+// values depend on the BVH the triangle sat in and on the processor).
+void settleHit(const Mesh& mesh, const Triangulation& tri, const RayQuery& ray, RawHit& hit) {
+  RawHit exact;
+  if (!meetTrianglePlane(Vec3d(ray.source), Vec3d(ray.direction), cornerPoint(mesh, tri, hit.triangle, 0),
+                         cornerPoint(mesh, tri, hit.triangle, 1), cornerPoint(mesh, tri, hit.triangle, 2), exact))
+    return;
+  hit.param = exact.param;
+  hit.u = exact.u;
+  hit.v = exact.v;
 }
 
 // The point comes from the ray rather than from the triangle's corners: no further memory to touch, which
@@ -152,6 +175,94 @@ void bruteForceHits(const Mesh& mesh, const Triangulation& tri, const RayQuery& 
   }
 }
 
+// ---- pending blocks: their triangles tested directly ----
+
+// How far outside an edge a pending block's triangle still counts as hit: rounding only, in double
+// precision, so that a ray along a shared edge is not lost; Embree's test counts edges exactly.
+constexpr double kEdgeSlack = 1e-9;
+
+// A box (lowest x, y, z, then highest) grown by a little more than single-precision rounding, so that
+// tests against it are conservative.
+void widenedBox(const float* box, Vec3d& lo, Vec3d& hi) {
+  double margin = 1e-12;
+  for (int k = 0; k < 6; ++k) margin = std::max(margin, 1e-6 * std::abs(double{box[k]}));
+  lo = Vec3d(double{box[0]} - margin, double{box[1]} - margin, double{box[2]} - margin);
+  hi = Vec3d(double{box[3]} + margin, double{box[4]} + margin, double{box[5]} + margin);
+}
+
+void widenedPendingBox(const Accelerator& accelerator, int block, Vec3d& lo, Vec3d& hi) {
+  float box[6];
+  accelerator.pendingBox(block, box, box + 3);
+  widenedBox(box, lo, hi);
+}
+
+double squaredDistanceToBox(const Vec3d& p, const Vec3d& lo, const Vec3d& hi) {
+  const Vec3d outside(std::max({lo.x - p.x, 0.0, p.x - hi.x}), std::max({lo.y - p.y, 0.0, p.y - hi.y}),
+                      std::max({lo.z - p.z, 0.0, p.z - hi.z}));
+  return dot(outside, outside);
+}
+
+// Calls visit(block triangle range) for each chunk of the pending blocks' triangles whose box passes
+// `meets(lo, hi)`, blocks and chunks in order, until it returns false.
+template <typename Meets, typename Visit>
+void forPendingChunks(const Mesh& mesh, const Accelerator& accelerator, Meets&& meets, Visit&& visit) {
+  for (const int block : accelerator.pendingBlocks()) {
+    Vec3d lo, hi;
+    widenedPendingBox(accelerator, block, lo, hi);
+    if (!meets(lo, hi)) continue;
+    const float* boxes = accelerator.chunkBoxes(block, mesh);
+    const int* first = accelerator.blockTrianglesBegin(block);
+    const int* end = accelerator.blockTrianglesEnd(block);
+    for (const int* chunk = first; chunk < end; chunk += Accelerator::kChunkTriangles, boxes += 6) {
+      widenedBox(boxes, lo, hi);
+      if (!meets(lo, hi)) continue;
+      const int* chunkEnd = end - chunk > Accelerator::kChunkTriangles ? chunk + Accelerator::kChunkTriangles : end;
+      if (!visit(chunk, chunkEnd)) return;
+    }
+  }
+}
+
+// Whether the ray's points at params in [low, high] meet the box (slabs).
+bool rayMeetsBox(const Vec3d& origin, const Vec3d& dir, const Vec3d& lo, const Vec3d& hi, double low, double high) {
+  const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+  const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+  for (int k = 0; k < 3; ++k) {
+    if (d[k] == 0.0) {
+      if (o[k] < l[k] || o[k] > h[k]) return false;
+      continue;
+    }
+    double enter = (l[k] - o[k]) / d[k], leave = (h[k] - o[k]) / d[k];
+    if (enter > leave) std::swap(enter, leave);
+    low = std::max(low, enter);
+    high = std::min(high, leave);
+    if (low > high) return false;
+  }
+  return true;
+}
+
+// Calls visit(RawHit) for every hit among the candidates in the pending blocks within |param| <= reach,
+// in block and triangle order, until it returns false.
+template <typename Visit>
+void pendingHits(const Mesh& mesh, const Triangulation& tri, const Accelerator& accelerator, const RayQuery& ray,
+                 const Candidates& candidates, double reach, Visit&& visit) {
+  const Vec3d origin(ray.source), dir(ray.direction);
+  const auto meets = [&](const Vec3d& lo, const Vec3d& hi) {
+    return rayMeetsBox(origin, dir, lo, hi, ray.bothDirections ? -reach : 0.0, reach);
+  };
+  forPendingChunks(mesh, accelerator, meets, [&](const int* first, const int* end) {
+    for (const int* t = first; t != end; ++t) {
+      if (!candidates.allows(*t)) continue;
+      RawHit hit;
+      hit.triangle = *t;
+      if (!intersectTriangle(origin, dir, cornerPoint(mesh, tri, *t, 0), cornerPoint(mesh, tri, *t, 1),
+                             cornerPoint(mesh, tri, *t, 2), kEdgeSlack, hit))
+        continue;
+      if (inRange(hit.param, ray) && std::abs(hit.param) <= reach && !visit(hit)) return false;
+    }
+    return true;
+  });
+}
+
 // ---- Embree ----
 
 // Embree's intersect context, extended with what the filter needs. The base must come first: Embree hands
@@ -168,9 +279,10 @@ void castFilter(const RTCFilterFunctionNArguments* args) {
   const auto* context = reinterpret_cast<const CastContext*>(args->context);
   for (unsigned i = 0; i < args->N; ++i) {
     if (args->valid[i] == 0) continue;
-    const int triangle = context->accelerator->meshTriangle(RTCHitN_instID(args->hit, args->N, i, 0),
-                                                            RTCHitN_primID(args->hit, args->N, i));
-    if (!context->candidates->allows(triangle)) {
+    const unsigned block = RTCHitN_instID(args->hit, args->N, i, 0);
+    const int triangle = context->accelerator->meshTriangle(block, RTCHitN_primID(args->hit, args->N, i));
+    // A pending block's BVH still holds its triangles where they were: its own are tested directly.
+    if (context->accelerator->isPending(block) || !context->candidates->allows(triangle)) {
       args->valid[i] = 0;
       continue;
     }
@@ -206,7 +318,7 @@ CastContext makeContext(const Accelerator& accelerator, const Candidates& candid
   rtcInitIntersectContext(&context.base);
   context.accelerator = &accelerator;
   context.candidates = &candidates;
-  if (!candidates.all) context.base.filter = castFilter;
+  if (!candidates.all || !accelerator.pendingBlocks().empty()) context.base.filter = castFilter;
   return context;
 }
 
@@ -380,7 +492,9 @@ struct PointQueryData {
 
 bool pointQueryVisit(RTCPointQueryFunctionArguments* args) {
   auto* data = static_cast<PointQueryData*>(args->userPtr);
-  const int triangle = data->accelerator->meshTriangle(args->context->instID[0], args->primID);
+  const unsigned block = args->context->instID[0];
+  if (data->accelerator->isPending(block)) return false;  // tested directly, where its triangles are now
+  const int triangle = data->accelerator->meshTriangle(block, args->primID);
   if (!consider(*data->mesh, *data->tri, data->query, triangle, data->best)) return false;
   // A little wider than the best distance, so that a triangle exactly as near is still visited (the
   // bounds' distances are rounded in single precision) and the tie rule sees it.
@@ -401,8 +515,15 @@ bool closestIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParam
     RawHit forward, backward;
     const bool ahead = embreeClosest(*cast.accelerator, ray, cast.candidates, 1.0f, forward);
     const bool behind = ray.bothDirections && embreeClosest(*cast.accelerator, ray, cast.candidates, -1.0f, backward);
-    if (!ahead && !behind) return false;
-    best = !behind || (ahead && !closer(backward, forward)) ? forward : backward;
+    if (ahead) settleHit(mesh, *cast.tri, ray, forward);
+    if (behind) settleHit(mesh, *cast.tri, ray, backward);
+    if (ahead || behind) best = !behind || (ahead && !closer(backward, forward)) ? forward : backward;
+    const double reach = best.triangle >= 0 ? std::abs(best.param) : double{ray.maxParam};
+    pendingHits(mesh, *cast.tri, *cast.accelerator, ray, cast.candidates, reach, [&](const RawHit& h) {
+      if (best.triangle < 0 || closer(h, best)) best = h;
+      return true;
+    });
+    if (best.triangle < 0) return false;
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       if (best.triangle < 0 || closer(h, best)) best = h;
@@ -420,9 +541,16 @@ bool anyIntersection(const Mesh& mesh, const RayQuery& ray, const AccelParams* p
   if (!prepareCast(mesh, ray, params, cache, cast, error)) return false;
   RawHit found;
   if (cast.scene != nullptr) {
-    if (!embreeAny(*cast.accelerator, ray, cast.candidates, 1.0f, found) &&
-        !(ray.bothDirections && embreeAny(*cast.accelerator, ray, cast.candidates, -1.0f, found)))
-      return false;
+    if (embreeAny(*cast.accelerator, ray, cast.candidates, 1.0f, found) ||
+        (ray.bothDirections && embreeAny(*cast.accelerator, ray, cast.candidates, -1.0f, found))) {
+      settleHit(mesh, *cast.tri, ray, found);
+    } else {
+      pendingHits(mesh, *cast.tri, *cast.accelerator, ray, cast.candidates, ray.maxParam, [&](const RawHit& h) {
+        found = h;
+        return false;
+      });
+      if (found.triangle < 0) return false;
+    }
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       found = h;
@@ -443,6 +571,11 @@ bool allIntersections(const Mesh& mesh, const RayQuery& ray, bool sortHits, cons
   if (cast.scene != nullptr) {
     embreeAll(*cast.accelerator, ray, cast.candidates, 1.0f, found);
     if (ray.bothDirections) embreeAll(*cast.accelerator, ray, cast.candidates, -1.0f, found);
+    for (RawHit& hit : found) settleHit(mesh, *cast.tri, ray, hit);
+    pendingHits(mesh, *cast.tri, *cast.accelerator, ray, cast.candidates, ray.maxParam, [&](const RawHit& h) {
+      found.push_back(h);
+      return true;
+    });
   } else {
     bruteForceHits(mesh, *cast.tri, ray, cast.candidates, [&](const RawHit& h) {
       found.push_back(h);
@@ -474,6 +607,14 @@ bool closestPoint(const Mesh& mesh, const Vec3f& query, const AccelParams* param
     RTCPointQueryContext context;
     rtcInitPointQueryContext(&context);
     rtcPointQuery(cast.scene, &pq, &context, pointQueryVisit, &data);
+    // The pending blocks' triangles, where they are now; a chunk no nearer than the best so far is skipped.
+    const auto meets = [&](const Vec3d& lo, const Vec3d& hi) {
+      return squaredDistanceToBox(data.query, lo, hi) <= data.best.distanceSquared;
+    };
+    forPendingChunks(mesh, *cast.accelerator, meets, [&](const int* first, const int* end) {
+      for (const int* t = first; t != end; ++t) consider(mesh, *cast.tri, data.query, *t, data.best);
+      return true;
+    });
   } else {
     const int numTriangles = static_cast<int>(cast.tri->triangleFaces.size());
     for (int t = 0; t < numTriangles; ++t) consider(mesh, *cast.tri, data.query, t, data.best);

@@ -125,8 +125,9 @@ Triangulation triangulate(const Mesh& mesh) {
 
 namespace {
 
-// Cuts face f again and writes its triangles into `changed` (a copy of `earlier` made on the first face that
-// cuts differently).
+// Cuts face f again and writes its triangles into `changed`, made on the first face that cuts differently:
+// `earlier` itself when nothing else holds it (a stroke's step re-cuts a few faces of a big mesh, too few
+// to pay for a copy of every triangle), else a copy.
 void recut(const Mesh& mesh, const Span<Vec3f>& points, int f, const Triangulation& earlier,
            const std::shared_ptr<const Triangulation>& shared, std::shared_ptr<Triangulation>& changed) {
   thread_local std::vector<int> corners;
@@ -137,7 +138,9 @@ void recut(const Mesh& mesh, const Span<Vec3f>& points, int f, const Triangulati
   const Triangulation& now = changed ? *changed : earlier;
   if (std::equal(corners.begin(), corners.end(), now.triangleCorners.begin() + static_cast<std::ptrdiff_t>(first)))
     return;
-  if (!changed) changed = std::make_shared<Triangulation>(*shared);
+  if (!changed)
+    changed = shared.use_count() == 1 ? std::const_pointer_cast<Triangulation>(shared)
+                                      : std::make_shared<Triangulation>(*shared);
   for (Index k = 0; k < corners.size(); ++k) {
     changed->triangleCorners[first + k] = corners[k];
     changed->triangleVertices[first + k] = face[corners[k]];
@@ -165,7 +168,11 @@ std::shared_ptr<const Triangulation> retriangulateAround(const Mesh& mesh,
   thread_local std::vector<std::uint8_t> movedRun;
   movedRun.assign((at(mesh.numVertices()) + at(runLength) - 1) / at(runLength), 0);
   for (const int r : runs) movedRun[at(r)] = 1;
-  const auto moved = [&](int v) { return movedRun[at(v / runLength)] != 0; };
+  // Runs are a power of two long: a shift, not a division, for every corner looked at.
+  int shift = 0;
+  while ((1 << shift) < runLength) ++shift;
+  const bool shifts = (1 << shift) == runLength;
+  const auto moved = [&](int v) { return movedRun[at(shifts ? v >> shift : v / runLength)] != 0; };
   for (const int r : runs) {
     const int end = std::min(mesh.numVertices(), (r + 1) * runLength);
     for (int v = r * runLength; v < end; ++v) {
