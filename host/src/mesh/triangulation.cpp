@@ -81,11 +81,40 @@ void clipEars(const std::vector<P2>& flat, std::vector<int>& out) {
   out.insert(out.end(), {left[0], left[1], left[2]});
 }
 
+// What flatten() and isConvex() find for a face of four corners, worked out the same way without their
+// buffer and index arithmetic: most faces are quads, and a stroke's step cuts thousands of them again.
+bool isConvexQuad(Span<Vec3f> points, const int* corners) {
+  const Vec3f* p[4] = {&points[corners[0]], &points[corners[1]], &points[corners[2]], &points[corners[3]]};
+  Vec3d n;
+  for (int k = 0; k < 4; ++k) {
+    const Vec3d a(*p[k]), b(*p[(k + 1) & 3]);
+    n += Vec3d{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+  }
+  const double ax = std::abs(n.x), ay = std::abs(n.y), az = std::abs(n.z);
+  P2 flat[4];
+  for (int k = 0; k < 4; ++k) {
+    const Vec3f& q = *p[k];
+    if (az >= ax && az >= ay)
+      flat[k] = n.z >= 0 ? P2{q.x, q.y} : P2{q.y, q.x};
+    else if (ax >= ay)
+      flat[k] = n.x >= 0 ? P2{q.y, q.z} : P2{q.z, q.y};
+    else
+      flat[k] = n.y >= 0 ? P2{q.z, q.x} : P2{q.x, q.z};
+  }
+  for (int k = 0; k < 4; ++k)
+    if (turn(flat[(k + 3) & 3], flat[k], flat[(k + 1) & 3]) < 0.0) return false;
+  return true;
+}
+
 }  // namespace
 
 void triangulatePolygon(Span<Vec3f> points, const int* corners, int count, std::vector<int>& out) {
   if (count == 3) {
     out.insert(out.end(), {0, 1, 2});
+    return;
+  }
+  if (count == 4 && isConvexQuad(points, corners)) {
+    out.insert(out.end(), {0, 1, 2, 0, 2, 3});
     return;
   }
   // Reused between calls: most faces are small and a fresh buffer per face would dominate the cost.
