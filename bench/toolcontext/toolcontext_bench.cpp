@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include <maya/M3dView.h>
@@ -324,11 +325,9 @@ void BM_HoverTickOffAndOn(benchmark::State& state) {
   c.hoverOn = true;
   placeCursor(s.onX, s.onY);
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
-  // The accelerator's description names how long its last build or refit took: it changes only when the
-  // accelerator is made again.
-  MFnMesh mesh(s.grid);
-  MString accelerator = mesh.cachedIntersectionAcceleratorInfo();
-  int remade = 0;
+  // The process's accelerator counts tell how many were built from scratch during the ticks (a refit or
+  // a commit of blocks a stroke moved is not a rebuild).
+  MFnMesh::clearGlobalIntersectionAcceleratorInfo();
   bool on = false;
   double worst = 0.0;
   for (auto _ : state) {
@@ -339,10 +338,11 @@ void BM_HoverTickOffAndOn(benchmark::State& state) {
     state.SetIterationTime(seconds);
     worst = std::max(worst, seconds);
     on = !on;
-    const MString now = mesh.cachedIntersectionAcceleratorInfo();
-    if (now != accelerator) ++remade;
-    accelerator = now;
   }
+  int remade = 0;
+  const MString counts = MFnMesh::globalIntersectionAcceleratorsInfo();
+  if (std::sscanf(counts.asChar(), "Mesh accelerators: %*d cached, %*d triangles; %d built", &remade) != 1)
+    state.SkipWithError(counts.asChar());
   state.counters["worstTickMs"] = worst * 1000.0;
   state.counters["acceleratorRemade"] = remade;
 }
