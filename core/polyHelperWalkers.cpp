@@ -99,10 +99,11 @@ class MeshWalk {
   // Marks over the edges named by a list's first item; ids outside the mesh are dropped (stored seam ids
   // come from scene files).
   Marks edgeMarks(const MSelectionList& list) {
-    Marks marks(numEdges());
+    const int count = numEdges();  // asked once: each asking looks the mesh up
+    Marks marks(count);
     const MIntArray ids = list.length() > 0 ? polyHelper::getSelectedEdges(list) : MIntArray();
     for (unsigned int k = 0; k < ids.length(); ++k)
-      if (validEdge(ids[k])) marks.set(ids[k]);
+      if (ids[k] >= 0 && ids[k] < count) marks.set(ids[k]);
     return marks;
   }
 

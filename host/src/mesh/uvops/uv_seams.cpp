@@ -60,10 +60,10 @@ struct SplitScratch {
   }
 };
 
-// Gives each group of corners around v that uncut edges join a UV of its own. A vertex has a handful of
-// corners, so its tables are searched in place rather than kept in maps.
-void splitAround(const Mesh& mesh, int v, const std::vector<char>& cut, UvArrays& arrays, SplitScratch& scratch) {
-  const Topology& t = mesh.topology();
+// Groups the corners around v that uncut edges join (the two sides of the edge share the UV at v), each
+// corner's group root in scratch.parent. uvOf gives a corner's UV id (-1 when its face is unmapped).
+template <typename IsCut, typename UvOf>
+void groupCornersAround(const Topology& t, int v, const IsCut& isCut, const UvOf& uvOf, SplitScratch& scratch) {
   const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
   const auto localOf = [&](int face) {  // index of the face among v's corners
     for (int i = 0; i < count; ++i)
@@ -74,16 +74,48 @@ void splitAround(const Mesh& mesh, int v, const std::vector<char>& cut, UvArrays
   std::iota(scratch.parent.begin(), scratch.parent.end(), 0);
   for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i) {
     const int e = t.vertexEdges[at(i)];
-    if (cut[at(e)]) continue;
+    if (isCut(e)) continue;
     const int facesBegin = t.edgeFaceOffsets[at(e)], facesEnd = t.edgeFaceOffsets[at(e) + 1];
     for (int a = facesBegin; a < facesEnd; ++a)
       for (int b = a + 1; b < facesEnd; ++b) {
         const int ca = localOf(t.edgeFaces[at(a)]), cb = localOf(t.edgeFaces[at(b)]);
-        const int uvA = arrays.corners[at(t.vertexCorners[at(first + ca)])];
-        const int uvB = arrays.corners[at(t.vertexCorners[at(first + cb)])];
+        const int uvA = uvOf(t.vertexCorners[at(first + ca)]);
+        const int uvB = uvOf(t.vertexCorners[at(first + cb)]);
         if (uvA >= 0 && uvA == uvB) scratch.join(ca, cb);
       }
   }
+}
+
+// Whether two groups of corners around v share a UV, so that the cut would give one of them a copy. Reads
+// the mesh in place: cutting edges that are cut already costs only what they touch.
+template <typename IsCut>
+bool splitsAround(const Mesh& mesh, int set, int v, const IsCut& isCut, SplitScratch& scratch) {
+  const Topology& t = mesh.topology();
+  const auto uvOf = [&](int corner) { return mesh.faceVertexUv(set, corner); };
+  groupCornersAround(t, v, isCut, uvOf, scratch);
+  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
+  scratch.keeper.clear();
+  for (int i = 0; i < count; ++i) {
+    const int uv = uvOf(t.vertexCorners[at(first + i)]);
+    if (uv < 0) continue;
+    const int root = scratch.find(i);
+    const auto kept =
+        std::find_if(scratch.keeper.begin(), scratch.keeper.end(), [&](const auto& k) { return k.first == uv; });
+    if (kept == scratch.keeper.end())
+      scratch.keeper.emplace_back(uv, root);
+    else if (kept->second != root)
+      return true;
+  }
+  return false;
+}
+
+// Gives each group of corners around v that uncut edges join a UV of its own. A vertex has a handful of
+// corners, so its tables are searched in place rather than kept in maps.
+template <typename IsCut>
+void splitAround(const Mesh& mesh, int v, const IsCut& isCut, UvArrays& arrays, SplitScratch& scratch) {
+  const Topology& t = mesh.topology();
+  groupCornersAround(t, v, isCut, [&](int corner) { return arrays.corners[at(corner)]; }, scratch);
+  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
   // The first group of each UV keeps it; later groups of the same UV get copies.
   scratch.keeper.clear();
   scratch.copyOf.clear();
@@ -193,20 +225,24 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
   const int set = findUvSetOrFail(mesh, uvSet, error);
   if (set < 0) return false;
   if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
-  UvArrays arrays = readUvArrays(mesh, set);
-  std::vector<char> cut(at(mesh.numEdges()), 0);
+  // Looked up rather than flagged over every edge of the mesh: a cut along a few edges of a large mesh
+  // costs what it touches.
+  const std::vector<int> cutEdges = sortedUnique(edges);
+  const auto isCut = [&](int e) { return std::binary_search(cutEdges.begin(), cutEdges.end(), e); };
   std::vector<int> ends;
-  for (int e : edges) {
-    cut[at(e)] = 1;
+  ends.reserve(2 * cutEdges.size());
+  for (int e : cutEdges) {
     ends.push_back(mesh.edgeVertex(e, 0));
     ends.push_back(mesh.edgeVertex(e, 1));
   }
-  const int uvsBefore = arrays.numUvs();
+  ends = sortedUnique(std::move(ends));
+  // A vertex's split reads and writes only its own corners, so each can be checked on the mesh as it is.
+  // Edges cut already split nothing: the mesh keeps its UVs as they are, and nothing is copied.
   SplitScratch scratch;
-  for (int v : sortedUnique(ends)) splitAround(mesh, v, cut, arrays, scratch);
-  // Edges cut already split nothing: a corner changes only to a UV added here, so none added means the
-  // mesh keeps its UVs as they are.
-  if (arrays.numUvs() == uvsBefore) return true;
+  if (std::none_of(ends.begin(), ends.end(), [&](int v) { return splitsAround(mesh, set, v, isCut, scratch); }))
+    return true;
+  UvArrays arrays = readUvArrays(mesh, set);
+  for (int v : ends) splitAround(mesh, v, isCut, arrays, scratch);
   return writeUvArrays(mesh, arrays, error);
 }
 
