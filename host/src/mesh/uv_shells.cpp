@@ -40,12 +40,16 @@ class DisjointSets {
 
 UvShells uvShells(const Mesh& mesh, int set) {
   const UvSet& uvs = mesh.uvSet(set);
+  // The set's ids read in place: the UV commands ask for the shells on every call.
+  const std::vector<int>& ids = uvs.faceVertexUvs;
+  const int faces = mesh.numFaces();
   DisjointSets sets(uvs.numUvs());
-  for (int f = 0; f < mesh.numFaces(); ++f) {
-    const int first = mesh.faceVertexUv(set, mesh.faceOffset(f));
-    if (first < 0) continue;
-    for (int k = 1; k < mesh.faceVertexCount(f); ++k) sets.join(first, mesh.faceVertexUv(set, mesh.faceOffset(f) + k));
-  }
+  if (!ids.empty())
+    for (int f = 0; f < faces; ++f) {
+      const int first = ids[at(mesh.faceOffset(f))];
+      if (first < 0) continue;
+      for (int c = mesh.faceOffset(f) + 1; c < mesh.faceOffset(f + 1); ++c) sets.join(first, ids[at(c)]);
+    }
   UvShells shells;
   shells.shellOfUv.assign(at(uvs.numUvs()), -1);
   for (int uv = 0; uv < uvs.numUvs(); ++uv) {
@@ -53,11 +57,12 @@ UvShells uvShells(const Mesh& mesh, int set) {
     if (shells.shellOfUv[at(root)] < 0) shells.shellOfUv[at(root)] = shells.count++;
     shells.shellOfUv[at(uv)] = shells.shellOfUv[at(root)];
   }
-  shells.shellOfFace.assign(at(mesh.numFaces()), -1);
-  for (int f = 0; f < mesh.numFaces(); ++f) {
-    const int first = mesh.faceVertexUv(set, mesh.faceOffset(f));
-    if (first >= 0) shells.shellOfFace[at(f)] = shells.shellOfUv[at(first)];
-  }
+  shells.shellOfFace.assign(at(faces), -1);
+  if (!ids.empty())
+    for (int f = 0; f < faces; ++f) {
+      const int first = ids[at(mesh.faceOffset(f))];
+      if (first >= 0) shells.shellOfFace[at(f)] = shells.shellOfUv[at(first)];
+    }
   return shells;
 }
 

@@ -39,8 +39,12 @@ bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error) {
     u[i] = static_cast<float>(arrays.u[i]);
     v[i] = static_cast<float>(arrays.v[i]);
   }
+  // Ids the set holds already are not checked and stored again (an operation that moves UVs only).
+  const UvSet& current = mesh.uvSet(arrays.set);
+  if (arrays.numUvs() == current.numUvs() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
+    return mesh.setUvs(name, std::move(u), std::move(v), error);
   // The mesh refuses ids beyond its UV count, so a shrinking set is assigned first and a growing one last.
-  const bool shrinking = arrays.numUvs() < mesh.uvSet(arrays.set).numUvs();
+  const bool shrinking = arrays.numUvs() < current.numUvs();
   if (shrinking && !mesh.assignUvs(name, arrays.corners, error)) return false;
   if (!mesh.setUvs(name, std::move(u), std::move(v), error)) return false;
   return shrinking || mesh.assignUvs(name, arrays.corners, error);

@@ -86,14 +86,12 @@ void groupCornersAround(const Topology& t, int v, const IsCut& isCut, const UvOf
   }
 }
 
-// Whether two groups of corners around v share a UV, so that the cut would give one of them a copy. Reads
-// the mesh in place: cutting edges that are cut already costs only what they touch.
-template <typename IsCut>
-bool splitsAround(const Mesh& mesh, int set, int v, const IsCut& isCut, SplitScratch& scratch) {
-  const Topology& t = mesh.topology();
-  const auto uvOf = [&](int corner) { return mesh.faceVertexUv(set, corner); };
-  groupCornersAround(t, v, isCut, uvOf, scratch);
+// Whether two groups of corners around v that no edge joins share a UV (left so by an earlier edit), so
+// that a cut there would give one of them a copy. Reads the set's ids in place.
+bool splitsUncut(const Topology& t, const int* uvs, int v, SplitScratch& scratch) {
   const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
+  const auto uvOf = [&](int corner) { return uvs[corner]; };
+  groupCornersAround(t, v, [](int) { return false; }, uvOf, scratch);
   scratch.keeper.clear();
   for (int i = 0; i < count; ++i) {
     const int uv = uvOf(t.vertexCorners[at(first + i)]);
@@ -107,6 +105,43 @@ bool splitsAround(const Mesh& mesh, int set, int v, const IsCut& isCut, SplitScr
       return true;
   }
   return false;
+}
+
+// Whether no two faces of e share a UV at either end of it: e joins no corners, cut or not.
+bool splitAlready(const Mesh& mesh, const Topology& t, const int* uvs, int e) {
+  const int end0 = t.edgeVertices[2 * at(e)];
+  const int begin = t.edgeFaceOffsets[at(e)], end = t.edgeFaceOffsets[at(e) + 1];
+  // The UVs of the edge's ends in the face of its i-th side, end 0 first.
+  const auto endUvs = [&](int i) {
+    const int c = t.edgeCorners[at(i)];
+    const int f = t.faceOfCorner[at(c)];
+    const int d = mesh.faceOffset(f) + (c - mesh.faceOffset(f) + 1) % mesh.faceVertexCount(f);
+    return mesh.connects()[at(c)] == end0 ? std::make_pair(uvs[c], uvs[d]) : std::make_pair(uvs[d], uvs[c]);
+  };
+  for (int a = begin; a < end; ++a)
+    for (int b = a + 1; b < end; ++b) {
+      const auto [a0, a1] = endUvs(a);
+      const auto [b0, b1] = endUvs(b);
+      if ((a0 >= 0 && a0 == b0) || (a1 >= 0 && a1 == b1)) return false;
+    }
+  return true;
+}
+
+// Whether cutting these edges would leave the UVs as they are, found per edge and end with nothing built:
+// the auto unwrap cuts every seam of the mesh again for each shell. When no selected edge joins corners,
+// the groups around its ends are those of no cut at all.
+bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges) {
+  const std::vector<int>& ids = mesh.uvSet(set).faceVertexUvs;
+  if (ids.empty()) return true;  // no face is mapped
+  const Topology& t = mesh.topology();
+  for (int e : edges)
+    if (!splitAlready(mesh, t, ids.data(), e)) return false;
+  SplitScratch scratch;
+  for (int e : edges)
+    if (splitsUncut(t, ids.data(), t.edgeVertices[2 * at(e)], scratch) ||
+        splitsUncut(t, ids.data(), t.edgeVertices[2 * at(e) + 1], scratch))
+      return false;
+  return true;
 }
 
 // Gives each group of corners around v that uncut edges join a UV of its own. A vertex has a handful of
@@ -225,24 +260,21 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
   const int set = findUvSetOrFail(mesh, uvSet, error);
   if (set < 0) return false;
   if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
-  // Looked up rather than flagged over every edge of the mesh: a cut along a few edges of a large mesh
-  // costs what it touches.
-  const std::vector<int> cutEdges = sortedUnique(edges);
-  const auto isCut = [&](int e) { return std::binary_search(cutEdges.begin(), cutEdges.end(), e); };
+  if (cutChangesNothing(mesh, set, edges)) return true;
+  UvArrays arrays = readUvArrays(mesh, set);
+  std::vector<char> cut(at(mesh.numEdges()), 0);
   std::vector<int> ends;
-  ends.reserve(2 * cutEdges.size());
-  for (int e : cutEdges) {
+  for (int e : edges) {
+    cut[at(e)] = 1;
     ends.push_back(mesh.edgeVertex(e, 0));
     ends.push_back(mesh.edgeVertex(e, 1));
   }
-  ends = sortedUnique(std::move(ends));
-  // A vertex's split reads and writes only its own corners, so each can be checked on the mesh as it is.
-  // Edges cut already split nothing: the mesh keeps its UVs as they are, and nothing is copied.
+  const auto isCut = [&](int e) { return cut[at(e)] != 0; };
+  const int uvsBefore = arrays.numUvs();
   SplitScratch scratch;
-  if (std::none_of(ends.begin(), ends.end(), [&](int v) { return splitsAround(mesh, set, v, isCut, scratch); }))
-    return true;
-  UvArrays arrays = readUvArrays(mesh, set);
-  for (int v : ends) splitAround(mesh, v, isCut, arrays, scratch);
+  for (int v : sortedUnique(ends)) splitAround(mesh, v, isCut, arrays, scratch);
+  // A corner changes only to a UV added here: none added means the mesh keeps its UVs as they are.
+  if (arrays.numUvs() == uvsBefore) return true;
   return writeUvArrays(mesh, arrays, error);
 }
 
