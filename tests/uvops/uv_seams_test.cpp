@@ -43,6 +43,67 @@ TEST(UvCut, ACutEndingInsideTheMapKeepsItsTipWhole) {
   EXPECT_EQ(currentUvs(lone).numUvs(), 15);
 }
 
+// The face-vertex of face f at vertex v.
+int cornerOf(const Mesh& mesh, int f, int v) {
+  for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
+    if (mesh.connects()[static_cast<std::size_t>(c)] == v) return c;
+  return -1;
+}
+
+TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
+  // Every face of a 4 x 2 plane gets UVs of its own, so every edge is cut already. In the second case two
+  // faces around the middle vertex 7 that share no edge also share its UV (as an earlier edit may leave
+  // it): a cut ending there still gives one of them a copy.
+  for (bool shared : {false, true}) {
+    Mesh mesh = planeMesh(4, 2);
+    std::vector<int> around;  // the faces at vertex 7
+    for (int f = 0; f < mesh.numFaces(); ++f)
+      if (cornerOf(mesh, f, 7) >= 0) around.push_back(f);
+    ASSERT_EQ(around.size(), 4u);
+    const int first = around[0];
+    int diagonal = -1;  // the face at 7 that shares no edge with the first
+    for (int f : around) {
+      int common = 0;
+      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
+        common += cornerOf(mesh, first, mesh.connects()[static_cast<std::size_t>(c)]) >= 0;
+      if (common == 1) diagonal = f;
+    }
+    ASSERT_GE(diagonal, 0);
+    std::vector<float> u, v;
+    std::vector<int> ids;
+    for (int c = 0; c < mesh.numFaceVertices(); ++c) {
+      ids.push_back(c);
+      u.push_back(static_cast<float>(c));
+      v.push_back(0.5f);
+    }
+    const int uvAt7 = cornerOf(mesh, first, 7);
+    if (shared) ids[static_cast<std::size_t>(cornerOf(mesh, diagonal, 7))] = uvAt7;
+    ASSERT_TRUE(mesh.setUvs("", u, v));
+    ASSERT_TRUE(mesh.assignUvs("", ids));
+    const int next = mesh.connects()[static_cast<std::size_t>(
+        mesh.faceOffset(first) + (uvAt7 - mesh.faceOffset(first) + 1) % mesh.faceVertexCount(first))];
+    const Mesh before = mesh;
+
+    ASSERT_TRUE(cutUvEdges(mesh, {mesh.findEdge(7, next)})) << shared;
+    ASSERT_TRUE(validate(mesh));
+    if (!shared) {
+      EXPECT_EQ(currentUvs(mesh).faceVertexUvs, currentUvs(before).faceVertexUvs);
+      EXPECT_EQ(currentUvs(mesh).u, currentUvs(before).u);
+      EXPECT_EQ(mesh.attributeVersion(), before.attributeVersion()) << "nothing is written";
+      continue;
+    }
+    const int added = currentUvs(before).numUvs();
+    ASSERT_EQ(currentUvs(mesh).numUvs(), added + 1);
+    const int a = mesh.faceVertexUv(0, cornerOf(mesh, first, 7)), b = mesh.faceVertexUv(0, cornerOf(mesh, diagonal, 7));
+    EXPECT_TRUE((a == uvAt7 && b == added) || (a == added && b == uvAt7)) << a << " " << b;
+    EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(added)], currentUvs(mesh).u[static_cast<std::size_t>(uvAt7)]);
+    for (int c = 0; c < mesh.numFaceVertices(); ++c) {
+      if (mesh.connects()[static_cast<std::size_t>(c)] == 7) continue;
+      EXPECT_EQ(mesh.faceVertexUv(0, c), ids[static_cast<std::size_t>(c)]) << "corner " << c;
+    }
+  }
+}
+
 TEST(UvCut, CubeSeamsMakeTheCross) {
   // Sew the whole cube into one UV per vertex, then cut the seven edges the cross is cut along.
   Mesh mesh = cubeMesh();
