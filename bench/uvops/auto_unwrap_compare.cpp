@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   loom::resetHostState();
   loom::scenecmds::newScene();
   loom::setApplicationState(loom::ApplicationState::Batch);
-  loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
+  // LOOM_PLUGIN_PATH, when set, names the plug-in's directory (to run against another build's plug-in).
+  if (!std::getenv("LOOM_PLUGIN_PATH"))
+    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
   loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
   if (!run("loadPlugin Loom_works") || !run("file -import -type \"OBJ\" \"" + in + "\"")) return 1;
   MStringArray meshes;

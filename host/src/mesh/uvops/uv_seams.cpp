@@ -203,14 +203,20 @@ Complex uvAt(const UvArrays& arrays, int id) { return {arrays.u[at(id)], arrays.
 // Joins shells pairwise along the stitches, moving the smaller piece onto the larger each time.
 class ShellJoiner {
  public:
-  ShellJoiner(const Mesh& mesh, int set, UvArrays& arrays) : arrays_(arrays) {
-    const UvShells shells = uvShells(mesh, set);
-    shellOfUv_ = shells.shellOfUv;
+  ShellJoiner(const Mesh& mesh, int set, UvArrays& arrays, const std::vector<Stitch>& stitches) : arrays_(arrays) {
+    UvShells shells = uvShells(mesh, set);
+    shellOfUv_ = std::move(shells.shellOfUv);
+    // Only the shells a stitch touches are ever moved or grown: their members and areas alone are gathered.
+    std::vector<char> touched(at(shells.count), 0);
+    for (const Stitch& s : stitches) touched[at(shellOfUv_[at(s.a0)])] = touched[at(shellOfUv_[at(s.b0)])] = 1;
     members_.resize(at(shells.count));
     area_.assign(at(shells.count), 0.0);
-    for (int id = 0; id < arrays.numUvs(); ++id) members_[at(shellOfUv_[at(id)])].push_back(id);
-    for (int f = 0; f < mesh.numFaces(); ++f)
-      if (shells.shellOfFace[at(f)] >= 0) area_[at(shells.shellOfFace[at(f)])] += faceUvArea2(mesh, arrays, f);
+    for (int id = 0; id < arrays.numUvs(); ++id)
+      if (touched[at(shellOfUv_[at(id)])]) members_[at(shellOfUv_[at(id)])].push_back(id);
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+      const int shell = shells.shellOfFace[at(f)];
+      if (shell >= 0 && touched[at(shell)]) area_[at(shell)] += faceUvArea2(mesh, arrays, f);
+    }
     parent_.resize(at(shells.count));
     std::iota(parent_.begin(), parent_.end(), 0);
   }
@@ -286,7 +292,7 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   UvArrays arrays = readUvArrays(mesh, set);
   const std::vector<Stitch> stitches = stitchesOf(mesh, sortedUnique(edges), arrays);
   if (moveShells) {
-    ShellJoiner joiner(mesh, set, arrays);
+    ShellJoiner joiner(mesh, set, arrays, stitches);
     for (const Stitch& s : stitches) joiner.join(s);
   }
 
