@@ -1,8 +1,8 @@
 // ktAutoUnwrap as a user runs it, on the comparison's organic meshes of 2k and 16k faces (many small
-// shells, some with holes): the plug-in loaded into the host, the mesh imported from OBJ with its UV splits marked
-// as seams, then "ktAutoUnwrap -ut normal" on the whole mesh. Each timed run is undone untimed, so every
-// run starts from the same UVs. LOOM_PLUGIN_PATH, when set, names the plug-in's directory (to run this
-// binary against another build's plug-in and libraries).
+// shells, some with holes): the plug-in loaded into the host, the mesh imported from OBJ with its UV
+// splits marked as seams, then "ktAutoUnwrap -ut normal" on the whole mesh. Each timed run is undone
+// untimed, so every run starts from the same UVs. LOOM_PLUGIN_PATH, when set, names the plug-in's
+// directory (to run this binary against another build's plug-in and libraries).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,7 +47,7 @@ bool loadPlugin() {
   return run("loadPlugin Loom_works");
 }
 
-// A new scene holding the named chart mesh, its UV splits marked as seams and the whole mesh selected.
+// A new scene holding the named organic mesh (as compare_unwrap.sh writes it), its UV splits marked as seams and the whole mesh selected.
 bool sceneWith(const std::string& name, std::string& why) {
   const struct {
     const char* name;
