@@ -265,14 +265,16 @@ ShellSolution ShellSolver::solve() {
   // them so (a hole's border folded out over the shell, an outline past itself). Then they go on from a
   // map whose borders lie clear: the sound least-area map, or else the conformal map of the shell with
   // its holes filled (they cannot fold out), or their own map or the conformal map with its overlaps
-  // resolved. The conformal map stays what the global blend pulls towards.
+  // resolved. When the conformal map itself lays the shell over itself, the global blend pulls towards that
+  // sound map instead: pulled towards an overlap, the iterations would soon stop where the next step
+  // would lay a border over another, far from where they were going.
   const std::vector<Vec2d> target = conformal_;
   std::vector<Vec2d> clear;
   bool cleared = !leastAreaTried && soundLeastAreaMap(clear, pins);
   if (!cleared) clear = target, cleared = holes_ && filledConformalMap(conformalHeld, clear) && (placeLikeStart(clear, pins), sound(clear));
   if (!cleared) cleared = resolveOverlaps(uv, clear) && sound(clear);
   if (!cleared) cleared = resolveOverlaps(target, clear) && sound(clear);
-  conformal_ = target;
+  conformal_ = cleared && !sound(target) ? clear : target;
   blend_ = settings_.globalBlend;
   if (cleared) {
     int more = 0;
