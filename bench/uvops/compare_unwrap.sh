@@ -6,9 +6,9 @@
 #   bench/uvops/compare_unwrap.sh BUILD_DIR [WORK_DIR]
 # Environment: REPEAT (default 3) runs of each side per mesh, interleaved, the sides' times quoted as
 # min/median; BLENDER_REPEAT (default REPEAT) for Blender's sides alone, which are slow; MESHES, the
-# meshes to run (default: all of `unwrap_compare list`); BASELINE, another build directory (an older
-# unfold) whose unfold, and ktAutoUnwrap when it was built there, run beside ours, their results measured
-# by ours.
+# meshes to run (default: all of `unwrap_compare list`); BASELINE, other build directories (older
+# unfolds, separated by spaces) whose unfold, and ktAutoUnwrap when it was built there, run beside ours,
+# their results measured by ours; their sides are named baseline-..., baseline2-... in that order.
 # Needs Blender (scripts/install-deps --bench). Prints each mesh's shells (how many, how many with holes,
 # the most border loops of one), then a table: mesh, side, seconds (min/median), mean angle error
 # (degrees), area error, flipped triangles, border crossings, then angle and area error over the shells
@@ -35,9 +35,9 @@ run_side() {
     ktAutoUnwrap) "$build/bench/auto_unwrap_compare" "$work/$mesh.obj" "$out" | awk '{print $2}' ;;
     loom-unfold) "$tool" unfold "$work/$mesh.obj" "$out" | awk '{print $2}' ;;
     loom-unfold-angles) "$tool" unfold "$work/$mesh.obj" "$out" angles | awk '{print $2}' ;;
-    baseline-ktAutoUnwrap) "$BASELINE/bench/auto_unwrap_compare" "$work/$mesh.obj" "$out" | awk '{print $2}' ;;
-    baseline-unfold) "$BASELINE/bench/unwrap_compare" unfold "$work/$mesh.obj" "$out" | awk '{print $2}' ;;
-    baseline-unfold-angles) "$BASELINE/bench/unwrap_compare" unfold "$work/$mesh.obj" "$out" angles | awk '{print $2}' ;;
+    baseline*-ktAutoUnwrap) "${baseline[${side%%-*}]}/bench/auto_unwrap_compare" "$work/$mesh.obj" "$out" | awk '{print $2}' ;;
+    baseline*-unfold) "${baseline[${side%%-*}]}/bench/unwrap_compare" unfold "$work/$mesh.obj" "$out" | awk '{print $2}' ;;
+    baseline*-unfold-angles) "${baseline[${side%%-*}]}/bench/unwrap_compare" unfold "$work/$mesh.obj" "$out" angles | awk '{print $2}' ;;
     blender-*)
       blender -b --factory-startup --python "$here/blender_unwrap.py" -- "$work/$mesh.obj" "$out" "${side#blender-}" \
         2>/dev/null | awk '/^blender-/ {print $3}' ;;
@@ -45,10 +45,17 @@ run_side() {
 }
 
 sides="ktAutoUnwrap loom-unfold loom-unfold-angles"
-if [ -n "${BASELINE:-}" ]; then
-  [ -x "$BASELINE/bench/auto_unwrap_compare" ] && sides="$sides baseline-ktAutoUnwrap"
-  sides="$sides baseline-unfold baseline-unfold-angles"
-fi
+declare -A baseline=()
+count=0
+for dir in ${BASELINE:-}; do
+  count=$((count + 1))
+  name=baseline
+  if ((count > 1)); then name=baseline$count; fi
+  baseline[$name]=$dir
+  echo "$name: $dir"
+  [ -x "$dir/bench/auto_unwrap_compare" ] && sides="$sides $name-ktAutoUnwrap"
+  sides="$sides $name-unfold $name-unfold-angles"
+done
 sides="$sides blender-ANGLE_BASED blender-CONFORMAL"
 
 printf '%-13s %-23s %15s %9s %7s %5s %5s %11s %7s\n' mesh side seconds angle_deg area flips cross holed_angle holed_area

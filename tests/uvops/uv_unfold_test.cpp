@@ -336,5 +336,20 @@ TEST(UvUnfold, RefusesBadInputAndChangesNothing) {
   EXPECT_EQ(currentUvs(mesh).u, before.u);
 }
 
+// The auto unwrap's first pass on a torus cut into a disc: its free-bordered conformal map, which the
+// global blend pulls towards, shrinks the inner side until the border runs over itself. Pulled towards
+// that overlap, the iterations stop early where the next step would lay the border over itself; pulled
+// towards a sound map they settle far nearer the surface's shape.
+TEST(UvUnfold, TheGlobalBlendPullsTowardsASoundMapWhereTheConformalOneOverlaps) {
+  Mesh mesh = torusMesh(48, 48);
+  UnfoldOptions first;
+  first.iterations = 1250, first.stoppingThreshold = 0.001, first.globalBlend = 0.1;
+  unfoldEverything(mesh, first);
+  const UvDistortion d = measureUvDistortion(mesh);
+  EXPECT_EQ(d.flipped, 0);
+  EXPECT_EQ(d.crossings, 0);
+  EXPECT_LT(d.meanAngleError, 4.0) << "pulled towards the overlap it stopped at 4.7 degrees";
+}
+
 }  // namespace
 }  // namespace loom::mesh

@@ -19,10 +19,11 @@ constexpr int kMostIdleIterations = 15;
 
 }  // namespace
 
-// No triangle with a shape turned over and no border over another: the shell lies flat without
-// overlapping itself.
+// No triangle with a shape turned over and no border over another, also once the UVs are stored as
+// floats (borders that nearly touch can meet then): the shell lies flat without overlapping itself.
 bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
-  return untangled(uv) && countBorderCrossings(uv, border_, 1) == 0;
+  return untangled(uv) && countBorderCrossings(uv, border_, 1) == 0 &&
+         countBorderCrossings(roundedToFloat(uv), border_, 1) == 0;
 }
 
 // Keeping angles alone, the least-area conformal map, made sound where it is not, in this order:
@@ -83,7 +84,7 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const 
 // it should be: where it is, or, for the ends of border edges that cross another, pushed out past it to
 // the side away from the shell. The pull on the border is one fixed diagonal, so the system is factored
 // once; the pushes are found anew each iteration, and turned-over triangles right themselves through
-// their fitted rotations. False when the map is not sound within the iterations allowed, or when the
+// their fitted rotations (and their border corners' pull towards where they would lie upright). False when the map is not sound within the iterations allowed, or when the
 // crossings stop growing fewer.
 bool ShellSolver::resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv) {
   uv = target;
@@ -129,6 +130,13 @@ bool ShellSolver::resolveOverlaps(const std::vector<Vec2d>& target, std::vector<
           if (off < margin) wanted[at(i)] = {wanted[at(i)].x + (margin - off) * away.x, wanted[at(i)].y + (margin - off) * away.y};
         }
       }
+    // The border's pull towards where it is would hold a triangle the pushes turned over (at the tip of a
+    // narrow inlet, all its corners on the border) turned over for good: its border corners are wanted
+    // where its own shape, upright, would put them.
+    for (Index t = 0; t < p_.triangles.size(); ++t)
+      if (!flat_[t].thin && !(turn(uv, t) > 0))
+        for (const auto& [i, where] : uprightCorners(t, uv))
+          if (pull[at(i)] != 0.0) wanted[at(i)] = where;
     Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(laplacian.unknowns, 2);
     fitTargets(uv, laplacian.row, fitted, rhs);
     for (int i = 0; i < p_.numUvs; ++i)
@@ -139,6 +147,32 @@ bool ShellSolver::resolveOverlaps(const std::vector<Vec2d>& target, std::vector<
   }
   blend_ = blend, rigidity_ = rigidity;
   return resolved;
+}
+
+// The corners of triangle `t` where its flat shape, turning counter-clockwise, lies best over where they
+// are in `uv`: about the same centre, turned and scaled by the best fit.
+std::array<std::pair<int, Vec2d>, 3> ShellSolver::uprightCorners(Index t, const std::vector<Vec2d>& uv) const {
+  const auto& tri = p_.triangles[t];
+  const FlatTriangle& f = flat_[t];
+  Vec2d centre{}, flatCentre{};
+  for (int k = 0; k < 3; ++k) {
+    centre = {centre.x + uv[at(tri[at(k)])].x / 3, centre.y + uv[at(tri[at(k)])].y / 3};
+    flatCentre = {flatCentre.x + f.q[at(k)].x / 3, flatCentre.y + f.q[at(k)].y / 3};
+  }
+  double dotSum = 0, crossSum = 0, uvSize = 0, flatSize = 0;
+  for (int k = 0; k < 3; ++k) {
+    const Vec2d q = sub(f.q[at(k)], flatCentre), w = sub(uv[at(tri[at(k)])], centre);
+    dotSum += q.x * w.x + q.y * w.y, crossSum += q.x * w.y - q.y * w.x;
+    uvSize += w.x * w.x + w.y * w.y, flatSize += q.x * q.x + q.y * q.y;
+  }
+  const double angle = std::atan2(crossSum, dotSum), scale = flatSize > 0 ? std::sqrt(uvSize / flatSize) : 1.0;
+  const double c = scale * std::cos(angle), s = scale * std::sin(angle);
+  std::array<std::pair<int, Vec2d>, 3> corners;
+  for (int k = 0; k < 3; ++k) {
+    const Vec2d q = sub(f.q[at(k)], flatCentre);
+    corners[at(k)] = {tri[at(k)], Vec2d{centre.x + c * q.x - s * q.y, centre.y + s * q.x + c * q.y}};
+  }
+  return corners;
 }
 
 // A layout that cannot fold (convexEmbedding), of the shell with its holes filled when it has holes, so

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "mesh/uvops/border_crossings.h"
@@ -45,6 +46,8 @@ inline double cross2(const Vec2d& a, const Vec2d& b) { return a.x * b.y - a.y * 
 void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target);
 // Rows of the free UVs in a system over them (-1 for held UVs), and how many there are.
 int numberFree(const std::vector<char>& held, std::vector<int>& row);
+// The UVs as the mesh will keep them, as floats.
+std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv);
 // Solves the factored system for u and v at once.
 void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x);
 
@@ -90,6 +93,7 @@ class ShellSolver {
   bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins);
   bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const;
   bool resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv);
+  std::array<std::pair<int, Vec2d>, 3> uprightCorners(Index t, const std::vector<Vec2d>& uv) const;
   bool untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const;
   bool mendAround(std::vector<Vec2d>& uv, const std::vector<int>& pins, std::vector<char> region, const Good& good) const;
   bool meanOfNeighbours(const std::vector<char>& held, std::vector<Vec2d>& uv,

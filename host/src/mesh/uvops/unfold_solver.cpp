@@ -120,6 +120,8 @@ struct Acceleration {
   }
 };;
 
+}  // namespace
+
 // The UVs as the mesh will keep them. (Through float arrays: a cast to float and straight back to double
 // is one the compiler may leave out.)
 std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv) {
@@ -129,8 +131,6 @@ std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv) {
   for (Index i = 0; i < uv.size(); ++i) out[i] = {u[i], v[i]};
   return out;
 }
-
-}  // namespace
 
 void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target) {
   Vec2d cm, ct;
@@ -265,14 +265,16 @@ ShellSolution ShellSolver::solve() {
   // them so (a hole's border folded out over the shell, an outline past itself). Then they go on from a
   // map whose borders lie clear: the sound least-area map, or else the conformal map of the shell with
   // its holes filled (they cannot fold out), or their own map or the conformal map with its overlaps
-  // resolved. The conformal map stays what the global blend pulls towards.
+  // resolved. When the conformal map itself lays the shell over itself, the global blend pulls towards that
+  // sound map instead: pulled towards an overlap, the iterations would soon stop where the next step
+  // would lay a border over another, far from where they were going.
   const std::vector<Vec2d> target = conformal_;
   std::vector<Vec2d> clear;
   bool cleared = !leastAreaTried && soundLeastAreaMap(clear, pins);
   if (!cleared) clear = target, cleared = holes_ && filledConformalMap(conformalHeld, clear) && (placeLikeStart(clear, pins), sound(clear));
   if (!cleared) cleared = resolveOverlaps(uv, clear) && sound(clear);
   if (!cleared) cleared = resolveOverlaps(target, clear) && sound(clear);
-  conformal_ = target;
+  conformal_ = cleared && !sound(target) ? clear : target;
   blend_ = settings_.globalBlend;
   if (cleared) {
     int more = 0;
@@ -314,7 +316,14 @@ void ShellSolver::placeLikeStart(std::vector<Vec2d>& uv, const std::vector<int>&
 
 // A shell without pins keeps its place and turn; pins keep theirs exactly.
 ShellSolution ShellSolver::finish(std::vector<Vec2d> uv, const std::vector<int>& pins, ShellSolution& result) const {
-  if (pins.empty()) alignRigidly(uv, p_.start);
+  if (pins.empty()) {
+    // Borders that nearly touch can meet once the UVs are rounded to floats in a new place: then the map
+    // stays where the solver left it, which is placed like the start already, near enough.
+    std::vector<Vec2d> aligned = uv;
+    alignRigidly(aligned, p_.start);
+    if (countBorderCrossings(roundedToFloat(aligned), border_, 1) == 0 || countBorderCrossings(roundedToFloat(uv), border_, 1) > 0)
+      uv = std::move(aligned);
+  }
   for (int i : pins) uv[at(i)] = p_.start[at(i)];
   for (const Vec2d& q : uv)
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return result;
@@ -521,7 +530,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
   std::vector<Vec2d> work, x, plain, base;
   Acceleration acceleration;
   // The iterations lay no border over another where none was.
-  crossingsAllowed_ = countBorderCrossings(uv, border_);
+  crossingsAllowed_ = countBorderCrossings(roundedToFloat(uv), border_);
   stalled_ = false;
   double accepted = HUGE_VAL;
   for (iterations = 0; iterations < settings_.iterations; ++iterations) {
@@ -607,7 +616,8 @@ bool ShellSolver::violations(const std::vector<Vec2d>& uv, const std::vector<Vec
                              const std::vector<Index>& upright) const {
   for (Index t : upright)
     if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) return true;
-  return crossingsAllowed_ != INT_MAX && countBorderCrossings(trial, border_, crossingsAllowed_ + 1) > crossingsAllowed_;
+  return crossingsAllowed_ != INT_MAX &&
+         countBorderCrossings(roundedToFloat(trial), border_, crossingsAllowed_ + 1) > crossingsAllowed_;
 }
 
 // The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat

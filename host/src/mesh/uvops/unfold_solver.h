@@ -38,7 +38,8 @@ struct ShellSolution {
 //   (1 - globalBlend) * shape energy + globalBlend * |uv - conformal map|^2 (Dirichlet norm),
 // where the conformal map is the shell's least-squares conformal map held by the pins (or, with fewer than
 // two, by two far-apart UVs): a whole-shell solution, angle-preserving but free to grow or shrink parts of
-// the shell, against the triangles' own shapes. With two or more pins and an untangled map (every triangle
+// the shell, against the triangles' own shapes. Where that map lays the shell over itself, the sound map
+// the iterations go on from (see below) takes its place. With two or more pins and an untangled map (every triangle
 // turning counter-clockwise) the iterations start from the UVs as they are, so a pass around held UVs
 // refines what is there; otherwise they start from the conformal map. The iterations are Anderson-
 // accelerated, and once the map is untangled no step turns a triangle over. When a conformal start was
