@@ -170,6 +170,51 @@ TEST_F(WholeArrayTest, TheHandleIsACopyUntilSetAndABuilderAddsRemovesAndAppends)
   EXPECT_DOUBLE_EQ(offsets.elementByLogicalIndex(0).child(0).asDouble(), 5.0);
 }
 
+// A builder writes the elements it alone holds in place; once it has been set on a handle, or while a copy
+// of it appends, its writes still reach only its own elements (and its copies', which share them).
+TEST_F(WholeArrayTest, ABuilderWritesInPlaceOnlyWhatItAloneHolds) {
+  MPlug offsets = plug(b, "offsets");
+  ASSERT_TRUE(writeWhole(offsets, {{0, 1, 1}, {1, 2, 2}, {2, 3, 3}}));
+  const std::vector<double> stored = contents(offsets);
+
+  MDataHandle whole = offsets.asMDataHandle();
+  MArrayDataHandle handle(whole);
+  MArrayDataBuilder builder = handle.builder();
+  builder.addElement(0).set(5.0f, 5.0f);  // copies the elements shared with the plug first
+  builder.addElement(1).set(6.0f, 6.0f);
+  EXPECT_EQ(contents(offsets), stored);
+  ASSERT_TRUE(handle.set(builder));
+  builder.addElement(2).set(9.0f, 9.0f);  // after the set: the handle keeps what it was given
+  {
+    MArrayDataBuilder copy = builder;
+    copy.addElement(3).set(4.0f, 4.0f);    // appended: the shared numbers move to a larger block
+    builder.addElement(1).set(7.0f, 7.0f);  // written where they lie now, seen by the copy
+  }
+  builder.addElement(0).set(8.0f, 8.0f);
+  ASSERT_TRUE(offsets.setMDataHandle(whole));
+  offsets.destructHandle(whole);
+  EXPECT_EQ(contents(offsets), (std::vector<double>{0, 5, 5, 1, 6, 6, 2, 3, 3}));
+
+  MDataHandle again = offsets.asMDataHandle();
+  MArrayDataHandle handleAgain(again);
+  ASSERT_TRUE(handleAgain.set(builder));
+  ASSERT_TRUE(offsets.setMDataHandle(again));
+  offsets.destructHandle(again);
+  EXPECT_EQ(contents(offsets), (std::vector<double>{0, 8, 8, 1, 7, 7, 2, 9, 9, 3, 4, 4}));
+
+  // A builder made empty with its final size fills the array in order, then rewrites it in place.
+  MArrayDataBuilder fresh(MFnDependencyNode(b).attribute("offsets"), 3);
+  for (unsigned i = 0; i < 3; ++i) fresh.addElement(i).set(static_cast<float>(i), 1.0f);
+  fresh.addElement(1).set(-1.0f, -1.0f);
+  EXPECT_EQ(fresh.elementCount(), 3u);
+  MDataHandle third = offsets.asMDataHandle();
+  MArrayDataHandle handleThird(third);
+  ASSERT_TRUE(handleThird.set(fresh));
+  ASSERT_TRUE(offsets.setMDataHandle(third));
+  offsets.destructHandle(third);
+  EXPECT_EQ(contents(offsets), (std::vector<double>{0, 0, 1, 1, -1, -1, 2, 2, 1}));
+}
+
 TEST_F(WholeArrayTest, AWholeWriteIsRefusedWhereAnElementWriteIsAndChangesNothing) {
   MPlug weights = plug(b, "weights");
   writeOneByOne(weights, {{0, 1, 0}, {1, 2, 0}});

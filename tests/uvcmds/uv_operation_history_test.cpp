@@ -31,7 +31,7 @@ TEST_P(OperationHistoryTest, TheNodeMakesTheEditAgainWhenTheHistoryChanges) {
   const auto plain = meshOf("cubeShape");
   ASSERT_TRUE(run(on(op.command, "cube"))) << lastError();
   EXPECT_EQ(strings("listHistory -pdo 1 cubeShape"), (std::vector<std::string>{node, "polyCube1"}));
-  EXPECT_NE(meshOf("cubeShape")->uvSet(0).u, plain->uvSet(0).u);
+  EXPECT_NE(meshOf("cubeShape")->uvSet(0).u.get(), plain->uvSet(0).u.get());
   ASSERT_TRUE(run("setAttr polyCube1.width 3")) << lastError();
   EXPECT_EQ(meshOf("cubeShape")->uvSet(0).u, meshOf("directShape")->uvSet(0).u);
   EXPECT_EQ(meshOf("cubeShape")->uvSet(0).v, meshOf("directShape")->uvSet(0).v);

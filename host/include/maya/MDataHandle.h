@@ -72,7 +72,16 @@ class MDataHandle {
   void set(double value);
   void set(const MMatrix& value);
   void set(const MString& value);
-  void set(float v0, float v1);
+  void set(float v0, float v1) {
+    // An element of packed numbers (a builder's, thousands in a row) is written in place, without a call.
+    if (numbers_ && writable_ && width_ == 2) {
+      numbers_[0] = static_cast<double>(v0);
+      numbers_[1] = static_cast<double>(v1);
+      return;
+    }
+    const double v[2] = {static_cast<double>(v0), static_cast<double>(v1)};
+    setNumbers(v, 2);
+  }
   void set(double v0, double v1);
   void set(float v0, float v1, float v2);
   void set(double v0, double v1, double v2);
@@ -126,18 +135,26 @@ class MDataHandle {
   unsigned width_ = 0;
   std::shared_ptr<loom::dg::PlugData> owned_;
   // The as*() getters hand out references to this scratch copy, as the host's handles do to their buffer.
-  mutable union {
-    bool b;
-    char c;
-    short s;
-    int i;
-    float f;
-    double d;
-    short s3[3];
-    int i3[3];
-    float f3[3];
-    double d3[3];
-  } scratch_{};
+  // Each getter writes it before handing it out, so it is neither cleared when a handle is made (a builder
+  // makes one per element) nor copied with the handle.
+  struct Scratch {
+    Scratch() {}
+    Scratch(const Scratch&) {}
+    Scratch& operator=(const Scratch&) { return *this; }
+    union {
+      bool b;
+      char c;
+      short s;
+      int i;
+      float f;
+      double d;
+      short s3[3];
+      int i3[3];
+      float f3[3];
+      double d3[3];
+    };
+  };
+  mutable Scratch scratch_;
   // The larger values are made only when asked for: a builder hands out a handle per element.
   struct Objects {
     MVector vector;

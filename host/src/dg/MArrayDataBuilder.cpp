@@ -17,13 +17,22 @@ T report(MStatus* status, MStatus value, T result) {
   return result;
 }
 
-std::shared_ptr<PlugData> emptyArray(const Attribute* attr, unsigned int numElements) {
-  auto data = std::make_shared<PlugData>();
-  if (attr && packedWidth(*attr)) data->elements.editablePacked(*attr).values.reserve(numElements * packedWidth(*attr));
-  return data;
-}
+// A builder's elements with the window on their numbers, in one allocation.
+struct BuilderData {
+  PlugData data;
+  PackedWindow window;
+};
 
 }  // namespace
+
+void MArrayDataBuilder::makeData(const PlugData* elements, unsigned int numElements) {
+  auto made = std::make_shared<BuilderData>();
+  if (elements) made->data.elements = elements->elements;  // packed numbers are shared until one side changes them
+  else if (width_) made->data.elements.editablePacked(*attribute_).values.reserve(numElements * width_);
+  window_ = &made->window;
+  data_ = std::shared_ptr<PlugData>(made, &made->data);
+  if (!width_) window_ = nullptr;
+}
 
 MArrayDataBuilder::MArrayDataBuilder(const MObject& attribute, unsigned int numElements, MStatus* status)
     : attribute_(attributeOf(attribute)) {
@@ -32,28 +41,42 @@ MArrayDataBuilder::MArrayDataBuilder(const MObject& attribute, unsigned int numE
     if (status) *status = MS::kInvalidParameter;
     return;
   }
-  data_ = emptyArray(attribute_, numElements);
-  width_ = packedWidthOf(attribute_);
+  width_ = packedWidth(*attribute_);
+  makeData(nullptr, numElements);
   if (status) *status = MS::kSuccess;
 }
 
 MArrayDataBuilder::MArrayDataBuilder(MDataBlock*, const MObject& attribute, unsigned int numElements, MStatus* status)
     : MArrayDataBuilder(attribute, numElements, status) {}
 
-MDataHandle MArrayDataBuilder::addElement(unsigned int index, MStatus* status) {
+MArrayDataBuilder::MArrayDataBuilder(Node* node, const Attribute* attribute, const PlugData* elements)
+    : node_(node), attribute_(attribute) {
+  if (!attribute_ || !elements) return;
+  width_ = packedWidth(*attribute_);
+  makeData(elements, 0);
+}
+
+// The window opened on the numbers when this builder's elements alone hold them, dense; else closed.
+void MArrayDataBuilder::updateWindow() {
+  if (!window_) return;
+  const std::shared_ptr<PackedNumbers>& packed = data_->elements.sharedPacked();
+  if (packed && packed.use_count() == 1 && packed->dense() && packed->width == width_)
+    *window_ = PackedWindow{packed->values.data(), packed->count};
+  else
+    *window_ = PackedWindow();
+}
+
+MDataHandle MArrayDataBuilder::addElementSlow(unsigned int index, MStatus* status) {
   if (!data_ || !attribute_ || index > 0x7FFFFFFFu) return report(status, MS::kFailure, MDataHandle());
   ElementMap& elements = data_->elements;
   if (width_) {
     double* numbers = elements.editablePacked(*attribute_).add(static_cast<int>(index));
+    updateWindow();
     return report(status, MS::kSuccess, MDataHandle(node_, attribute_, numbers, width_, true));
   }
   auto [it, added] = elements.emplace(static_cast<int>(index), PlugData{});
   if (added) shapeFor(it->second, *attribute_);
   return report(status, MS::kSuccess, MDataHandle(node_, attribute_, &it->second, true));
-}
-
-unsigned MArrayDataBuilder::packedWidthOf(const Attribute* attribute) {
-  return attribute ? packedWidth(*attribute) : 0u;
 }
 
 MDataHandle MArrayDataBuilder::addLast(MStatus* status) {
@@ -75,6 +98,7 @@ MStatus MArrayDataBuilder::removeElement(unsigned int index) {
     const std::size_t at = numbers.find(static_cast<int>(index));
     if (at == numbers.count) return MS::kInvalidParameter;
     numbers.erase(at);
+    updateWindow();
     return MS::kSuccess;
   }
   return elements.erase(static_cast<int>(index)) ? MS::kSuccess : MS::kInvalidParameter;
@@ -90,6 +114,7 @@ MStatus MArrayDataBuilder::growArray(unsigned int amount) {
   if (width_) {
     PackedNumbers& numbers = data_->elements.editablePacked(*attribute_);
     numbers.values.reserve((numbers.count + amount) * numbers.width);
+    updateWindow();
   }
   return MS::kSuccess;
 }
@@ -102,9 +127,7 @@ MArrayDataBuilder MArrayDataHandle::builder(MStatus* status) {
   PlugData* d = handle_.loomData();
   const Attribute* attr = handle_.loomAttribute();
   if (!d || !attr) return report(status, MS::kFailure, MArrayDataBuilder(nullptr, nullptr, nullptr));
-  auto copy = std::make_shared<PlugData>();
-  copy->elements = d->elements;  // packed numbers are shared until one side changes them
-  return report(status, MS::kSuccess, MArrayDataBuilder(handle_.loomNode(), attr, std::move(copy)));
+  return report(status, MS::kSuccess, MArrayDataBuilder(handle_.loomNode(), attr, d));
 }
 
 MStatus MArrayDataHandle::set(MArrayDataBuilder& builder) {
@@ -112,6 +135,7 @@ MStatus MArrayDataHandle::set(MArrayDataBuilder& builder) {
   const Attribute* attr = handle_.loomAttribute();
   if (!d || !attr || !builder.loomData() || builder.loomAttribute() != attr) return MS::kInvalidParameter;
   if (!handle_.loomWritable()) return MS::kFailure;
+  builder.loomCloseWindow();
   d->elements = builder.loomData()->elements;
   return MS::kSuccess;
 }

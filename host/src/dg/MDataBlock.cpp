@@ -275,10 +275,6 @@ void MDataHandle::set(int value) { setNumber(value); }
 void MDataHandle::set(float value) { setNumber(static_cast<double>(value)); }
 void MDataHandle::set(double value) { setNumber(value); }
 
-void MDataHandle::set(float v0, float v1) {
-  const double v[2] = {static_cast<double>(v0), static_cast<double>(v1)};
-  setNumbers(v, 2);
-}
 void MDataHandle::set(double v0, double v1) {
   const double v[2] = {v0, v1};
   setNumbers(v, 2);

@@ -3,6 +3,8 @@
 // computeDagAttribute), so that plug-in shapes get them too.
 #include "dg/builtins.h"
 
+#include <algorithm>
+
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -359,9 +361,21 @@ class PolyTweakUV : public MPxNode {
       moved = true;
     };
     if (const PackedNumbers* packed = tweaks->elements.packed()) {
-      // An array written whole: its numbers read as they lie, in pairs.
-      for (std::size_t k = 0; k < packed->count && packed->width == 2; ++k)
-        add(packed->indexAt(k), packed->values[2 * k], packed->values[2 * k + 1]);
+      // An array written whole: its numbers read as they lie, in pairs; element k of a dense one tweaks UV k.
+      if (packed->width == 2 && packed->dense()) {
+        const std::size_t count = std::min(packed->count, u.size());
+        const double* pairs = packed->values.data();
+        for (std::size_t k = 0; k < count; ++k) {
+          const double du = pairs[2 * k], dv = pairs[2 * k + 1];
+          if (du == 0.0 && dv == 0.0) continue;
+          u[k] += static_cast<float>(du);
+          v[k] += static_cast<float>(dv);
+          moved = true;
+        }
+      } else {
+        for (std::size_t k = 0; k < packed->count && packed->width == 2; ++k)
+          add(packed->indexAt(k), packed->values[2 * k], packed->values[2 * k + 1]);
+      }
     } else {
       for (const auto& [index, element] : tweaks->elements) {
         const double du = element.children.empty() ? 0.0 : numberOf(&element.children[0], *b.uvTweak->children[0]);

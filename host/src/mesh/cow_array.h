@@ -88,4 +88,26 @@ class CowArray {
   std::shared_ptr<std::vector<T>> data_;
 };
 
+// Compared by their values, like the vectors they wrap.
+template <typename T>
+bool operator==(const CowArray<T>& a, const CowArray<T>& b) {
+  return a.sharesWith(b) || a.get() == b.get();
+}
+template <typename T>
+bool operator==(const CowArray<T>& a, const std::vector<T>& b) {
+  return a.get() == b;
+}
+template <typename T>
+bool operator==(const std::vector<T>& a, const CowArray<T>& b) {
+  return a == b.get();
+}
+template <typename T>
+bool operator!=(const CowArray<T>& a, const std::vector<T>& b) {
+  return !(a == b);
+}
+template <typename T>
+bool operator!=(const std::vector<T>& a, const CowArray<T>& b) {
+  return !(a == b);
+}
+
 }  // namespace loom::mesh

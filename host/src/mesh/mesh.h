@@ -18,11 +18,13 @@ class MeshEditor;
 
 // A named set of texture coordinates. Each face-vertex (aligned with the connects) uses a UV id or -1; a face
 // is mapped on all its corners or on none. UVs used by no face are allowed (the host keeps them).
+// Its arrays are shared between copies like the mesh's own: a mesh whose UVs move copies neither its ids
+// nor its other sets.
 struct UvSet {
   std::string name;
-  std::vector<float> u;
-  std::vector<float> v;
-  std::vector<int> faceVertexUvs;  // empty while no face is mapped
+  CowArray<float> u;
+  CowArray<float> v;
+  CowArray<int> faceVertexUvs;  // empty while no face is mapped
 
   int numUvs() const { return static_cast<int>(u.size()); }
 };
@@ -139,7 +141,7 @@ class Mesh {
   bool renameUvSet(const std::string& from, const std::string& to, std::string* error = nullptr);
   bool setCurrentUvSet(const std::string& name, std::string* error = nullptr);
   // Replaces the UV arrays of a set ("" with no set yet makes kDefaultUvSet). The face assignments are kept
-  // when they stay in range.
+  // when they stay in range; as many UVs or more keep them untouched (moving UVs never copies the ids).
   bool setUvs(const std::string& set, std::vector<float> u, std::vector<float> v, std::string* error = nullptr);
   // Assigns UV ids to every face-vertex at once (-1 for the corners of unmapped faces).
   bool assignUvs(const std::string& set, std::vector<int> faceVertexUvs, std::string* error = nullptr);

@@ -81,9 +81,11 @@ bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<flo
   if (name.empty() && uvSets_.empty()) createUvSet(kDefaultUvSet);
   UvSet* set = uvSetNamed(name, error);
   if (!set) return false;
-  for (int id : set->faceVertexUvs)
-    if (id >= static_cast<int>(u.size()))
-      return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
+  // Every id is below the set's UV count already, so only fewer UVs can leave one out of range.
+  if (u.size() < set->u.size())
+    for (int id : set->faceVertexUvs.get())
+      if (id >= static_cast<int>(u.size()))
+        return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
   for (std::size_t i = 0; i < u.size(); ++i)
     if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
       return say(error, "UV " + std::to_string(i) + " is not a finite number"), false;

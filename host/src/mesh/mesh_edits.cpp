@@ -170,7 +170,7 @@ class MeshEditor {
     next.uvSets_ = old.uvSets_;
     next.currentUvSet_ = old.currentUvSet_;
     for (UvSet& set : next.uvSets_) {
-      const std::vector<int> before = std::move(set.faceVertexUvs);
+      const CowArray<int> before = set.faceVertexUvs;
       set.faceVertexUvs.clear();
       if (before.empty()) continue;
       std::map<std::tuple<int, int, float>, int> made;  // blended UVs, shared by faces that share both ends
