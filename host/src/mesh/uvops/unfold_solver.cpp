@@ -54,7 +54,9 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 template <typename Work>
 void forEachRange(Index count, Work work) {
   constexpr Index kWorthAThread = 16384;
-  const Index threads = std::min<Index>(std::max(1u, std::thread::hardware_concurrency()), count / kWorthAThread);
+  // Asking for the processor count reads the system's files on every call: once is enough.
+  static const Index processors = std::max(1u, std::thread::hardware_concurrency());
+  const Index threads = std::min<Index>(processors, count / kWorthAThread);
   if (threads <= 1) {
     work(Index{0}, count);
     return;
@@ -229,11 +231,14 @@ ShellSolution ShellSolver::solve() {
     if (pins.empty()) held[at(anchorA)] = 1;
     if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
   }
-  // The two factorisations are independent: the iterations' one runs beside the conformal solve (the
-  // Laplacian and outline they share are built first).
+  // The two factorisations are independent: on a large shell the iterations' one runs beside the conformal
+  // solve (the Laplacian and outline they share are built first). On a small one starting a thread costs
+  // more than the factorisation, and an unwrap solves many small shells one after another.
+  constexpr int kWorthAThread = 4096;
   this->laplacian(), outline();
   Laplacian laplacian;
-  std::future<bool> factored = std::async(needConformal ? std::launch::async : std::launch::deferred,
+  const bool beside = needConformal && p_.numUvs > kWorthAThread;
+  std::future<bool> factored = std::async(beside ? std::launch::async : std::launch::deferred,
                                           [&] { return factorLaplacian(held, laplacian); });
   const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
   if (!factored.get() || !mapped) return result;
