@@ -25,6 +25,7 @@
 #include "mesh/obj_io.h"
 #include "mesh/uv_shells.h"
 #include "organic_meshes.h"
+#include "unwrap_session.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
 
@@ -32,19 +33,6 @@ namespace {
 
 bool run(const std::string& text, bool undoable = false) {
   return static_cast<bool>(MGlobal::executeCommand(MString(text.c_str()), false, undoable));
-}
-
-bool loadPlugin() {
-  setenv("LOOM_INTERNET", "offline", 1);
-  loom::setMessagesPrinted(false);
-  loom::scenecmds::ensureSceneCommands();
-  loom::resetHostState();
-  loom::scenecmds::newScene();
-  loom::setApplicationState(loom::ApplicationState::Batch);
-  if (!std::getenv("LOOM_PLUGIN_PATH"))
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
-  return run("loadPlugin Loom_works");
 }
 
 // A new scene holding the named organic mesh (as compare_unwrap.sh writes it), its UV splits marked as seams and the whole mesh selected.
@@ -76,16 +64,7 @@ bool sceneWith(const std::string& name, std::string& why) {
   MDagPath shape;
   list.getDagPath(0, shape);
 
-  const std::shared_ptr<const loom::mesh::Mesh> shown = loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shape.node()));
-  const std::vector<std::uint8_t> borders = loom::mesh::uvBorderEdges(*shown, shown->findUvSet(""));
-  MFnSingleIndexedComponent seams;
-  MObject component = seams.create(MFn::kMeshEdgeComponent);
-  for (std::size_t e = 0; e < borders.size(); ++e)
-    if (borders[e]) seams.addElement(static_cast<int>(e));
-  MSelectionList seamList;
-  seamList.add(shape, component);
-  MGlobal::setActiveSelectionList(seamList);
-  if (!run("ktMarkUVInformation -me 1")) return why = "could not mark the seams", false;
+  if (!unwrap_session::markUvSplitsAsSeams(shape)) return why = "could not mark the seams", false;
   MSelectionList whole;
   whole.add(shape);
   MGlobal::setActiveSelectionList(whole);
@@ -93,7 +72,7 @@ bool sceneWith(const std::string& name, std::string& why) {
 }
 
 void BM_AutoUnwrap(benchmark::State& state, const std::string& name) {
-  static const bool loaded = loadPlugin();
+  static const bool loaded = unwrap_session::loadPlugin();
   std::string why;
   if (!loaded) return state.SkipWithError("could not load the plug-in");
   if (!sceneWith(name, why)) return state.SkipWithError(why.c_str());

@@ -26,6 +26,7 @@
 #include "mesh/uvops/uv_distortion.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "unwrap_session.h"
 
 namespace {
 
@@ -44,17 +45,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string in = argv[1], out = argv[2];
-  setenv("LOOM_INTERNET", "offline", 1);
-  loom::setMessagesPrinted(false);
-  loom::scenecmds::ensureSceneCommands();
-  loom::resetHostState();
-  loom::scenecmds::newScene();
-  loom::setApplicationState(loom::ApplicationState::Batch);
-  // LOOM_PLUGIN_PATH, when set, names the plug-in's directory (to run against another build's plug-in).
-  if (!std::getenv("LOOM_PLUGIN_PATH"))
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
-  if (!run("loadPlugin Loom_works") || !run("file -import -type \"OBJ\" \"" + in + "\"")) return 1;
+  if (!unwrap_session::loadPlugin()) {
+    std::fprintf(stderr, "could not load the plug-in\n");
+    return 1;
+  }
+  if (!run("file -import -type \"OBJ\" \"" + in + "\"")) return 1;
   MStringArray meshes;
   MGlobal::executeCommand("ls -type mesh", meshes);
   if (meshes.length() != 1) {
@@ -67,16 +62,7 @@ int main(int argc, char** argv) {
   list.getDagPath(0, shape);
 
   // The file's UV splits are the seams.
-  const std::shared_ptr<const loom::mesh::Mesh> imported = loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shape.node()));
-  const std::vector<std::uint8_t> borders = loom::mesh::uvBorderEdges(*imported, imported->findUvSet(""));
-  MFnSingleIndexedComponent seams;
-  MObject component = seams.create(MFn::kMeshEdgeComponent);
-  for (std::size_t e = 0; e < borders.size(); ++e)
-    if (borders[e]) seams.addElement(static_cast<int>(e));
-  MSelectionList seamList;
-  seamList.add(shape, component);
-  MGlobal::setActiveSelectionList(seamList);
-  if (!run("ktMarkUVInformation -me 1")) return 1;
+  if (!unwrap_session::markUvSplitsAsSeams(shape)) return 1;
 
   MSelectionList whole;
   whole.add(shape);
