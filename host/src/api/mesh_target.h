@@ -15,6 +15,7 @@
 
 #include "dg/data.h"
 #include "dg/node.h"
+#include "dg/status_report.h"
 #include "mesh/accelerator.h"
 #include "mesh/mesh.h"
 
@@ -80,11 +81,6 @@ inline mesh::Vec3f toVec3f(double x, double y, double z) {
 
 namespace loom::api {
 
-// Sets the optional status and returns the value: the API's "T f(..., MStatus* status)" forms.
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
+using loom::dg::report;
 
 }  // namespace loom::api

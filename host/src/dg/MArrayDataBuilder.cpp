@@ -6,16 +6,12 @@
 #include <maya/MDataBlock.h>
 
 #include "dg/scene.h"
+#include "dg/status_report.h"
 
 using namespace loom::dg;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
 
 // A builder's elements with the window on their numbers, in one allocation.
 struct BuilderData {

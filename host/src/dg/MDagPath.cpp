@@ -5,16 +5,12 @@
 
 #include "dg/builtins.h"
 #include "dg/scene.h"
+#include "dg/status_report.h"
 
 using namespace loom::dg;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
 
 Node* at(const std::vector<std::shared_ptr<loom::ObjectImpl>>& nodes, std::size_t i) { return nodeOf(nodes[i]); }
 

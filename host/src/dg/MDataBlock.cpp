@@ -5,16 +5,12 @@
 #include <maya/MPlug.h>
 
 #include "dg/scene.h"
+#include "dg/status_report.h"
 
 using namespace loom::dg;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
 
 PlugPath pathFor(const MObject& attribute) { return pathOf(attributeOf(attribute)); }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "dg/attribute.h"
+#include "dg/status_report.h"
 
 using loom::dg::Attribute;
 using loom::dg::AttributePtr;
@@ -19,11 +20,7 @@ using Kind = loom::dg::Attribute::Kind;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
+using loom::dg::report;
 
 MObject makeAttribute(MObject& target, Kind kind, const MString& fullName, const MString& briefName,
                       MStatus* status) {

@@ -7,16 +7,12 @@
 
 #include "dg/builtins.h"
 #include "dg/scene.h"
+#include "dg/status_report.h"
 
 using namespace loom::dg;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
 
 MBoundingBox meshBox(Node& node) {
   const Attribute* out = builtins().outMesh;

@@ -9,16 +9,12 @@
 #include <maya/MFnStringData.h>
 
 #include "dg/data.h"
+#include "dg/status_report.h"
 
 using namespace loom::dg;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
 
 template <typename Data, typename Value>
 MObject createData(MObject& target, const Value& value, MStatus* status) {

@@ -3,16 +3,12 @@
 #include <maya/MPlugArray.h>
 
 #include "dg/scene.h"
+#include "dg/status_report.h"
 
 using namespace loom::dg;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
 
 MObject attributeObject(const Attribute* attr) {
   return attr ? MObject(std::const_pointer_cast<Attribute>(attr->shared_from_this())) : MObject();

@@ -9,6 +9,7 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
+#include "dg/status_report.h"
 #include "loom/platform/desktop.h"
 #include "view/gl_recorder.h"
 #include "view/renderer.h"
@@ -19,11 +20,7 @@ using loom::view::viewOf;
 
 namespace {
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
+using loom::dg::report;
 
 // A view's last draw, drawn now when there is none at its port size.
 void ensureDrawn(ViewState& view) {

@@ -8,6 +8,7 @@
 #include <maya/MPlug.h>
 #include <maya/MTransformationMatrix.h>
 
+#include "dg/status_report.h"
 #include "view/projection.h"
 
 namespace {
@@ -15,11 +16,7 @@ namespace {
 // Film apertures are in inches, focal lengths in millimetres.
 constexpr double kMmPerInch = 25.4;
 
-template <typename T>
-T report(MStatus* status, MStatus value, T result) {
-  if (status) *status = value;
-  return result;
-}
+using loom::dg::report;
 
 // A path ending at the camera shape: the path given, or the camera shape directly below it.
 MDagPath cameraShapePath(const MDagPath& path) {
