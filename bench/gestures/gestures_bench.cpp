@@ -19,14 +19,13 @@
 
 #include <maya/M3dView.h>
 #include <maya/MFloatPointArray.h>
-#include <maya/MFnCamera.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 
 #include "bench/common/million_face_grid.h"
-#include "cmd/host_state.h"
+#include "bench/common/tool_view.h"
 #include "core/polyHelper.h"
 #include "core/polygonSelect.h"
 #include "core/toolSettings.h"
@@ -68,16 +67,9 @@ std::shared_ptr<const loom::mesh::Mesh> kernelMesh(const MDagPath& shape) {
 // A fresh scene with the grid, hilited in component mode, seen from `distance` units away in a 640 x 480
 // view: from 20 the whole grid, from 1 a middle part where an edge spans 7 pixels.
 MDagPath freshGrid(double distance) {
-  loom::resetHostState();
-  loom::dg::resetScene();
-  MGlobal::executeCommand("loomView -e -size 640 480");
-  MDagPath camera;
-  M3dView::active3dView().getCamera(camera);
-  MFnCamera(camera).set(MPoint(0, 0, distance), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
+  loom::bench::freshViewDownZ(distance);
   const MDagPath grid = loom::bench::makeMillionFaceGrid();
-  MSelectionList hilite;
-  hilite.add(grid);
-  MGlobal::setHiliteList(hilite);
+  loom::bench::hiliteOnly(grid);
   MGlobal::executeCommand("selectMode -component");
   toolSettings.mirror = false;
   toolSettings.multicomp = false;

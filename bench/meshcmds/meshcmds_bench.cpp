@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -33,13 +32,8 @@
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
-#include "core/messages.h"
-#include "dg/callbacks.h"
+#include "bench/common/plugin_session.h"
 #include "meshtools/topologyTransferCmd.h"
-#include "plugin/plugin_manager.h"
-#include "scenecmds/scene_commands.h"
 
 namespace {
 
@@ -47,17 +41,7 @@ namespace {
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void loadPlugin() {
-  static bool loaded = [] {
-    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-    loom::setMessagesPrinted(false);
-    loom::scenecmds::ensureSceneCommands();
-    loom::resetHostState();
-    loom::scenecmds::newScene();
-    loom::setApplicationState(loom::ApplicationState::Batch);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_TEST_SOURCE_DIR) + "/scripts"});
-    return bool(MGlobal::executeCommand("loadPlugin Loom_works"));
-  }();
+  static const bool loaded = loom::bench::startBatchSession();
   if (!loaded) std::abort();
 }
 

@@ -14,22 +14,17 @@
 #include <maya/MFloatPoint.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFloatVector.h>
-#include <maya/MFnCamera.h>
-#include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 
 #include "bench/common/million_triangle_sphere.h"
-#include "cmd/host_state.h"
+#include "bench/common/tool_view.h"
 #include "core/circleCallbackData.h"
 #include "core/drawLocator.h"
 #include "core/polygonSelect.h"
 #include "core/toolSettings.h"
-#include "dg/node_type.h"
-#include "dg/scene.h"
-#include "view/views.h"
 
 namespace {
 
@@ -43,22 +38,11 @@ struct Scene {
 Scene& scene() {
   static Scene s = [] {
     Scene made;
-    loom::resetHostState();
-    loom::dg::resetScene();
-    loom::dg::registerNodeType("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
-                               MPxNode::kLocatorNode, &drawLocator::drawDbClassification);
-    MGlobal::executeCommand("loomView -e -size 640 480");
-    MDagPath camera;
-    M3dView::active3dView().getCamera(camera);
-    MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
+    loom::bench::freshViewDownZ(20);
+    loom::bench::registerLocator<drawLocator>("drawLocator");
     made.sphere = loom::bench::makeMillionTriangleSphere();
-    MSelectionList hilite;
-    hilite.add(made.sphere);
-    MGlobal::setHiliteList(hilite);
-    MFnDagNode dag;
-    MDagPath locator = MDagPath::getAPathTo(dag.create("drawLocator"));
-    locator.extendToShape();
-    made.feedback = locator.node();
+    loom::bench::hiliteOnly(made.sphere);
+    made.feedback = loom::bench::makeFeedbackNode("drawLocator");
     M3dView::active3dView().worldToView(MPoint(1.3, 0.7, 4.78), made.x, made.y);
     toolSettings.brushRadius = 0.5;
     intersectAccelParams = MFnMesh::autoUniformGridParams();

@@ -17,11 +17,11 @@
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 
+#include "bench/common/tool_view.h"
 #include "cmd/host_state.h"
 #include "core/pinLocator.h"
 #include "core/pinLocatorDrawOverride.h"
 #include "core/pinVertsCmd.h"
-#include "dg/node_type.h"
 #include "dg/scene.h"
 
 namespace {
@@ -62,8 +62,7 @@ Scene& scene() {
     Scene made;
     loom::resetHostState();
     loom::dg::resetScene();
-    loom::dg::registerNodeType("pinLocator", pinLocator::id, pinLocator::creator, pinLocator::initialize,
-                               MPxNode::kLocatorNode, &pinLocator::drawDbClassification);
+    loom::bench::registerLocator<pinLocator>("pinLocator");
     made.grid = makeGrid();
     const int count = MFnMesh(made.grid).numVertices();
     for (int k = 0; k < kPins; ++k) made.ids.append((k * 7919) % count);

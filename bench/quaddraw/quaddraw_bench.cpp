@@ -14,46 +14,30 @@
 #include <maya/MFloatPoint.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFloatVector.h>
-#include <maya/MFnCamera.h>
-#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnPointArrayData.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
-#include <maya/MSelectionList.h>
 
 #include "bench/common/million_face_grid.h"
-#include "cmd/host_state.h"
+#include "bench/common/tool_view.h"
 #include "core/polygonSelect.h"
 #include "core/toolSettings.h"
-#include "dg/node_type.h"
-#include "dg/scene.h"
-#include "loom/platform/desktop.h"
 #include "meshtools/quadDrawContext.h"
 #include "meshtools/quadDrawLocator.h"
 #include "core/drawLocator.h"
-#include "view/views.h"
 
 namespace {
 
 // The tool as a context carries it, its node made by hand; gestures are measured without the host's redraw.
-struct BenchQuadDraw : quadDrawContext {
-  void useNode(const MObject& node) {
-    drawLocator = node;
-    drawLocatorHandle = node;
-  }
+struct BenchQuadDraw : loom::bench::WithFeedbackNode<quadDrawContext> {
   void setList(const char* name, const MPointArray& points) {
     MFnPointArrayData data;
     MObject value = data.create(points);
     MFnDependencyNode(drawLocator).findPlug(name, true).setValue(value);
   }
 };
-
-void hilite(const MDagPath& mesh) {
-  MSelectionList list;
-  list.add(mesh);
-  MGlobal::setHiliteList(list);
-}
 
 struct Scene {
   MDagPath dense;
@@ -65,16 +49,9 @@ struct Scene {
 Scene& scene() {
   static Scene* s = [] {
     auto* made = new Scene();
-    loom::resetHostState();
-    loom::dg::resetScene();
-    loom::dg::registerNodeType("quadDrawLocator", quadDrawLocator::id, quadDrawLocator::creator,
-                               quadDrawLocator::initialize, MPxNode::kLocatorNode,
-                               &quadDrawLocator::drawDbClassification);
-    MGlobal::executeCommand("loomView -e -size 640 480");
+    loom::bench::freshViewDownZ(20);
+    loom::bench::registerLocator<quadDrawLocator>("quadDrawLocator");
     MGlobal::executeCommand("constructionHistory -toggle false");
-    MDagPath camera;
-    M3dView::active3dView().getCamera(camera);
-    MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
     made->dense = loom::bench::makeQuadGrid(1000, 0.01);
     made->retopo = loom::bench::makeQuadGrid(224, 0.02, 0.0, 0.5);
     slideSurfacePath = made->dense;
@@ -85,10 +62,7 @@ Scene& scene() {
     intersectAccelParams = MFnMesh::autoUniformGridParams();
 
     BenchQuadDraw& c = made->context;
-    MFnDagNode dag;
-    MDagPath locator = MDagPath::getAPathTo(dag.create("quadDrawLocator"));
-    locator.extendToShape();
-    c.useNode(locator.node());
+    c.useFeedbackNode(loom::bench::makeFeedbackNode("quadDrawLocator"));
     c.resetState();
     c.view = M3dView::active3dView();
     c.hoverData.view = c.view;
@@ -122,7 +96,7 @@ BENCHMARK(BM_RawAcceleratedCast)->Unit(benchmark::kMicrosecond);
 void BM_PlacePoint(benchmark::State& state) {
   Scene& s = scene();
   BenchQuadDraw& c = s.context;
-  hilite(s.dense);
+  loom::bench::hiliteOnly(s.dense);
   c.setList("parr", MPointArray());
   c.cursorX = s.x;
   c.cursorY = s.y;
@@ -147,15 +121,13 @@ BENCHMARK(BM_PlacePoint)->Unit(benchmark::kMicrosecond);
 void BM_HoverTick(benchmark::State& state) {
   Scene& s = scene();
   BenchQuadDraw& c = s.context;
-  hilite(s.dense);
+  loom::bench::hiliteOnly(s.dense);
   MPointArray free;
   for (const MPoint& p : {MPoint(0.3, -0.2, 0), MPoint(0.35, -0.2, 0), MPoint(0.35, -0.15, 0)}) free.append(p);
   c.setList("parr", free);
   c.hoverOn = true;
   c.locatorReady = true;
-  long sx = 0, sy = 0;
-  loom::view::viewToScreen(loom::view::activeView(), s.x, s.y, sx, sy);
-  loom::platform::setCursorPos(sx, sy);
+  loom::bench::placeCursor(s.x, s.y);
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);  // the border lists and the accelerator are made once
   for (auto _ : state) contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
   MPointArray quad;
@@ -188,7 +160,7 @@ QuadAt quadAt(const MDagPath& retopo, int j) {
 void BM_CommitQuad(benchmark::State& state) {
   Scene& s = scene();
   BenchQuadDraw& c = s.context;
-  hilite(s.retopo);
+  loom::bench::hiliteOnly(s.retopo);
   int j = 0;
   for (auto _ : state) {
     state.PauseTiming();

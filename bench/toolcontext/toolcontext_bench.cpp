@@ -16,21 +16,15 @@
 
 #include <maya/M3dView.h>
 #include <maya/MFloatPointArray.h>
-#include <maya/MFnCamera.h>
-#include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
-#include <maya/MSelectionList.h>
 
 #include "bench/common/million_face_grid.h"
-#include "cmd/host_state.h"
+#include "bench/common/tool_view.h"
 #include "core/drawLocator.h"
 #include "core/polygonSelect.h"
 #include "core/toolSettings.h"
-#include "dg/node_type.h"
-#include "dg/scene.h"
-#include "loom/platform/desktop.h"
 #include "meshtools/contextToolkit.h"
 #include "meshtools/modelingContext.h"
 #include "meshtools/standardBrushContext.h"
@@ -43,11 +37,7 @@ constexpr double kSoftRadius = 0.4;  // 10,000 vertices per unit area: about 5,0
 
 // The toolkit as a context carries it; the grab's write is followed by the mesh's update without a
 // redraw, which is the host drawing two million triangles, not the step.
-struct BenchContext : contextToolkit {
-  void useFeedbackNode(const MObject& node) {
-    drawLocator = node;
-    drawLocatorHandle = node;
-  }
+struct BenchContext : loom::bench::WithFeedbackNode<contextToolkit> {
   void afterGrabWrite() override {
     MFnMesh mesh(hit.meshPath);
     mesh.syncObject();
@@ -55,21 +45,9 @@ struct BenchContext : contextToolkit {
   }
 };
 
-// The sculpt brush as its setup leaves it.
-struct BenchSculptBrush : standardBrushContext {
-  void useFeedbackNode(const MObject& node) {
-    drawLocator = node;
-    drawLocatorHandle = node;
-  }
-};
-
-// The modelling context as its setup leaves it.
-struct BenchModelingContext : modelingContext {
-  void useFeedbackNode(const MObject& node) {
-    drawLocator = node;
-    drawLocatorHandle = node;
-  }
-};
+// The sculpt brush and the modelling context as their setup leaves them.
+using BenchSculptBrush = loom::bench::WithFeedbackNode<standardBrushContext>;
+using BenchModelingContext = loom::bench::WithFeedbackNode<modelingContext>;
 
 struct Scene {
   MDagPath grid;
@@ -81,28 +59,14 @@ struct Scene {
   short offX = 0, offY = 0;  // a pixel beside it, far enough that no ray of the grid cast reaches it
 };
 
-void placeCursor(short x, short y) {
-  long sx = 0, sy = 0;
-  loom::view::viewToScreen(loom::view::activeView(), x, y, sx, sy);
-  loom::platform::setCursorPos(sx, sy);
-}
-
 Scene& scene() {
   static Scene* s = [] {
     auto* made = new Scene();
-    loom::resetHostState();
-    loom::dg::resetScene();
-    loom::dg::registerNodeType("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
-                               MPxNode::kLocatorNode, &drawLocator::drawDbClassification);
-    MGlobal::executeCommand("loomView -e -size 640 480");
-    MDagPath camera;
-    M3dView::active3dView().getCamera(camera);
-    MFnCamera(camera).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
+    loom::bench::freshViewDownZ(20);
+    loom::bench::registerLocator<drawLocator>("drawLocator");
     made->grid = loom::bench::makeMillionFaceGrid();
     MFnMesh(made->grid).getPoints(made->flat, MSpace::kObject);
-    MSelectionList hilite;
-    hilite.add(made->grid);
-    MGlobal::setHiliteList(hilite);
+    loom::bench::hiliteOnly(made->grid);
     MGlobal::executeCommand("selectMode -component");
     toolSettings.brushRadius = kSoftRadius;
     toolSettings.mirror = false;
@@ -112,19 +76,17 @@ Scene& scene() {
 
     // The feedback node and the hover record, as a context's setup leaves them.
     BenchContext& c = made->context;
-    MFnDagNode dag;
-    MDagPath locator = MDagPath::getAPathTo(dag.create("drawLocator"));
-    locator.extendToShape();
-    c.useFeedbackNode(locator.node());
+    const MObject feedback = loom::bench::makeFeedbackNode("drawLocator");
+    c.useFeedbackNode(feedback);
     c.resetState();
     c.buildCursorCircle();
     c.snapshotSettings();
     BenchSculptBrush& b = made->sculpt;
-    b.useFeedbackNode(locator.node());
+    b.useFeedbackNode(feedback);
     b.resetState();
     b.buildCursorCircle();
     BenchModelingContext& m = made->modeling;
-    m.useFeedbackNode(locator.node());
+    m.useFeedbackNode(feedback);
     m.resetState();
     m.buildCursorCircle();
 
@@ -310,7 +272,7 @@ void BM_HoverTickOnTheMesh(benchmark::State& state) {
   Scene& s = scene();
   BenchContext& c = s.context;
   c.hoverOn = true;
-  placeCursor(s.onX, s.onY);
+  loom::bench::placeCursor(s.onX, s.onY);
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);  // the accelerator and the view's depth are made once
   for (auto _ : state) contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
   if (!c.hoverData.onSurface) state.SkipWithError("the cursor is not on the grid");
@@ -323,7 +285,7 @@ void BM_HoverTickOffAndOn(benchmark::State& state) {
   Scene& s = scene();
   BenchContext& c = s.context;
   c.hoverOn = true;
-  placeCursor(s.onX, s.onY);
+  loom::bench::placeCursor(s.onX, s.onY);
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
   // The process's accelerator counts tell how many were built from scratch during the ticks (a refit or
   // a commit of blocks a stroke moved is not a rebuild).
@@ -331,7 +293,7 @@ void BM_HoverTickOffAndOn(benchmark::State& state) {
   bool on = false;
   double worst = 0.0;
   for (auto _ : state) {
-    placeCursor(on ? s.onX : s.offX, on ? s.onY : s.offY);
+    loom::bench::placeCursor(on ? s.onX : s.offX, on ? s.onY : s.offY);
     const auto start = std::chrono::steady_clock::now();
     contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -360,7 +322,7 @@ void BM_FirstHoverTickAfterAStroke(benchmark::State& state) {
   MFnMesh mesh(s.grid);
   MPointArray points;
   mesh.getPoints(points, MSpace::kWorld);
-  placeCursor(s.onX, s.onY);
+  loom::bench::placeCursor(s.onX, s.onY);
   c.hoverOn = true;
   contextToolkit::hoverTimerCallback(0.01f, 0.0f, &c);
   const int drawsBefore = loom::view::drawCount();

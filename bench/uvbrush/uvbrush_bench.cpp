@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <maya/M3dView.h>
@@ -28,12 +26,9 @@
 #include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 
-#include "cmd/host_state.h"
+#include "bench/common/plugin_session.h"
 #include "core/app_state.h"
-#include "core/messages.h"
 #include "core/toolSettings.h"
-#include "dg/callbacks.h"
-#include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
 #include "uvtools/uvLinkRegistry.h"
 #include "view/idle.h"
@@ -55,18 +50,11 @@ struct Scene {
 Scene& scene() {
   static Scene* s = [] {
     auto* made = new Scene();
-    setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-    loom::dg::removeAllCallbacks();
-    loom::plugin::unloadAllPlugins();
-    loom::scenecmds::ensureSceneCommands();
-    loom::resetHostState();
+    loom::bench::freshHost();
     loom::view::resetViews();
     loom::view::resetHostClock();
     loom::setApplicationState(loom::ApplicationState::Interactive);
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-    loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
-    run("loadPlugin Loom_works");
+    loom::bench::loadPlugin();
     run("loomView -e -size 200 200");
     loom::scenecmds::newScene();
     run("polyPlane -n plane -w 10 -h 10 -sx 141 -sy 141");

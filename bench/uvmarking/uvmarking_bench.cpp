@@ -19,8 +19,8 @@
 #include <maya/MPointArray.h>
 
 #include "bench/common/million_triangle_sphere.h"
+#include "bench/common/tool_view.h"
 #include "cmd/host_state.h"
-#include "dg/node_type.h"
 #include "dg/scene.h"
 #include "uvtools/UVLocatorDrawOverride.h"
 #include "uvtools/uvMarkingSetup.h"
@@ -45,9 +45,7 @@ Scene& scene() {
     Scene made;
     loom::resetHostState();
     loom::dg::resetScene();
-    loom::dg::registerNodeType("uvSelectionLocator", uvSelectLocator::id, uvSelectLocator::creator,
-                               uvSelectLocator::initialize, MPxNode::kLocatorNode,
-                               &uvSelectLocator::drawDbClassification);
+    loom::bench::registerLocator<uvSelectLocator>("uvSelectionLocator");
     made.sphere = loom::bench::makeMillionTriangleSphere();
     uvMarkingSetup::addMarkingAttributes(made.sphere, markingAttributePresence{});
     uvMarkingSetup::createSelectLocator(made.sphere);

@@ -17,6 +17,7 @@
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
+#include "bench/common/plugin_session.h"
 #include "cmd/host_state.h"
 #include "core/app_state.h"
 #include "core/messages.h"
@@ -72,7 +73,7 @@ bool sceneWith(const std::string& name, std::string& why) {
 }
 
 void BM_AutoUnwrap(benchmark::State& state, const std::string& name) {
-  static const bool loaded = unwrap_session::loadPlugin();
+  static const bool loaded = loom::bench::startBatchSession();
   std::string why;
   if (!loaded) return state.SkipWithError("could not load the plug-in");
   if (!sceneWith(name, why)) return state.SkipWithError(why.c_str());

@@ -5,8 +5,6 @@
 // prints "name seconds angle_deg area flips triangles" and writes the unwrapped mesh to OUT.obj.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,16 +14,13 @@
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
+#include "bench/common/plugin_session.h"
 #include "core/messages.h"
 #include "dg/mesh_shape.h"
 #include "dg/node.h"
 #include "mesh/obj_io.h"
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
-#include "plugin/plugin_manager.h"
-#include "scenecmds/scene_commands.h"
 #include "unwrap_session.h"
 
 namespace {
@@ -45,7 +40,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string in = argv[1], out = argv[2];
-  if (!unwrap_session::loadPlugin()) {
+  if (!loom::bench::startBatchSession()) {
     std::fprintf(stderr, "could not load the plug-in\n");
     return 1;
   }

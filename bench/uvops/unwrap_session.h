@@ -1,10 +1,8 @@
-// What ktAutoUnwrap's benchmark and its comparison tool share: a batch session with the plug-in loaded
-// from this build (or from LOOM_PLUGIN_PATH, to run against another build's plug-in), and a mesh's UV
-// splits marked as its seams, as an artist would mark them before unwrapping.
+// What ktAutoUnwrap's benchmark and its comparison tool share beside the plug-in's session
+// (bench/common/plugin_session.h): a mesh's UV splits marked as its seams, as an artist would mark them
+// before unwrapping.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,33 +13,14 @@
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
-#include "core/messages.h"
 #include "dg/mesh_shape.h"
 #include "dg/node.h"
 #include "mesh/uv_shells.h"
-#include "plugin/plugin_manager.h"
-#include "scenecmds/scene_commands.h"
 
 namespace unwrap_session {
 
 inline bool execute(const std::string& text) {
   return static_cast<bool>(MGlobal::executeCommand(MString(text.c_str()), false, false));
-}
-
-// A fresh batch session with the plug-in loaded.
-inline bool loadPlugin() {
-  setenv("LOOM_INTERNET", "offline", 1);
-  loom::setMessagesPrinted(false);
-  loom::scenecmds::ensureSceneCommands();
-  loom::resetHostState();
-  loom::scenecmds::newScene();
-  loom::setApplicationState(loom::ApplicationState::Batch);
-  if (!std::getenv("LOOM_PLUGIN_PATH"))
-    loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
-  return execute("loadPlugin Loom_works");
 }
 
 // Marks every edge where the shape's UVs split as a seam.

@@ -26,42 +26,18 @@
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
-#include "core/messages.h"
-#include "dg/callbacks.h"
-#include "plugin/plugin_manager.h"
-#include "scenecmds/scene_commands.h"
+#include "bench/common/plugin_session.h"
 #include "uvtools/uvLinkRegistry.h"
 #include "uvtools/uvProxyLink.h"
 
 namespace {
 
-void run(const std::string& text) { MGlobal::executeCommand(MString(text.c_str()), false, true); }
-
-MDagPath pathOf(const std::string& name) {
-  MSelectionList list;
-  list.add(MString(name.c_str()));
-  MDagPath path;
-  list.getDagPath(0, path);
-  path.extendToShape();
-  return path;
-}
+using loom::bench::pathOf;
+using loom::bench::run;
 
 // A fresh scene with the plug-in loaded and the plane; with history kept in nodes or not.
 void freshPlane(bool history) {
-  setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-  loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-  loom::dg::removeAllCallbacks();
-  loom::plugin::unloadAllPlugins();
-  loom::scenecmds::ensureSceneCommands();
-  loom::resetHostState();
-  MDistance::setUIUnit(MDistance::kCentimeters);
-  loom::scenecmds::newScene();
-  loom::setApplicationState(loom::ApplicationState::Batch);
-  loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
-  run("loadPlugin Loom_works");
+  loom::bench::startBatchSession();
   run(std::string("constructionHistory -tgl ") + (history ? "on" : "off"));
   run(std::string("polyPlane -n plane -w 10 -h 10 -sx 500 -sy 500 -ch ") + (history ? "1" : "0"));
   MFnMesh(pathOf("plane")).numEdges();  // adjacency built, as a mesh on screen has it

@@ -10,27 +10,18 @@
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=5.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <maya/MDagPath.h>
-#include <maya/MDistance.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
-#include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
-#include "cmd/host_state.h"
-#include "core/app_state.h"
-#include "core/messages.h"
-#include "dg/callbacks.h"
-#include "plugin/plugin_manager.h"
-#include "scenecmds/scene_commands.h"
+#include "bench/common/plugin_session.h"
 
 namespace {
 
@@ -38,16 +29,8 @@ constexpr int kGrid = 500;                    // quads per side
 constexpr int kShellWide = 10, kShellHigh = 5;  // quads per shell
 constexpr int kShellsAcross = kGrid / kShellWide;
 
-bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
-
-MDagPath pathOf(const std::string& name) {
-  MSelectionList list;
-  list.add(MString(name.c_str()));
-  MDagPath path;
-  list.getDagPath(0, path);
-  path.extendToShape();
-  return path;
-}
+using loom::bench::pathOf;
+using loom::bench::run;
 
 // The grid, each shell's UVs its own (one UV per shell corner), shells side by side in UV space, each
 // scaled by a factor of its own between 0.5 and 1.5 so that the rescale has work to do.
@@ -89,18 +72,7 @@ void makeShellGrid() {
 }
 
 void freshScene() {
-  setenv("LOOM_UPDATE_URL", "http://127.0.0.1:9/version.txt", 1);
-  loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-  loom::dg::removeAllCallbacks();
-  loom::plugin::unloadAllPlugins();
-  loom::scenecmds::ensureSceneCommands();
-  loom::resetHostState();
-  MDistance::setUIUnit(MDistance::kCentimeters);
-  loom::scenecmds::newScene();
-  loom::setApplicationState(loom::ApplicationState::Batch);
-  loom::plugin::setPluginPath({std::filesystem::path(LOOM_WORKS_PATH).parent_path().string()});
-  loom::cmd::hostState().interpreter().setScriptPath({std::string(LOOM_SOURCE_DIR) + "/scripts"});
-  run("loadPlugin Loom_works");
+  loom::bench::startBatchSession();
   makeShellGrid();
   MFnMesh(pathOf("grid")).numEdges();  // adjacency built, as a mesh on screen has it
 }

@@ -12,8 +12,6 @@
 
 #include <maya/M3dView.h>
 #include <maya/MFloatPointArray.h>
-#include <maya/MFnCamera.h>
-#include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
@@ -22,26 +20,18 @@
 #include <vector>
 
 #include "bench/common/million_face_grid.h"
-#include "cmd/host_state.h"
+#include "bench/common/tool_view.h"
 #include "core/drawLocator.h"
 #include "core/polyHelper.h"
 #include "core/polygonSelect.h"
 #include "core/toolSettings.h"
-#include "dg/node_type.h"
-#include "dg/scene.h"
-#include "loom/platform/desktop.h"
 #include "uvtools/uvSelectContext.h"
 #include "view/renderer.h"
 #include "view/views.h"
 
 namespace {
 
-struct BenchContext : uvSelectContext {
-  void useFeedbackNode(const MObject& node) {
-    drawLocator = node;
-    drawLocatorHandle = node;
-  }
-};
+using BenchContext = loom::bench::WithFeedbackNode<uvSelectContext>;
 
 struct Scene {
   MDagPath grid;
@@ -51,12 +41,6 @@ struct Scene {
   short dragX[2] = {0, 0}, dragY[2] = {0, 0};
   int fromVertex[2] = {0, 0}, toVertex[2] = {0, 0};
 };
-
-void placeCursor(short x, short y) {
-  long sx = 0, sy = 0;
-  loom::view::viewToScreen(loom::view::activeView(), x, y, sx, sy);
-  loom::platform::setCursorPos(sx, sy);
-}
 
 // The edge under the pixel, as the tool picks it.
 rayIntersectionData edgeAt(M3dView& view, short x, short y) {
@@ -69,21 +53,13 @@ rayIntersectionData edgeAt(M3dView& view, short x, short y) {
 Scene& scene() {
   static Scene* s = [] {
     auto* made = new Scene();
-    loom::resetHostState();
-    loom::dg::resetScene();
-    loom::dg::registerNodeType("drawLocator", drawLocator::id, drawLocator::creator, drawLocator::initialize,
-                               MPxNode::kLocatorNode, &drawLocator::drawDbClassification);
-    MGlobal::executeCommand("loomView -e -size 640 480");
-    MDagPath camera;
-    M3dView::active3dView().getCamera(camera);
-    MFnCamera(camera).set(MPoint(0, 0, 1.5), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 640.0 / 480.0);
+    loom::bench::freshViewDownZ(1.5);
+    loom::bench::registerLocator<drawLocator>("drawLocator");
     made->grid = loom::bench::makeMillionFaceGrid();
     // Not drawn: the refresh a step asks for then costs the view's frame (BM_ViewRefresh), not the host
     // drawing two million triangles, which is the host's work and not the step's. Picks do not look at it.
     MGlobal::executeCommand("setAttr " + made->grid.fullPathName() + ".visibility 0");
-    MSelectionList hilite;
-    hilite.add(made->grid);
-    MGlobal::setHiliteList(hilite);
+    loom::bench::hiliteOnly(made->grid);
     MGlobal::executeCommand("selectMode -component; selectType -eg 1");
     toolSettings.mirror = false;
     toolSettings.dragSelectTypeNormal = false;
@@ -91,10 +67,7 @@ Scene& scene() {
 
     // The feedback node and the hover record as setup leaves them, then a press on an edge.
     BenchContext& c = made->context;
-    MFnDagNode dag;
-    MDagPath locator = MDagPath::getAPathTo(dag.create("drawLocator"));
-    locator.extendToShape();
-    c.useFeedbackNode(locator.node());
+    c.useFeedbackNode(loom::bench::makeFeedbackNode("drawLocator"));
     c.resetState();
     c.buildCursorCircle();
     c.beginGesture();
@@ -187,7 +160,7 @@ void BM_HoverTickOnAnEdge(benchmark::State& state) {
   BenchContext& c = s.context;
   c.hoverOn = true;
   c.componentType = 3;
-  placeCursor(s.dragX[0], s.dragY[0]);
+  loom::bench::placeCursor(s.dragX[0], s.dragY[0]);
   uvSelectContext::hoverTimerCallback(0.01f, 0.0f, &c);  // the accelerator is made once
   for (auto _ : state) uvSelectContext::hoverTimerCallback(0.01f, 0.0f, &c);
   if (!c.hoverData.onSurface) state.SkipWithError("the cursor is not on the grid");
