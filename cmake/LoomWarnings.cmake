@@ -20,6 +20,8 @@ function(loom_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main loom_warnings)
+  # The suites' shared support is included by its path in the repository (tests/common/...).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Loading the plug-in runs its update check: tests point it at a closed loopback port, so nothing leaves
   # the machine (a test that serves the page sets its own address).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -11,8 +11,9 @@
 
 #include "cmd/host_state.h"
 #include "core/messages.h"
+#include "tests/common/mel_answers.h"
 
-class CmdTest : public ::testing::Test {
+class CmdTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::resetHostState();
@@ -22,20 +23,5 @@ class CmdTest : public ::testing::Test {
 
   static bool run(const std::string& text, bool undo = false) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
-  }
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value;
-  }
-  static std::string runString(const std::string& text) {
-    MString value("<unset>");
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value.asChar();
-  }
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
   }
 };

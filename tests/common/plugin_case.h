@@ -24,6 +24,7 @@
 #include "dg/callbacks.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/mel_answers.h"
 #include "tests/common/mesh_desc.h"
 
 // Names a parameterised case after its table row.
@@ -32,7 +33,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& row) {
   return row.param.name;
 }
 
-class PluginCase : public ::testing::Test {
+class PluginCase : public ::testing::Test, public MelAnswers {
  public:
   // The host finds the plug-in where the build put it, and the interface scripts in the repository.
   static void pointHostAtPlugin() {
@@ -69,12 +70,6 @@ class PluginCase : public ::testing::Test {
   static void mustRun(const std::string& text) { ASSERT_TRUE(run(text)) << text << ": " << lastError(); }
   static void setUp(const std::string& text) {
     ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
-
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
   }
 
   // The shape of the named mesh (or of the transform above it).

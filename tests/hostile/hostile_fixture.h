@@ -17,6 +17,7 @@
 #include "polycmds/poly_commands.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_files.h"
+#include "tests/common/mel_answers.h"
 #include "uvcmds/uv_commands.h"
 
 // A piece of text `times` over: the hostile inputs are mostly long runs of one piece.
@@ -26,7 +27,7 @@ inline std::string repeated(const std::string& piece, int times) {
   return out;
 }
 
-class HostileTest : public ::testing::Test {
+class HostileTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
@@ -47,10 +48,5 @@ class HostileTest : public ::testing::Test {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
   }
   static void mustRun(const std::string& text, bool undo = true) { ASSERT_TRUE(run(text, undo)) << text << ": " << lastError(); }
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
   static std::string scene() { return loom::scenecmds::sceneText(); }
 };

@@ -112,18 +112,6 @@ class PinningTest : public PluginCase {
     return MDagPath::getAPathTo(transform).partialPathName().asChar();
   }
 
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value;
-  }
-  static std::vector<std::string> runStrings(const std::string& text) {
-    MStringArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    std::vector<std::string> result;
-    for (unsigned int i = 0; i < value.length(); ++i) result.push_back(value[i].asChar());
-    return result;
-  }
   static void select(const std::string& items) { setUp("select -r " + items); }
   static std::string vtx(const std::string& mesh, const std::vector<int>& ids) {
     std::string items;

@@ -20,8 +20,9 @@
 #include "plugin/fault_switch.h"
 #include "plugin/plugin_manager.h"
 #include "plugin/registration_log.h"
+#include "tests/common/mel_answers.h"
 
-class PluginTest : public ::testing::Test {
+class PluginTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::setMessagesPrinted(false);
@@ -57,24 +58,6 @@ class PluginTest : public ::testing::Test {
   }
 
   static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()))); }
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value;
-  }
-  static std::string runString(const std::string& text) {
-    MString value("<unset>");
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value.asChar();
-  }
-  static std::vector<std::string> runStrings(const std::string& text) {
-    MStringArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    std::vector<std::string> result;
-    for (unsigned int i = 0; i < value.length(); ++i) result.push_back(value[i].asChar());
-    return result;
-  }
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
   static std::vector<std::string> warnings() { return loom::messageTexts(loom::MessageKind::Warning); }
   static bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
     for (const std::string& text : texts) {

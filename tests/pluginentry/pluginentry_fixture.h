@@ -28,6 +28,7 @@
 #include "plugin/fault_switch.h"
 #include "plugin/plugin_manager.h"
 #include "plugin/registration_log.h"
+#include "tests/common/mel_answers.h"
 
 // One row of the plug-in's registration table as the host's registration log shows it.
 struct TableRow {
@@ -119,7 +120,7 @@ inline const std::vector<TableRow>& fullTable() {
   return rows;
 }
 
-class PluginEntryTest : public ::testing::Test {
+class PluginEntryTest : public ::testing::Test, public MelAnswers {
  protected:
   static constexpr const char* kPlugin = "Loom_works";
   // Nothing listens there, so the update check fails at once and shows its "no connection" dialog.
@@ -156,23 +157,6 @@ class PluginEntryTest : public ::testing::Test {
   }
 
   static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()))); }
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value;
-  }
-  static std::string runString(const std::string& text) {
-    MString value("<unset>");
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value.asChar();
-  }
-  static std::vector<std::string> runStrings(const std::string& text) {
-    MStringArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    std::vector<std::string> result;
-    for (unsigned int i = 0; i < value.length(); ++i) result.push_back(value[i].asChar());
-    return result;
-  }
   static bool load() { return run(std::string("loadPlugin ") + kPlugin); }
   static bool unload() { return run(std::string("unloadPlugin ") + kPlugin); }
   static bool loaded() {
@@ -180,7 +164,6 @@ class PluginEntryTest : public ::testing::Test {
     return std::find(names.begin(), names.end(), kPlugin) != names.end();
   }
 
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
   static std::vector<std::string> infos() { return loom::messageTexts(loom::MessageKind::Info); }
   static bool hasMessage(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();

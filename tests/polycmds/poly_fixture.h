@@ -23,8 +23,9 @@
 #include "polycmds/poly_commands.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
+#include "tests/common/mel_answers.h"
 
-class PolyTest : public ::testing::Test {
+class PolyTest : public ::testing::Test, public MelAnswers {
  public:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
@@ -45,17 +46,8 @@ class PolyTest : public ::testing::Test {
   static bool run(const std::string& text, bool undo = true) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
   }
-  static std::vector<std::string> runStrings(const std::string& text) {
-    MStringArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value, false, true)) << text << ": " << lastError();
-    std::vector<std::string> out;
-    for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i].asChar());
-    return out;
-  }
-  static std::string lastError() {
-    const auto all = loom::messageTexts(loom::MessageKind::Error);
-    return all.empty() ? std::string() : all.back();
-  }
+  // Read with undo recorded, as a user's command is: the cases undo the nodes they make.
+  static std::vector<std::string> runStrings(const std::string& text) { return MelAnswers::runStrings(text, true); }
   static loom::dg::Node* node(const std::string& name) { return loom::scenecmds::findNode(name); }
   static std::shared_ptr<const loom::mesh::Mesh> meshOf(const std::string& name) {
     loom::dg::Node* n = node(name);

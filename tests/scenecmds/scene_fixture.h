@@ -18,8 +18,9 @@
 #include "core/messages.h"
 #include "dg/scene.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/mel_answers.h"
 
-class SceneCmdTest : public ::testing::Test {
+class SceneCmdTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
@@ -40,48 +41,10 @@ class SceneCmdTest : public ::testing::Test {
   static bool run(const std::string& text, bool undo = true) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
   }
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
-    return value;
-  }
-  static double runDouble(const std::string& text) {
-    double value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
-    return value;
-  }
-  static std::string runString(const std::string& text) {
-    MString value("<unset>");
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value, false, true)) << text << ": " << lastError();
-    return value.asChar();
-  }
-  static std::vector<std::string> runStrings(const std::string& text) {
-    MStringArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value, false, true)) << text << ": " << lastError();
-    std::vector<std::string> out;
-    for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i].asChar());
-    return out;
-  }
-  static std::vector<double> runDoubles(const std::string& text) {
-    MDoubleArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
-    std::vector<double> out;
-    for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i]);
-    return out;
-  }
-  static std::vector<int> runInts(const std::string& text) {
-    MIntArray value;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
-    std::vector<int> out;
-    for (unsigned i = 0; i < value.length(); ++i) out.push_back(value[i]);
-    return out;
-  }
+  // Strings read with undo recorded, as a user's command is: the cases undo the nodes they make.
+  static std::string runString(const std::string& text) { return MelAnswers::runString(text, true); }
+  static std::vector<std::string> runStrings(const std::string& text) { return MelAnswers::runStrings(text, true); }
   static bool exists(const std::string& name) { return runInt("objExists " + name) == 1; }
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
-  }
   // The names of every node in the scene, in creation order: a cheap picture of the scene for "unchanged".
   static std::vector<std::string> nodeNames() {
     std::vector<std::string> names;

@@ -14,9 +14,10 @@
 #include "mesh/uv_shells.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
+#include "tests/common/mel_answers.h"
 #include "uvcmds/uv_commands.h"
 
-class UvCmdTest : public ::testing::Test {
+class UvCmdTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
@@ -40,10 +41,6 @@ class UvCmdTest : public ::testing::Test {
     double result = -12345.0;
     MGlobal::executeCommand(MString(text.c_str()), result, false, false);
     return result;
-  }
-  static std::string lastError() {
-    const auto all = loom::messageTexts(loom::MessageKind::Error);
-    return all.empty() ? std::string() : all.back();
   }
   static std::shared_ptr<const loom::mesh::Mesh> meshOf(const std::string& name) {
     loom::dg::Node* node = loom::scenecmds::findNode(name);

@@ -21,12 +21,13 @@
 #include "dg/callbacks.h"
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
+#include "tests/common/mel_answers.h"
 #include "view/gl_recorder.h"
 #include "view/idle.h"
 #include "view/renderer.h"
 #include "view/views.h"
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
@@ -46,20 +47,6 @@ class ViewTest : public ::testing::Test {
 
   static bool run(const std::string& text, bool undo = false) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
-  }
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value;
-  }
-  static std::string runString(const std::string& text) {
-    MString value("<unset>");
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text;
-    return value.asChar();
-  }
-  static std::string lastError() {
-    const std::vector<std::string> all = loom::messageTexts(loom::MessageKind::Error);
-    return all.empty() ? std::string() : all.back();
   }
 
   // An axis-aligned box from `lo` to `hi`, as a mesh of six quads facing out.
