@@ -25,8 +25,9 @@
 #include "core/messages.h"
 #include "dg/command_hook.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/mel_answers.h"
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
@@ -43,16 +44,6 @@ class ServicesTest : public ::testing::Test {
 
   static void run(const std::string& text) {
     ASSERT_TRUE(MGlobal::executeCommand(MString(text.c_str()), false, false)) << text << ": " << lastError();
-  }
-  static int runInt(const std::string& text) {
-    int value = -12345;
-    EXPECT_TRUE(MGlobal::executeCommand(MString(text.c_str()), value)) << text << ": " << lastError();
-    return value;
-  }
-  static std::vector<std::string> errors() { return loom::messageTexts(loom::MessageKind::Error); }
-  static std::string lastError() {
-    const std::vector<std::string> all = errors();
-    return all.empty() ? std::string() : all.back();
   }
   static bool logged(const std::string& text) {
     for (const std::string& m : loom::messageTexts(loom::MessageKind::Error))
@@ -88,19 +79,7 @@ class ServicesTest : public ::testing::Test {
     list.add(mesh, component, false);
     return list;
   }
-  // The ids of the first item's component, as a set.
-  static std::set<int> idsOf(const MSelectionList& list) {
-    std::set<int> ids;
-    if (list.length() == 0) return ids;
-    MDagPath path;
-    MObject component;
-    list.getDagPath(0, path, component);
-    MFnSingleIndexedComponent fn(component);
-    MIntArray elements;
-    fn.getElements(elements);
-    for (unsigned int i = 0; i < elements.length(); ++i) ids.insert(elements[i]);
-    return ids;
-  }
+  // The ids of the first item's component, in its order.
   static std::vector<int> idsInOrder(const MSelectionList& list) {
     std::vector<int> ids;
     if (list.length() == 0) return ids;
@@ -113,14 +92,18 @@ class ServicesTest : public ::testing::Test {
     for (unsigned int i = 0; i < elements.length(); ++i) ids.push_back(elements[i]);
     return ids;
   }
-  static std::set<int> asSet(const MIntArray& array) {
-    std::set<int> ids;
-    for (unsigned int i = 0; i < array.length(); ++i) ids.insert(array[i]);
-    return ids;
+  // The same, as a set.
+  static std::set<int> idsOf(const MSelectionList& list) {
+    const std::vector<int> ids = idsInOrder(list);
+    return std::set<int>(ids.begin(), ids.end());
   }
   static std::vector<int> asVector(const MIntArray& array) {
     std::vector<int> ids;
     for (unsigned int i = 0; i < array.length(); ++i) ids.push_back(array[i]);
     return ids;
+  }
+  static std::set<int> asSet(const MIntArray& array) {
+    const std::vector<int> ids = asVector(array);
+    return std::set<int>(ids.begin(), ids.end());
   }
 };
