@@ -35,10 +35,7 @@ MStatus circleVertsCmd::doIt(const MArgList& /*args*/) {
   MSelectionList list;
   MStatus status = vertexSelection::getSingleObject(list);
   if (!status) return status;
-  if (mirrorPlane::windowExists()) {
-    mirrorAxis_ = mirrorPlane::readAxis();
-    mirrorSpace_ = mirrorPlane::readSpace(mirrorSpace_);
-  }
+  mirrorPlane::readWindow(mirrorAxis_, mirrorSpace_);
 
   vertexSelection::addVertices(list, meshPath_, vertexIds_);
   vertexSelection::addEdgeEnds(list, meshPath_, vertexIds_);
@@ -46,18 +43,10 @@ MStatus circleVertsCmd::doIt(const MArgList& /*args*/) {
   mathHelper::sortUnique(vertexIds_);
   if (vertexIds_.length() == 0 || !meshPath_.isValid()) return MS::kFailure;
 
-  MPointArray points;
-  status = MFnMesh(meshPath_).getPoints(points, MSpace::kWorld);
-  if (!status) return status;
-
   bool halves = false;
-  if (mirrorAxis_ >= 0 && mirrorAxis_ <= 2)
-    halves = mirrorPlane(meshPath_, mirrorAxis_, mirrorSpace_).splitIntoHalves(vertexIds_, points);
-
-  for (unsigned int i = 0; i < vertexIds_.length(); ++i) {
-    oldPoints_.append(points[static_cast<unsigned int>(vertexIds_[i])]);
-    newPoints_.append(points[static_cast<unsigned int>(vertexIds_[i])]);
-  }
+  status = mirrorPlane::pointsOfHalves(meshPath_, mirrorAxis_, mirrorSpace_, vertexIds_, oldPoints_, halves);
+  if (!status) return status;
+  newPoints_ = oldPoints_;
   const unsigned int n = vertexIds_.length();
   status = fitCircle(0, halves ? n / 2 : n);
   if (!status) return status;

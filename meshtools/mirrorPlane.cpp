@@ -1,5 +1,6 @@
 #include "meshtools/mirrorPlane.h"
 
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
 
@@ -37,6 +38,17 @@ bool mirrorPlane::splitIntoHalves(MIntArray& ids, const MPointArray& worldPoints
   return true;
 }
 
+MStatus mirrorPlane::pointsOfHalves(const MDagPath& mesh, int axis, int space, MIntArray& ids, MPointArray& points,
+                                    bool& halves) {
+  MPointArray all;
+  const MStatus status = MFnMesh(mesh).getPoints(all, MSpace::kWorld);
+  if (!status) return status;
+  halves = axis >= 0 && axis <= 2 && mirrorPlane(mesh, axis, space).splitIntoHalves(ids, all);
+  points.clear();
+  for (unsigned int i = 0; i < ids.length(); ++i) points.append(all[static_cast<unsigned int>(ids[i])]);
+  return MS::kSuccess;
+}
+
 bool mirrorPlane::windowExists() {
   int exists = 0;
   MGlobal::executeCommand("window -ex kt_modeling_ui", exists, false, false);
@@ -61,4 +73,10 @@ int mirrorPlane::readAxis() {
   if (button == "mirrorY_ZENK_RB") return 1;
   if (button == "mirrorZ_ZENK_RB") return 2;
   return kNoMirrorAxis;
+}
+
+void mirrorPlane::readWindow(int& axis, int& space) {
+  if (!windowExists()) return;
+  axis = readAxis();
+  space = readSpace(space);
 }

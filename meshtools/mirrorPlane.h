@@ -8,6 +8,7 @@
 #include <maya/MMatrix.h>
 #include <maya/MPoint.h>
 #include <maya/MPointArray.h>
+#include <maya/MStatus.h>
 
 class mirrorPlane {
  public:
@@ -30,6 +31,12 @@ class mirrorPlane {
   // are left alone otherwise.
   bool splitIntoHalves(MIntArray& ids, const MPointArray& worldPoints) const;
 
+  // What the alignment commands fit: the ids' world points, in the ids' order, after the ids were split
+  // into halves at the plane when axis is 0, 1 or 2 and both sides hold as many. `halves` answers whether
+  // they were; reading the mesh's points can fail.
+  static MStatus pointsOfHalves(const MDagPath& mesh, int axis, int space, MIntArray& ids, MPointArray& points,
+                                bool& halves);
+
   // --- The modelling window's mirror controls --------------------------------------------------------
   // Whether the window kt_modeling_ui exists.
   static bool windowExists();
@@ -38,6 +45,8 @@ class mirrorPlane {
   // The axis its mirror check box and radio collection name (0 x, 1 y, 2 z); kNoMirrorAxis when the
   // mirror is off or the collection names none of the three buttons.
   static int readAxis();
+  // The axis and space the window names when it exists; both left alone otherwise.
+  static void readWindow(int& axis, int& space);
 
  private:
   int axis_;

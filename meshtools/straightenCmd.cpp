@@ -128,18 +128,10 @@ MStatus straightenCmd::doIt(const MArgList& args) {
   // Nothing of a mesh selected: nothing to straighten, and nothing said.
   if (!meshPath_.isValid()) return MS::kFailure;
 
-  MPointArray points;
-  status = MFnMesh(meshPath_).getPoints(points, MSpace::kWorld);
-  if (!status) return status;
-
   bool halves = false;
-  if (mirrorAxis_ >= 0 && mirrorAxis_ <= 2)
-    halves = mirrorPlane(meshPath_, mirrorAxis_, mirrorSpace_).splitIntoHalves(vertexIds_, points);
-
-  for (unsigned int i = 0; i < vertexIds_.length(); ++i) {
-    oldPoints_.append(points[static_cast<unsigned int>(vertexIds_[i])]);
-    newPoints_.append(points[static_cast<unsigned int>(vertexIds_[i])]);
-  }
+  status = mirrorPlane::pointsOfHalves(meshPath_, mirrorAxis_, mirrorSpace_, vertexIds_, oldPoints_, halves);
+  if (!status) return status;
+  newPoints_ = oldPoints_;
   const unsigned int n = vertexIds_.length();
   if (halves) {
     fitLine(0, n / 2);
