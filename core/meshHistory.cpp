@@ -68,6 +68,22 @@ void queueConnectionMove(const MPlug& from, const MPlug& to, MDGModifier& modifi
     if (from.child(j).isConnected()) moveOne(from.child(j), to.child(j));
 }
 
+// Queues the move of every element of one offset array onto the same logical index of another: its value
+// and its connections; with clearSource the element it leaves is zeroed.
+void queueOffsetsMove(const MPlug& from, const MPlug& to, bool clearSource, MDGModifier& modifier) {
+  for (unsigned int p = 0; p < from.numElements(); ++p) {
+    MStatus status;
+    const MPlug element = from.elementByPhysicalIndex(p, &status);
+    if (!status || element.isNull()) continue;
+    const MPlug target = to.elementByLogicalIndex(element.logicalIndex());
+    float x, y, z;
+    readTriple(element, x, y, z);
+    queueTripleWrite(target, x, y, z, modifier);
+    queueConnectionMove(element, target, modifier);
+    if (clearSource) queueTripleWrite(element, 0.0f, 0.0f, 0.0f, modifier);
+  }
+}
+
 // The first plug connected into plug, disconnected from it on modifier (null when none).
 MPlug queueDisconnectSource(const MPlug& plug, MDGModifier& modifier) {
   MPlugArray sources;
@@ -165,17 +181,7 @@ MStatus meshHistory::moveTweaksToTweakNode(const MDagPath& mesh, const MObject& 
   const MPlug pnts = shapePlug(mesh, "pnts");
   const MPlug tweak = findPlug(tweakNode, "tweak");
   if (pnts.isNull() || tweak.isNull()) return MS::kInvalidParameter;
-  for (unsigned int p = 0; p < pnts.numElements(); ++p) {
-    MStatus status;
-    const MPlug element = pnts.elementByPhysicalIndex(p, &status);
-    if (!status || element.isNull()) continue;
-    const MPlug target = tweak.elementByLogicalIndex(element.logicalIndex());
-    float x, y, z;
-    readTriple(element, x, y, z);
-    queueTripleWrite(target, x, y, z, modifier);
-    queueConnectionMove(element, target, modifier);
-    queueTripleWrite(element, 0.0f, 0.0f, 0.0f, modifier);
-  }
+  queueOffsetsMove(pnts, tweak, true, modifier);
   return MS::kSuccess;
 }
 
@@ -184,16 +190,7 @@ MStatus meshHistory::moveTweaksToMesh(const MDagPath& mesh, const MObject& tweak
   const MPlug tweak = findPlug(tweakNode, "tweak");
   if (pnts.isNull() || tweak.isNull()) return MS::kInvalidParameter;
   MDGModifier modifier;
-  for (unsigned int p = 0; p < tweak.numElements(); ++p) {
-    MStatus status;
-    const MPlug element = tweak.elementByPhysicalIndex(p, &status);
-    if (!status || element.isNull()) continue;
-    const MPlug target = pnts.elementByLogicalIndex(element.logicalIndex());
-    float x, y, z;
-    readTriple(element, x, y, z);
-    queueTripleWrite(target, x, y, z, modifier);
-    queueConnectionMove(element, target, modifier);
-  }
+  queueOffsetsMove(tweak, pnts, false, modifier);
   return modifier.doIt();
 }
 
