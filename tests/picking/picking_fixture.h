@@ -40,6 +40,8 @@
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/active_selection.h"
+#include "tests/common/fresh_view_host.h"
 #include "tests/common/mesh_desc.h"
 #include "view/gl_recorder.h"
 #include "view/idle.h"
@@ -122,18 +124,7 @@ class PickingTest : public ::testing::Test {
   }
   void TearDown() override { reset(); }
 
-  static void reset() {
-    loom::resetHostState();
-    loom::view::resetViews();
-    loom::view::setDrawOverrideFinder(nullptr);
-    loom::dg::resetScene();
-    loom::dg::removeAllCallbacks();
-    loom::platform::resetDesktop();
-    loom::view::resetHostClock();
-    loom::view::clearGlCalls();
-    loom::setMessagesPrinted(std::getenv("LOOM_PRINT") != nullptr);
-    loom::clearMessages();
-  }
+  static void reset() { freshViewHost(); }
 
   static void placeCamera() {
     MFnCamera(camera()).set(MPoint(0, 0, 20), MVector(0, 0, -1), MVector(0, 1, 0), 0.8, 1.0);
@@ -185,15 +176,6 @@ class PickingTest : public ::testing::Test {
     MSelectionList list;
     for (const MDagPath& p : paths) list.add(p);
     ASSERT_TRUE(MGlobal::setHiliteList(list));
-  }
-  static std::string activeSelection() {
-    MSelectionList list;
-    MGlobal::getActiveSelectionList(list);
-    MStringArray names;
-    list.getSelectionStrings(names);
-    std::string all;
-    for (unsigned i = 0; i < names.length(); ++i) all += std::string(i ? " " : "") + names[i].asChar();
-    return all;
   }
 
   // A drawLocator node (its shape).

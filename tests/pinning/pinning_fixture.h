@@ -37,6 +37,7 @@
 #include "loom/platform/desktop.h"
 #include "plugin/plugin_manager.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/active_selection.h"
 #include "tests/common/plugin_case.h"
 #include "view/gl_recorder.h"
 #include "view/renderer.h"
@@ -151,15 +152,6 @@ class PinningTest : public PluginCase {
   }
   // The pinLocator shapes in the scene, by name.
   static std::vector<std::string> pinLocators() { return runStrings("ls -type pinLocator"); }
-  static std::string activeSelection() {
-    MSelectionList list;
-    MGlobal::getActiveSelectionList(list);
-    MStringArray names;
-    list.getSelectionStrings(names);
-    std::string all;
-    for (unsigned i = 0; i < names.length(); ++i) all += std::string(i ? " " : "") + names[i].asChar();
-    return all;
-  }
   // The plug feeding `destination` ("node.attr"), as "node.attr", or "" when none does.
   static std::string sourceOf(const std::string& destination) {
     MSelectionList list;

@@ -22,6 +22,7 @@
 #include <maya/MUIDrawManager.h>
 
 #include "dg/node_type.h"
+#include "tests/common/active_selection.h"
 
 namespace {
 
@@ -225,29 +226,20 @@ TEST_F(DrawTest, SelectFromScreenPicksTheNearestObjectUnderThePixel) {
   makeBox(MPoint(-1, -1, 2), MPoint(1, 1, 3), "nearBox");
   M3dView view = M3dView::active3dView();
   short x = 0, y = 0;
-  auto selection = [] {
-    MSelectionList list;
-    MGlobal::getActiveSelectionList(list);
-    MStringArray names;
-    list.getSelectionStrings(names);
-    std::string all;
-    for (unsigned i = 0; i < names.length(); ++i) all += std::string(i ? " " : "") + names[i].asChar();
-    return all;
-  };
   ASSERT_TRUE(view.worldToView(MPoint(0, 0, 3), x, y));
   ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kReplaceList));
-  EXPECT_EQ(selection(), "nearBox");
+  EXPECT_EQ(activeSelection(), "nearBox");
   ASSERT_TRUE(view.worldToView(MPoint(1.5, 1.5, 1), x, y));
   ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kAddToList));
-  EXPECT_EQ(selection(), "nearBox farBox");
+  EXPECT_EQ(activeSelection(), "nearBox farBox");
   // Just outside the far box: only a wireframe pick near its edge finds it.
   ASSERT_TRUE(view.worldToView(MPoint(2.05, 0, 1), x, y));
   ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kReplaceList, MGlobal::kSurfaceSelectMethod));
-  EXPECT_EQ(selection(), "");
+  EXPECT_EQ(activeSelection(), "");
   ASSERT_TRUE(MGlobal::selectFromScreen(x, y, MGlobal::kReplaceList, MGlobal::kWireframeSelectMethod));
-  EXPECT_EQ(selection(), "farBox");
+  EXPECT_EQ(activeSelection(), "farBox");
   EXPECT_FALSE(MGlobal::selectFromScreen(160, 0, MGlobal::kReplaceList));
-  EXPECT_EQ(selection(), "farBox");
+  EXPECT_EQ(activeSelection(), "farBox");
 }
 
 TEST_F(DrawTest, SelectedMeshShowsItsWireframeInTheLeadColour) {

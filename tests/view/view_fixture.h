@@ -21,6 +21,7 @@
 #include "dg/callbacks.h"
 #include "dg/scene.h"
 #include "loom/platform/desktop.h"
+#include "tests/common/fresh_view_host.h"
 #include "tests/common/mel_answers.h"
 #include "view/gl_recorder.h"
 #include "view/idle.h"
@@ -32,18 +33,7 @@ class ViewTest : public ::testing::Test, public MelAnswers {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
 
-  static void reset() {
-    loom::resetHostState();
-    loom::view::resetViews();
-    loom::view::setDrawOverrideFinder(nullptr);
-    loom::dg::resetScene();
-    loom::dg::removeAllCallbacks();
-    loom::platform::resetDesktop();
-    loom::view::resetHostClock();
-    loom::view::clearGlCalls();
-    loom::setMessagesPrinted(getenv("LOOM_PRINT") != nullptr);
-    loom::clearMessages();
-  }
+  static void reset() { freshViewHost(); }
 
   static bool run(const std::string& text, bool undo = false) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));
