@@ -17,6 +17,7 @@
 #include "polycmds/poly_commands.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_files.h"
+#include "tests/common/fresh_scene.h"
 #include "tests/common/mel_answers.h"
 #include "uvcmds/uv_commands.h"
 
@@ -33,16 +34,9 @@ class HostileTest : public ::testing::Test, public MelAnswers {
     loom::scenecmds::ensureSceneCommands();
     loom::polycmds::ensurePolyCommands();
     loom::uvcmds::ensureUvCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setMessagesPrinted(false);
-    loom::clearMessages();
+    freshScene();
   }
-  void TearDown() override {
-    loom::resetHostState();
-    loom::dg::resetScene();
-  }
+  void TearDown() override { releaseScene(); }
 
   static bool run(const std::string& text, bool undo = true) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));

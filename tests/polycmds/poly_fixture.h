@@ -23,6 +23,7 @@
 #include "polycmds/poly_commands.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
+#include "tests/common/fresh_scene.h"
 #include "tests/common/mel_answers.h"
 
 class PolyTest : public ::testing::Test, public MelAnswers {
@@ -30,18 +31,9 @@ class PolyTest : public ::testing::Test, public MelAnswers {
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
     loom::polycmds::ensurePolyCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setMessagesPrinted(false);
-    loom::clearMessages();
+    freshScene();
   }
-  void TearDown() override {
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    // Undo records hold nodes; let them go while the node types they point to still exist.
-    loom::resetHostState();
-    loom::dg::resetScene();
-  }
+  void TearDown() override { releaseScene(); }
 
   static bool run(const std::string& text, bool undo = true) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));

@@ -18,25 +18,16 @@
 #include "core/messages.h"
 #include "dg/scene.h"
 #include "scenecmds/scene_commands.h"
+#include "tests/common/fresh_scene.h"
 #include "tests/common/mel_answers.h"
 
 class SceneCmdTest : public ::testing::Test, public MelAnswers {
  protected:
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setMessagesPrinted(false);
-    loom::clearMessages();
+    freshScene();
   }
-  void TearDown() override {
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    // Undo records hold nodes; let them go now, while the node types they point to still exist (the
-    // process's static state is torn down in no order that would guarantee it).
-    loom::resetHostState();
-    loom::dg::resetScene();
-  }
+  void TearDown() override { releaseScene(); }
 
   static bool run(const std::string& text, bool undo = true) {
     return bool(MGlobal::executeCommand(MString(text.c_str()), false, undo));

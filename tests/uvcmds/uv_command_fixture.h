@@ -14,6 +14,7 @@
 #include "mesh/uv_shells.h"
 #include "scenecmds/scene_commands.h"
 #include "scenecmds/scene_names.h"
+#include "tests/common/fresh_scene.h"
 #include "tests/common/mel_answers.h"
 #include "uvcmds/uv_commands.h"
 
@@ -22,11 +23,7 @@ class UvCmdTest : public ::testing::Test, public MelAnswers {
   void SetUp() override {
     loom::scenecmds::ensureSceneCommands();
     loom::uvcmds::ensureUvCommands();
-    loom::resetHostState();
-    MDistance::setUIUnit(MDistance::kCentimeters);
-    loom::scenecmds::newScene();
-    loom::setMessagesPrinted(false);
-    loom::clearMessages();
+    freshScene();
   }
 
   static bool run(const std::string& text) { return bool(MGlobal::executeCommand(MString(text.c_str()), false, true)); }
