@@ -22,7 +22,19 @@ void expectNear(const MPoint& a, const MPoint& b, double tolerance = 1e-5) {
 
 }  // namespace
 
-using MeshFnTest = ApiTest;
+class MeshFnTest : public ApiTest {
+ protected:
+  // A mesh with history: a new mesh, `cube`, whose inMesh the mesh `source` feeds, made an intermediate
+  // object. False when the connection could not be made.
+  static bool feedNewMeshFrom(const MObject& source, MObject& cube) {
+    MFnDagNode(shapeOf(source)).setIntermediateObject(true);
+    cube = MFnDagNode().create("mesh");
+    MDGModifier modifier;
+    modifier.connect(MFnDependencyNode(shapeOf(source)).findPlug("outMesh"),
+                     MFnDependencyNode(shapeOf(cube)).findPlug("inMesh"));
+    return static_cast<bool>(modifier.doIt());
+  }
+};
 
 TEST_F(MeshFnTest, CreateWithANullParentMakesATransformAndAttachesToTheShape) {
   MFloatPointArray points;
@@ -276,12 +288,9 @@ TEST_F(MeshFnTest, PointWritesGoInPlaceOnlyWhereNothingElseHoldsTheMesh) {
 
 TEST_F(MeshFnTest, SetPointsOnAMeshWithHistoryWritesTweaks) {
   MObject source = makeCube("source");
-  MFnDagNode(shapeOf(source)).setIntermediateObject(true);
-  MObject cube = MFnDagNode().create("mesh");
+  MObject cube;
+  ASSERT_TRUE(feedNewMeshFrom(source, cube));
   MObject shape = shapeOf(cube);
-  MDGModifier modifier;
-  modifier.connect(MFnDependencyNode(shapeOf(source)).findPlug("outMesh"), MFnDependencyNode(shape).findPlug("inMesh"));
-  ASSERT_TRUE(modifier.doIt());
   MFnTransform(cube).setTranslation(MVector(0, 10, 0), MSpace::kTransform);
   const double scale[3] = {2, 2, 2};
   MFnTransform(cube).setScale(scale);
@@ -311,12 +320,9 @@ TEST_F(MeshFnTest, SetPointsOnAMeshWithHistoryWritesTweaks) {
 
 TEST_F(MeshFnTest, OtherEditsOnAMeshWithHistoryHoldUntilTheHistoryEvaluatesAgain) {
   MObject source = makeCube("source");
-  MFnDagNode(shapeOf(source)).setIntermediateObject(true);
-  MObject cube = MFnDagNode().create("mesh");
+  MObject cube;
+  ASSERT_TRUE(feedNewMeshFrom(source, cube));
   MObject shape = shapeOf(cube);
-  MDGModifier modifier;
-  modifier.connect(MFnDependencyNode(shapeOf(source)).findPlug("outMesh"), MFnDependencyNode(shape).findPlug("inMesh"));
-  ASSERT_TRUE(modifier.doIt());
 
   MFnMesh fn(shape);
   MColor green(0, 1, 0);
