@@ -7,9 +7,9 @@
 #include <maya/MDagPath.h>
 #include <maya/MFloatPoint.h>
 #include <maya/MFloatPointArray.h>
-#include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
-#include <maya/MObject.h>
+
+#include "bench/common/mesh_from_arrays.h"
 
 namespace loom::bench {
 
@@ -38,12 +38,7 @@ inline MDagPath makeQuadGrid(int n, double spacing, double cx = 0.0, double z = 
       connects[4 * f + 2] = v + n + 2;
       connects[4 * f + 3] = v + n + 1;
     }
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
+  return meshFromArrays(points, counts, connects);
 }
 
 // The million-face grid above.

@@ -9,9 +9,9 @@
 #include <maya/MDagPath.h>
 #include <maya/MFloatPoint.h>
 #include <maya/MFloatPointArray.h>
-#include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
-#include <maya/MObject.h>
+
+#include "bench/common/mesh_from_arrays.h"
 
 namespace loom::bench {
 
@@ -44,12 +44,7 @@ inline MDagPath makeMillionTriangleSphere() {
   for (int r = 1; r + 1 < kSphereRings; ++r)
     for (int s = 0; s < kSphereSegments; ++s) face({v(r, s), v(r, s + 1), v(r + 1, s + 1), v(r + 1, s)});
   for (int s = 0; s < kSphereSegments; ++s) face({v(kSphereRings - 1, s), v(kSphereRings - 1, s + 1), north});
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
+  return meshFromArrays(points, counts, connects);
 }
 
 }  // namespace loom::bench

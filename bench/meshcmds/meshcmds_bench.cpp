@@ -32,6 +32,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
+#include "bench/common/mesh_from_arrays.h"
 #include "bench/common/plugin_session.h"
 #include "meshtools/topologyTransferCmd.h"
 
@@ -43,15 +44,6 @@ double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(
 void loadPlugin() {
   static const bool loaded = loom::bench::startBatchSession();
   if (!loaded) std::abort();
-}
-
-MDagPath makeMesh(const MFloatPointArray& points, const MIntArray& counts, const MIntArray& connects) {
-  MFnMesh fn;
-  const MObject transform =
-      fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points, counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
 }
 
 // --- Topology transfer ------------------------------------------------------------------------------------
@@ -124,14 +116,14 @@ MDagPath renumberedCopy(const std::vector<int>& order) {
   for (int f = static_cast<int>(g.counts.length()) - 1; f >= 0; --f)
     for (int k = 0; k < 4; ++k)
       connects.append(order[static_cast<std::size_t>(g.connects[static_cast<unsigned int>(4 * f + (k + 1) % 4)])]);
-  return makeMesh(points, g.counts, connects);
+  return loom::bench::meshFromArrays(points, g.counts, connects);
 }
 
 TransferPair makePair(const std::vector<int>& order) {
   loadPlugin();
   TransferPair made;
   const GridTopology& g = grid();
-  made.source = makeMesh(g.points, g.counts, g.connects);
+  made.source = loom::bench::meshFromArrays(g.points, g.counts, g.connects);
   made.target = renumberedCopy(order);
   made.sourceEdge = edgeBetween(made.source, 0, 1);
   made.targetVertex = order[0];
@@ -174,10 +166,10 @@ TransferPair& samePair() {
     loadPlugin();
     const GridTopology& g = grid();
     TransferPair made;
-    made.source = makeMesh(g.points, g.counts, g.connects);
+    made.source = loom::bench::meshFromArrays(g.points, g.counts, g.connects);
     MFloatPointArray flat(g.points);
     for (unsigned int i = 0; i < flat.length(); ++i) flat[i].y = 0.0f;
-    made.target = makeMesh(flat, g.counts, g.connects);
+    made.target = loom::bench::meshFromArrays(flat, g.counts, g.connects);
     made.sourceEdge = edgeBetween(made.source, 0, 1);
     made.targetEdge = made.sourceEdge;
     made.start.add(made.source, single(MFn::kMeshVertComponent, 0));

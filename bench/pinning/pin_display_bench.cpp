@@ -17,6 +17,7 @@
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 
+#include "bench/common/mesh_from_arrays.h"
 #include "bench/common/tool_view.h"
 #include "cmd/host_state.h"
 #include "core/pinLocator.h"
@@ -48,12 +49,7 @@ MDagPath makeGrid() {
       counts.append(4);
       for (int c : {v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)}) connects.append(c);
     }
-  MFnMesh fn;
-  const MObject transform = fn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                                      counts, connects);
-  MDagPath path = MDagPath::getAPathTo(transform);
-  path.extendToShape();
-  return path;
+  return loom::bench::meshFromArrays(points, counts, connects);
 }
 
 // The grid's pins, shown by a pin display node wired as the pinning command wires it.
