@@ -101,10 +101,23 @@ class MeshWalk {
   Marks edgeMarks(const MSelectionList& list) {
     const int count = numEdges();  // asked once: each asking looks the mesh up
     Marks marks(count);
-    const MIntArray ids = list.length() > 0 ? polyHelper::getSelectedEdges(list) : MIntArray();
+    const MIntArray ids = listedEdges(list);
     for (unsigned int k = 0; k < ids.length(); ++k)
       if (ids[k] >= 0 && ids[k] < count) marks.set(ids[k]);
     return marks;
+  }
+
+  // The edges of a list's first item. An edge component's ids are read as they are (the auto unwrap
+  // passes every seam of the mesh for each of its shells); a whole object is walked for its edges.
+  static MIntArray listedEdges(const MSelectionList& list) {
+    MDagPath path;
+    MObject component;
+    MIntArray ids;
+    if (list.length() > 0 && list.getDagPath(0, path, component) && component.hasFn(MFn::kMeshEdgeComponent))
+      MFnSingleIndexedComponent(component).getElements(ids);
+    else if (list.length() > 0)
+      ids = polyHelper::getSelectedEdges(list);
+    return ids;
   }
 
   MSelectionList result(MFn::Type kind, const MIntArray& ids) const {

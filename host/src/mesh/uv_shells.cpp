@@ -1,5 +1,6 @@
 #include "mesh/uv_shells.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
 
@@ -24,13 +25,15 @@ class DisjointSets {
     }
     return i;
   }
-  // The lower root wins, so each root is the lowest id of its set.
-  void join(int a, int b) {
-    a = find(a);
+  // Joins the set of b to the set whose root is `root`, and answers the joined set's root. The lower root
+  // wins, so each root is the lowest id of its set and every parent is below its child.
+  int joinRoot(int root, int b) {
     b = find(b);
-    if (a < b) parent_[at(b)] = a;
-    if (b < a) parent_[at(a)] = b;
+    if (root < b) parent_[at(b)] = root;
+    if (b < root) parent_[at(root)] = b;
+    return std::min(root, b);
   }
+  int parent(int i) const { return parent_[at(i)]; }
 
  private:
   std::vector<int> parent_;
@@ -48,14 +51,15 @@ UvShells uvShells(const Mesh& mesh, int set) {
     for (int f = 0; f < faces; ++f) {
       const int first = ids[at(mesh.faceOffset(f))];
       if (first < 0) continue;
-      for (int c = mesh.faceOffset(f) + 1; c < mesh.faceOffset(f + 1); ++c) sets.join(first, ids[at(c)]);
+      int root = sets.find(first);
+      for (int c = mesh.faceOffset(f) + 1; c < mesh.faceOffset(f + 1); ++c) root = sets.joinRoot(root, ids[at(c)]);
     }
   UvShells shells;
   shells.shellOfUv.assign(at(uvs.numUvs()), -1);
+  // A UV's parent is never above it, so in ascending order the parent's shell is known already.
   for (int uv = 0; uv < uvs.numUvs(); ++uv) {
-    const int root = sets.find(uv);
-    if (shells.shellOfUv[at(root)] < 0) shells.shellOfUv[at(root)] = shells.count++;
-    shells.shellOfUv[at(uv)] = shells.shellOfUv[at(root)];
+    const int parent = sets.parent(uv);
+    shells.shellOfUv[at(uv)] = parent == uv ? shells.count++ : shells.shellOfUv[at(parent)];
   }
   shells.shellOfFace.assign(at(faces), -1);
   if (!ids.empty())

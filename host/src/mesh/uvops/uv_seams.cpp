@@ -136,11 +136,16 @@ bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges)
   const Topology& t = mesh.topology();
   for (int e : edges)
     if (!splitAlready(mesh, t, ids.data(), e)) return false;
+  // Seams meet end to end, so most ends are shared by two of the edges: each is looked at once.
   SplitScratch scratch;
+  std::vector<char> seen(at(mesh.numVertices()), 0);
   for (int e : edges)
-    if (splitsUncut(t, ids.data(), t.edgeVertices[2 * at(e)], scratch) ||
-        splitsUncut(t, ids.data(), t.edgeVertices[2 * at(e) + 1], scratch))
-      return false;
+    for (int end = 0; end < 2; ++end) {
+      const int v = t.edgeVertices[2 * at(e) + at(end)];
+      if (seen[at(v)]) continue;
+      seen[at(v)] = 1;
+      if (splitsUncut(t, ids.data(), v, scratch)) return false;
+    }
   return true;
 }
 
