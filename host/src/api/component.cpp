@@ -54,8 +54,11 @@ MObject makeComponent(MFn::Type type, const std::vector<int>& elements) {
 }
 
 std::shared_ptr<ComponentImpl> copyComponent(const ComponentImpl& source) {
+  // The source's ids are unique and its flags match them already: both are taken as they are (selection
+  // lists copy their components on every read, and the auto unwrap's seam list is large).
   auto copy = std::make_shared<ComponentImpl>(source.apiType());
-  for (int e : source.elements()) copy->add(e);
+  copy->elements_ = source.elements_;
+  copy->member_ = source.member_;
   copy->completeCount = source.completeCount;
   return copy;
 }

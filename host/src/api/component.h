@@ -34,6 +34,8 @@ class ComponentImpl : public ObjectImpl {
   int completeCount = -1;
 
  private:
+  friend std::shared_ptr<ComponentImpl> copyComponent(const ComponentImpl& source);
+
   MFn::Type type_;
   std::vector<int> elements_;
   // A flag per id, kept only once the component is large: a one-element component stays O(1) to make
