@@ -70,6 +70,57 @@ UvShells uvShells(const Mesh& mesh, int set) {
   return shells;
 }
 
+UvShellsFound uvShellsOf(const Mesh& mesh, int set, const std::vector<int>& uvs) {
+  const UvSet& uvSet = mesh.uvSet(set);
+  const std::vector<int>& ids = uvSet.faceVertexUvs;
+  const int count = uvSet.numUvs(), faces = mesh.numFaces();
+  UvShellsFound found;
+  found.shellOfUv.assign(at(count), -1);
+  // The faces that use each UV, in flat lists.
+  std::vector<int> offsets(at(count) + 1, 0);
+  for (int id : ids)
+    if (id >= 0) ++offsets[at(id) + 1];
+  for (int id = 0; id < count; ++id) offsets[at(id) + 1] += offsets[at(id)];
+  std::vector<int> facesOfUv(at(offsets.back())), next(offsets.begin(), offsets.end() - 1);
+  if (!ids.empty())
+    for (int f = 0; f < faces; ++f)
+      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
+        if (ids[at(c)] >= 0) facesOfUv[at(next[at(ids[at(c)])]++)] = f;
+
+  std::vector<char> faceSeen(at(faces), 0);
+  std::vector<int> stack;
+  for (int start : uvs) {
+    if (start < 0 || start >= count || found.shellOfUv[at(start)] >= 0) continue;
+    const int shell = static_cast<int>(found.lowestUv.size());
+    found.lowestUv.push_back(start);
+    found.uvs.emplace_back();
+    found.faces.emplace_back();
+    found.shellOfUv[at(start)] = shell;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+      const int uv = stack.back();
+      stack.pop_back();
+      found.uvs.back().push_back(uv);
+      found.lowestUv.back() = std::min(found.lowestUv.back(), uv);
+      for (int k = offsets[at(uv)]; k < offsets[at(uv) + 1]; ++k) {
+        const int f = facesOfUv[at(k)];
+        if (faceSeen[at(f)]) continue;
+        faceSeen[at(f)] = 1;
+        found.faces.back().push_back(f);
+        for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c) {
+          const int id = ids[at(c)];
+          if (id < 0 || found.shellOfUv[at(id)] >= 0) continue;
+          found.shellOfUv[at(id)] = shell;
+          stack.push_back(id);
+        }
+      }
+    }
+    std::sort(found.uvs.back().begin(), found.uvs.back().end());
+    std::sort(found.faces.back().begin(), found.faces.back().end());
+  }
+  return found;
+}
+
 std::vector<std::uint8_t> uvBorderEdges(const Mesh& mesh, int set) {
   const Topology& t = mesh.topology();
   std::vector<std::uint8_t> border(at(t.numEdges), 0);

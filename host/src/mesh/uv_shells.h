@@ -17,6 +17,18 @@ struct UvShells {
 
 UvShells uvShells(const Mesh& mesh, int set);
 
+// The shells of some UVs alone, found by walking out from them through the faces that use them: a UV
+// command on one shell of a large mesh then costs a pass over the face-vertices and that shell, rather than
+// the numbering of every shell. Shells are listed in the order the UVs given reach them; lowestUv orders
+// them as uvShells numbers them. Each shell's UVs and faces are ascending.
+struct UvShellsFound {
+  std::vector<int> shellOfUv;  // per UV id of the set; -1 for a UV in none of the shells found
+  std::vector<int> lowestUv;   // per shell found
+  std::vector<std::vector<int>> uvs, faces;
+};
+
+UvShellsFound uvShellsOf(const Mesh& mesh, int set, const std::vector<int>& uvs);
+
 // Map borders of a UV set, one flag per edge: an edge is on a map border when exactly one of its faces is
 // mapped, or when two mapped faces give either end of it different UV ids. Edges of unmapped faces only
 // are not map borders.

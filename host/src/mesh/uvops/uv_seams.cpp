@@ -209,20 +209,18 @@ Complex uvAt(const UvArrays& arrays, int id) { return {arrays.u[at(id)], arrays.
 class ShellJoiner {
  public:
   ShellJoiner(const Mesh& mesh, int set, UvArrays& arrays, const std::vector<Stitch>& stitches) : arrays_(arrays) {
-    UvShells shells = uvShells(mesh, set);
+    // Only the shells a stitch touches are ever moved or grown: they alone are found, with their members
+    // and areas.
+    std::vector<int> ends;
+    for (const Stitch& s : stitches) ends.push_back(s.a0), ends.push_back(s.b0);
+    UvShellsFound shells = uvShellsOf(mesh, set, ends);
     shellOfUv_ = std::move(shells.shellOfUv);
-    // Only the shells a stitch touches are ever moved or grown: their members and areas alone are gathered.
-    std::vector<char> touched(at(shells.count), 0);
-    for (const Stitch& s : stitches) touched[at(shellOfUv_[at(s.a0)])] = touched[at(shellOfUv_[at(s.b0)])] = 1;
-    members_.resize(at(shells.count));
-    area_.assign(at(shells.count), 0.0);
-    for (int id = 0; id < arrays.numUvs(); ++id)
-      if (touched[at(shellOfUv_[at(id)])]) members_[at(shellOfUv_[at(id)])].push_back(id);
-    for (int f = 0; f < mesh.numFaces(); ++f) {
-      const int shell = shells.shellOfFace[at(f)];
-      if (shell >= 0 && touched[at(shell)]) area_[at(shell)] += faceUvArea2(mesh, arrays, f);
-    }
-    parent_.resize(at(shells.count));
+    lowestUv_ = std::move(shells.lowestUv);
+    members_ = std::move(shells.uvs);
+    area_.assign(lowestUv_.size(), 0.0);
+    for (std::size_t shell = 0; shell < area_.size(); ++shell)
+      for (int f : shells.faces[shell]) area_[shell] += faceUvArea2(mesh, arrays, f);
+    parent_.resize(lowestUv_.size());
     std::iota(parent_.begin(), parent_.end(), 0);
   }
 
@@ -230,7 +228,7 @@ class ShellJoiner {
     const int ga = find(shellOfUv_[at(s.a0)]), gb = find(shellOfUv_[at(s.b0)]);
     if (ga == gb) return;
     const bool moveB = std::abs(area_[at(gb)]) < std::abs(area_[at(ga)]) ||
-                       (std::abs(area_[at(gb)]) == std::abs(area_[at(ga)]) && gb > ga);
+                       (std::abs(area_[at(gb)]) == std::abs(area_[at(ga)]) && lowestUv_[at(gb)] > lowestUv_[at(ga)]);
     const int moved = moveB ? gb : ga, kept = moveB ? ga : gb;
     const Complex x0 = uvAt(arrays_, moveB ? s.b0 : s.a0), x1 = uvAt(arrays_, moveB ? s.b1 : s.a1);
     const Complex y0 = uvAt(arrays_, moveB ? s.a0 : s.b0), y1 = uvAt(arrays_, moveB ? s.a1 : s.b1);
@@ -260,6 +258,7 @@ class ShellJoiner {
 
   UvArrays& arrays_;
   std::vector<int> shellOfUv_;
+  std::vector<int> lowestUv_;  // orders equal areas as the mesh's shell numbering does
   std::vector<std::vector<int>> members_;
   std::vector<double> area_;
   std::vector<int> parent_;

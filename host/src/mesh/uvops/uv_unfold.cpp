@@ -1,6 +1,8 @@
 #include "mesh/uvops/uv_unfold.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "mesh/mesh.h"
 #include "mesh/triangulation.h"
@@ -54,14 +56,13 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   std::vector<char> border;
   if (options.pinUvBorder) border = borderUvs(mesh, set, arrays);
 
-  const UvShells shells = uvShells(mesh, set);
-  std::vector<char> wanted(at(shells.count), 0);
-  for (int id : uvs) wanted[at(shells.shellOfUv[at(id)])] = 1;
-  std::vector<std::vector<int>> facesOf(at(shells.count));
-  for (int f = 0; f < mesh.numFaces(); ++f) {
-    const int s = shells.shellOfFace[at(f)];
-    if (s >= 0 && wanted[at(s)]) facesOf[at(s)].push_back(f);
-  }
+  // The shells of the UVs given, in the order of the mesh's shell numbering.
+  UvShellsFound shells = uvShellsOf(mesh, set, uvs);
+  std::vector<int> order(shells.lowestUv.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return shells.lowestUv[at(a)] < shells.lowestUv[at(b)]; });
+  std::vector<std::vector<int>> facesOf;
+  for (int s : order) facesOf.push_back(std::move(shells.faces[at(s)]));
 
   SolverSettings settings;
   settings.iterations = options.iterations;
