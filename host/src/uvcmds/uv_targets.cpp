@@ -18,7 +18,8 @@ using Index = std::size_t;
 Index at(int i) { return static_cast<Index>(i); }
 
 std::vector<int> sortedUnique(std::vector<int> ids) {
-  std::sort(ids.begin(), ids.end());
+  // A component's ids are usually in order already, and a seam list is long.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
 }

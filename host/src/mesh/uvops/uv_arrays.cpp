@@ -83,7 +83,8 @@ bool allFinite(std::initializer_list<double> values) {
 }
 
 std::vector<int> sortedUnique(std::vector<int> ids) {
-  std::sort(ids.begin(), ids.end());
+  // Ids from a component are usually in order already (the auto unwrap passes every seam on each call).
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
 }

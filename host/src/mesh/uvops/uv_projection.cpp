@@ -79,6 +79,7 @@ class Projector {
  public:
   Projector(const Mesh& mesh, const std::vector<int>& faces, const AutoProjection& options)
       : mesh_(mesh), faces_(faces), options_(options), planes_(planesFor(options.planes)) {
+    world_.reserve(mesh.points().size());
     for (const Vec3f& p : mesh.points()) world_.push_back(transformPoint(options.matrix, p));
     selected_.assign(at(mesh.numFaces()), 0);
     for (int f : faces) selected_[at(f)] = 1;
