@@ -86,6 +86,50 @@ TEST_F(CrossCube, UnusedUvsAndUnmappedFaces) {
   EXPECT_TRUE(validate(mesh));
 }
 
+// Commands on one shell find it by walking out from its UVs: what they find must be the whole numbering's
+// shell, members, faces and order, whichever UVs they start from (an unused UV is a shell of its own).
+TEST_F(CrossCube, ShellsFoundFromSomeUvsAreThoseOfTheWholeNumbering) {
+  std::vector<float> u = mesh.uvSet(0).u, v = mesh.uvSet(0).v;
+  u.insert(u.end(), {0.375f, 0.625f});
+  v.insert(v.end(), {0.5f, 0.5f});
+  ASSERT_TRUE(mesh.setUvs("", u, v));
+  const int back[] = {14, 15, 7, 6};
+  ASSERT_TRUE(mesh.assignFaceUvs("", 2, back));
+  ASSERT_TRUE(mesh.assignFaceUvs("", 4, nullptr));  // the right arm unmapped: 10 and 11 unused
+  const UvShells whole = uvShells(mesh, 0);
+  ASSERT_EQ(whole.count, 4);
+
+  const struct {
+    std::vector<int> given;
+    std::vector<int> lowest;  // of each shell found, in the order the UVs given reach them
+  } cases[] = {{{14}, {6}}, {{4}, {0}}, {{10}, {10}}, {{15, 0, 11, 14, 3}, {6, 0, 11}}, {{}, {}}};
+  for (const auto& c : cases) {
+    const std::string name = ::testing::PrintToString(c.given);
+    const UvShellsFound found = uvShellsOf(mesh, 0, c.given);
+    EXPECT_EQ(found.lowestUv, c.lowest) << name;
+    ASSERT_EQ(found.uvs.size(), found.lowestUv.size()) << name;
+    ASSERT_EQ(found.faces.size(), found.lowestUv.size()) << name;
+    for (std::size_t s = 0; s < found.lowestUv.size(); ++s) {
+      const int shell = whole.shellOfUv[static_cast<std::size_t>(found.lowestUv[s])];
+      std::vector<int> uvs, faces;
+      for (int id = 0; id < static_cast<int>(whole.shellOfUv.size()); ++id)
+        if (whole.shellOfUv[static_cast<std::size_t>(id)] == shell) uvs.push_back(id);
+      for (int f = 0; f < mesh.numFaces(); ++f)
+        if (whole.shellOfFace[static_cast<std::size_t>(f)] == shell) faces.push_back(f);
+      EXPECT_EQ(found.uvs[s], uvs) << name << " shell " << s;
+      EXPECT_EQ(found.faces[s], faces) << name << " shell " << s;
+    }
+    // Each UV answers the shell whose members hold it, or none.
+    for (int id = 0; id < static_cast<int>(found.shellOfUv.size()); ++id) {
+      int holder = -1;
+      for (std::size_t s = 0; s < found.uvs.size(); ++s)
+        for (int member : found.uvs[s])
+          if (member == id) holder = static_cast<int>(s);
+      EXPECT_EQ(found.shellOfUv[static_cast<std::size_t>(id)], holder) << name << " UV " << id;
+    }
+  }
+}
+
 TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
   const UvSet before = mesh.uvSet(0);
   const auto version = mesh.attributeVersion();
