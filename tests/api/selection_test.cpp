@@ -121,6 +121,29 @@ TEST_F(SelectionTest, MergeStrategiesOnComponents) {
   }
 }
 
+// A list hands out copies of its components: a large one (its members kept as flags too) read back and added
+// to still holds each id once, and the list's own is not changed by it.
+TEST_F(SelectionTest, LargeComponentsReadBackAreCopiesWithTheirMembers) {
+  std::vector<int> ids;
+  for (int id = 39; id >= 0; --id) ids.push_back(id * 2);
+  MSelectionList list;
+  list.add(pathOf(cube), component(MFn::kMeshEdgeComponent, ids));
+  MDagPath path;
+  MObject copy;
+  ASSERT_TRUE(list.getDagPath(0, path, copy));
+  EXPECT_EQ(elementsOf(copy), ids);
+  MFnSingleIndexedComponent fn(copy);
+  fn.addElement(10);   // there already
+  fn.addElement(101);  // past every id it had
+  fn.addElement(1);
+  std::vector<int> grown = ids;
+  grown.insert(grown.end(), {101, 1});
+  EXPECT_EQ(elementsOf(copy), grown);
+  MObject again;
+  ASSERT_TRUE(list.getDagPath(0, path, again));
+  EXPECT_EQ(elementsOf(again), ids);
+}
+
 TEST_F(SelectionTest, HasItemToggleRemoveAndReplace) {
   MSelectionList list;
   list.add(pathOf(cube), component(MFn::kMeshPolygonComponent, {1, 2}));
