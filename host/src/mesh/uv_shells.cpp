@@ -39,6 +39,18 @@ class DisjointSets {
   std::vector<int> parent_;
 };
 
+// The face a corner belongs to: the last face that starts at or before it (found by halving, so that a
+// walk over a few shells needs no table over every corner).
+int faceOfCorner(const Mesh& mesh, int corner) {
+  int low = 0, high = mesh.numFaces();
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    if (mesh.faceOffset(middle) <= corner) low = middle;
+    else high = middle;
+  }
+  return low;
+}
+
 }  // namespace
 
 UvShells uvShells(const Mesh& mesh, int set) {
@@ -76,16 +88,13 @@ UvShellsFound uvShellsOf(const Mesh& mesh, int set, const std::vector<int>& uvs)
   const int count = uvSet.numUvs(), faces = mesh.numFaces();
   UvShellsFound found;
   found.shellOfUv.assign(at(count), -1);
-  // The faces that use each UV, in flat lists.
-  std::vector<int> offsets(at(count) + 1, 0);
-  for (int id : ids)
-    if (id >= 0) ++offsets[at(id) + 1];
-  for (int id = 0; id < count; ++id) offsets[at(id) + 1] += offsets[at(id)];
-  std::vector<int> facesOfUv(at(offsets.back())), next(offsets.begin(), offsets.end() - 1);
-  if (!ids.empty())
-    for (int f = 0; f < faces; ++f)
-      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
-        if (ids[at(c)] >= 0) facesOfUv[at(next[at(ids[at(c)])]++)] = f;
+  // The corners that use each UV, chained: the first in `head`, each next one in `next`.
+  std::vector<int> head(at(count), -1), next(ids.size(), -1);
+  for (int c = static_cast<int>(ids.size()) - 1; c >= 0; --c)
+    if (ids[at(c)] >= 0) {
+      next[at(c)] = head[at(ids[at(c)])];
+      head[at(ids[at(c)])] = c;
+    }
 
   std::vector<char> faceSeen(at(faces), 0);
   std::vector<int> stack;
@@ -102,8 +111,8 @@ UvShellsFound uvShellsOf(const Mesh& mesh, int set, const std::vector<int>& uvs)
       stack.pop_back();
       found.uvs.back().push_back(uv);
       found.lowestUv.back() = std::min(found.lowestUv.back(), uv);
-      for (int k = offsets[at(uv)]; k < offsets[at(uv) + 1]; ++k) {
-        const int f = facesOfUv[at(k)];
+      for (int corner = head[at(uv)]; corner >= 0; corner = next[at(corner)]) {
+        const int f = faceOfCorner(mesh, corner);
         if (faceSeen[at(f)]) continue;
         faceSeen[at(f)] = 1;
         found.faces.back().push_back(f);
