@@ -1,5 +1,7 @@
 #include "uvtools/uvProxyLink.h"
 
+#include <algorithm>
+
 #include <maya/MArrayDataBuilder.h>
 #include <maya/MArrayDataHandle.h>
 #include <maya/MDGContext.h>
@@ -31,8 +33,10 @@ MString countMismatch(const MDagPath& source) {
 }
 
 // The tweak that takes each UV arriving at the tweak node to the proxy vertex's place: the vertex's
-// offset from where it lay with no tweak. Element i tweaks UV i by its logical index.
-MStatus writeTweaks(const MObject& tweakNode, const MFloatArray& u, const MFloatArray& v) {
+// offset from where it lay with no tweak. Element i tweaks UV i by its logical index; tweakOf(i, du, dv)
+// gives it, so that the offsets go straight into the array in one pass.
+template <typename TweakOf>
+MStatus writeTweaks(const MObject& tweakNode, unsigned int count, const TweakOf& tweakOf) {
   MStatus status;
   MPlug tweaks = MFnDependencyNode(tweakNode).findPlug("uvTweak", true, &status);
   if (!status || tweaks.isNull()) return MS::kFailure;
@@ -43,7 +47,11 @@ MStatus writeTweaks(const MObject& tweakNode, const MFloatArray& u, const MFloat
   MArrayDataHandle elements(whole, &status);
   MArrayDataBuilder builder = elements.builder(&status);
   if (status) {
-    for (unsigned int i = 0; i < u.length(); ++i) builder.addElement(i).set(u[i], v[i]);
+    float du = 0.0f, dv = 0.0f;
+    for (unsigned int i = 0; i < count; ++i) {
+      tweakOf(i, du, dv);
+      builder.addElement(i).set(du, dv);
+    }
     status = elements.set(builder);
   }
   if (status) status = tweaks.setMDataHandle(whole);
@@ -85,21 +93,24 @@ MStatus writeProxyUVs(uvLinkRecord& record) {
   if (sameAsLastWrite(record, points, toUi, throughTweaks)) return MS::kSuccess;
   record.lastWriteValid = false;
   const unsigned int n = points.length();
-  MFloatArray u(n), v(n);
-  for (unsigned int i = 0; i < n; ++i) {
+  const unsigned int based = throughTweaks ? std::min(n, record.basePoints.length()) : 0;
+  // The UV of proxy vertex i, or its tweak: its offset from where it lay with no tweak.
+  auto uvOf = [&](unsigned int i, float& u, float& v) {
     double dx = points[i].x, dz = points[i].z;
-    if (throughTweaks && i < record.basePoints.length()) {
+    if (i < based) {
       dx -= record.basePoints[i].x;
       dz -= record.basePoints[i].z;
     }
-    u[i] = static_cast<float>(dx) * toUi / 10.0f;
-    v[i] = static_cast<float>(dz) * toUi / 10.0f;
-  }
+    u = static_cast<float>(dx) * toUi / 10.0f;
+    v = static_cast<float>(dz) * toUi / 10.0f;
+  };
 
   if (throughTweaks) {
-    if (!writeTweaks(record.tweakNode.objectRef(), u, v))
+    if (!writeTweaks(record.tweakNode.objectRef(), n, uvOf))
       return report(record, MString("cannot set uvs on Mesh ") + source.fullPathName());
   } else {
+    MFloatArray u(n), v(n);
+    for (unsigned int i = 0; i < n; ++i) uvOf(i, u[i], v[i]);
     if (sourceFn.numUVs(record.uvSet) != static_cast<int>(n)) return report(record, countMismatch(source));
     if (!sourceFn.setUVs(u, v, &record.uvSet))
       return report(record, MString("cannot set uvs on Mesh ") + source.fullPathName());

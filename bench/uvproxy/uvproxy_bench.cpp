@@ -2,15 +2,18 @@
 // quads, 251001 UVs), with the plug-in loaded:
 // - one update of the live link after every vertex of the proxy moved (the proxy's points read, turned
 //   into UVs and written) against the host's own setUVs of the same arrays, for a mesh whose UV edits go
-//   into its geometry and for one that keeps them in a polyTweakUV node;
+//   into its geometry and for one that keeps them in a polyTweakUV node; and the least such an update
+//   through the node can cost, its passes over memory alone in plain arrays;
 // - building the proxy (addUVNodeMessageCmd: proxy, scratch copy, tweak node, stretch colours and link)
 //   against duplicating the mesh, and against making a mesh of that size from its arrays.
 // Run interleaved and repeated: --benchmark_enable_random_interleaving=true --benchmark_repetitions=5.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <maya/MDGModifier.h>
 #include <maya/MDagPath.h>
@@ -27,6 +30,8 @@
 #include <maya/MString.h>
 
 #include "bench/common/plugin_session.h"
+#include "dg/attribute.h"
+#include "mesh/vec3.h"
 #include "uvtools/uvLinkRegistry.h"
 #include "uvtools/uvProxyLink.h"
 
@@ -146,6 +151,48 @@ BENCHMARK(BM_RawSetUVsIntoGeometry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkUpdateThroughTweakNode)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_FirstLinkUpdateThroughTweakNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawSetUVsWithHistory)->Unit(benchmark::kMillisecond);
+
+// The least any link through the tweak node has to do, in plain arrays of the plane's size and as the
+// host lays them out: read the proxy's points; write each one's offset from its untweaked place into the
+// tweak array's packed numbers; and the node's work, every UV its input's plus its tweak, checked finite
+// as the mesh checks UVs. No allocation, no graph, no calls: the figure the link is held against.
+void BM_LinkFloorInPlainArrays(benchmark::State& state) {
+  using Number = decltype(loom::dg::PackedNumbers::values)::value_type;
+  const std::size_t n = 501 * 501;
+  std::vector<loom::mesh::Vec3f> points(n);
+  std::vector<float> baseX(n), baseZ(n), inU(n), inV(n), outU(n), outV(n);
+  std::vector<Number> tweaks(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float x = static_cast<float>(i % 501) / 50.0f - 5.0f, z = static_cast<float>(i / 501) / 50.0f - 5.0f;
+    points[i] = {x, 0.0f, z};
+    baseX[i] = x;
+    baseZ[i] = z;
+    inU[i] = (x + 5.0f) / 10.0f;
+    inV[i] = (z + 5.0f) / 10.0f;
+  }
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const float d = step++ % 2 == 0 ? 1.0f : -1.0f;
+    for (loom::mesh::Vec3f& p : points) p.x += d;
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < n; ++i) {
+      tweaks[2 * i] = static_cast<Number>((points[i].x - baseX[i]) / 10.0f);
+      tweaks[2 * i + 1] = static_cast<Number>((points[i].z - baseZ[i]) / 10.0f);
+    }
+    benchmark::ClobberMemory();
+    bool finite = true;
+    for (std::size_t k = 0; k < n; ++k) {
+      outU[k] = inU[k] + static_cast<float>(tweaks[2 * k]);
+      outV[k] = inV[k] + static_cast<float>(tweaks[2 * k + 1]);
+      finite &= std::isfinite(outU[k]) & std::isfinite(outV[k]);
+    }
+    benchmark::DoNotOptimize(finite);
+    benchmark::ClobberMemory();
+  }
+  state.counters["uvs"] = static_cast<double>(n);
+}
+BENCHMARK(BM_LinkFloorInPlainArrays)->Unit(benchmark::kMillisecond);
 
 // Building the proxy of the plane (with history, as a primitive has it), undone between runs.
 void BM_BuildProxy(benchmark::State& state) {
