@@ -155,9 +155,10 @@ BENCHMARK(BM_RawSetUVsWithHistory)->Unit(benchmark::kMillisecond);
 // The least any link through the tweak node has to do, in plain arrays of the plane's size and as the
 // host lays them out: read the proxy's points; write each one's offset from its untweaked place into the
 // tweak array's packed numbers; and the node's work, every UV its input's plus its tweak, checked finite
-// as the mesh checks UVs. No allocation, no graph, no calls: the figure the link is held against.
-void BM_LinkFloorInPlainArrays(benchmark::State& state) {
-  using Number = decltype(loom::dg::PackedNumbers::values)::value_type;
+// as the mesh checks UVs. No allocation, no graph, no calls: the figure the link is held against. With
+// the tweaks as the host keeps them (`Number` double), and as floats, the least room a float pair takes.
+template <typename Number>
+void linkFloor(benchmark::State& state) {
   const std::size_t n = 501 * 501;
   std::vector<loom::mesh::Vec3f> points(n);
   std::vector<float> baseX(n), baseZ(n), inU(n), inV(n), outU(n), outV(n);
@@ -192,7 +193,12 @@ void BM_LinkFloorInPlainArrays(benchmark::State& state) {
   }
   state.counters["uvs"] = static_cast<double>(n);
 }
+void BM_LinkFloorInPlainArrays(benchmark::State& state) {
+  linkFloor<decltype(loom::dg::PackedNumbers::values)::value_type>(state);
+}
+void BM_LinkFloorWithFloatTweaks(benchmark::State& state) { linkFloor<float>(state); }
 BENCHMARK(BM_LinkFloorInPlainArrays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkFloorWithFloatTweaks)->Unit(benchmark::kMillisecond);
 
 // Building the proxy of the plane (with history, as a primitive has it), undone between runs.
 void BM_BuildProxy(benchmark::State& state) {
