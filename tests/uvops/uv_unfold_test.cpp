@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_edit.h"
+#include "mesh/uvops/uv_layout.h"
 #include "mesh/uvops/uv_unfold.h"
 #include "mesh/validity.h"
 #include "uv_fixtures.h"
@@ -349,6 +351,50 @@ TEST(UvUnfold, TheGlobalBlendPullsTowardsASoundMapWhereTheConformalOneOverlaps) 
   EXPECT_EQ(d.flipped, 0);
   EXPECT_EQ(d.crossings, 0);
   EXPECT_LT(d.meanAngleError, 4.0) << "pulled towards the overlap it stopped at 4.7 degrees";
+}
+
+// A strip of eight quads from an organic mesh, bent so that the auto unwrap's first pass presses two of
+// its borders together: the iterations, which lay no border over another, used to stop them a hair apart
+// (three millionths of an edge). Laid out small in the unit square, as a layout of many shells does, and
+// stored as floats, the strip then lay over itself. The iterations now keep borders a little apart.
+TEST(UvUnfold, BordersPressedTogetherStayApartWhereverTheShellIsLaidOut) {
+  std::vector<Vec3f> points = {
+      {0.051966272f, -1.075359f, 0.026122408f},   {0.061715156f, -1.0690047f, 0.031040303f},
+      {0.063596316f, -1.0689965f, 0.033172935f},  {0.055181704f, -1.069972f, 0.029153256f},
+      {0.047703132f, -1.0805292f, 0.024875063f},  {0.060241304f, -1.0664586f, 0.03202784f},
+      {0.055034503f, -1.0683429f, 0.02954661f},   {0.06675809f, -1.0713897f, 0.034826748f},
+      {0.06978669f, -1.0755324f, 0.035758477f},   {0.066851124f, -1.0703255f, 0.034654543f},
+      {0.06339959f, -1.0661311f, 0.03366877f},    {0.07502056f, -1.0869188f, 0.036914546f},
+      {0.0760037f, -1.0893788f, 0.037503824f},    {0.07330898f, -1.0828133f, 0.035766773f},
+      {0.07229281f, -1.0802437f, 0.034203682f}};
+  const std::vector<int> connects = {0, 1, 2,  3, 4, 3,  5,  6,  3,  2, 7, 5,  5,  7, 8,  9,
+                                     6, 5, 9, 10, 11, 12, 8, 7, 13, 11, 7, 2, 14, 13, 2, 1};
+  std::vector<float> u, v;
+  for (const Vec3f& p : points) u.push_back(p.x), v.push_back(p.y);
+  Mesh strip;
+  std::string error;
+  ASSERT_TRUE(Mesh::build(std::move(points), std::vector<int>(8, 4), connects, strip, error)) << error;
+  ASSERT_TRUE(strip.setUvs("", std::move(u), std::move(v), &error)) << error;
+  ASSERT_TRUE(strip.assignUvs("", connects, &error)) << error;
+  UnfoldOptions first;
+  first.iterations = 1250, first.stoppingThreshold = 0.001, first.globalBlend = 0.1;
+  unfoldEverything(strip, first);
+  ASSERT_EQ(measureUvDistortion(strip).crossings, 0);
+
+  const std::vector<int> all = allIds(currentUvs(strip).numUvs());
+  UvLayout alone;
+  ASSERT_TRUE(layoutUvs(strip, allIds(strip.numFaces()), alone));
+  struct Placement {
+    double size, angleDegrees, u, v;
+  };
+  for (const Placement& at : {Placement{0.005, 0, 0.58, 0.99}, Placement{0.004, 90, 0.93, 0.51},
+                              Placement{0.002, 33, 0.71, 0.87}, Placement{0.0008, 0, 0.97, 0.98}}) {
+    Mesh placed = strip;
+    UvEdit edit;
+    edit.scaleU = edit.scaleV = at.size, edit.angleDegrees = at.angleDegrees, edit.moveU = at.u, edit.moveV = at.v;
+    ASSERT_TRUE(editUvs(placed, all, edit));
+    EXPECT_EQ(measureUvDistortion(placed).crossings, 0) << at.size << " at " << at.u << ", " << at.v;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,19 @@ bool segmentsMeet(const Vec2d& a, const Vec2d& b, const Vec2d& c, const Vec2d& d
          (o4 == 0 && within(c, d, b));
 }
 
+double squaredDistanceToSegment(const Vec2d& p, const Vec2d& a, const Vec2d& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey;
+}
+
+// Segments that do not meet are closest at an end of one of them.
+double squaredDistanceApart(const Vec2d& a, const Vec2d& b, const Vec2d& c, const Vec2d& d) {
+  return std::min({squaredDistanceToSegment(a, c, d), squaredDistanceToSegment(b, c, d),
+                   squaredDistanceToSegment(c, a, b), squaredDistanceToSegment(d, a, b)});
+}
+
 }  // namespace
 
 std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
@@ -48,7 +61,7 @@ std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
 }
 
 int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit,
-                         std::vector<UvEdge>* met) {
+                         std::vector<UvEdge>* met, double clearance) {
   if (border.size() < 2 || limit <= 0) return 0;
   // A uniform grid over the border's bounds, cells about as wide as an edge is long (and no more cells than
   // a few per edge); each edge is listed in the cells its bounds cover, and a pair is tested in the one cell
@@ -69,15 +82,20 @@ int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>
   const int rows = std::max(1, static_cast<int>((hiy - loy) / cell) + 1);
   auto column = [&](double x) { return std::min(columns - 1, static_cast<int>((x - lox) / cell)); };
   auto row = [&](double y) { return std::min(rows - 1, static_cast<int>((y - loy) / cell)); };
+  // Each edge's bounds, widened by its half of the clearance; a pair whose bounds do not overlap cannot meet.
   struct Box {
     int c0, r0, c1, r1;
+    double x0, y0, x1, y1, margin;
   };
   std::vector<Box> boxes(border.size());
   const auto cells = static_cast<Index>(columns) * static_cast<Index>(rows);
   std::vector<std::uint32_t> start(cells + 1, 0);
   for (Index k = 0; k < border.size(); ++k) {
     const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
-    boxes[k] = {column(std::min(a.x, b.x)), row(std::min(a.y, b.y)), column(std::max(a.x, b.x)), row(std::max(a.y, b.y))};
+    const double margin = 0.5 * clearance * std::hypot(b.x - a.x, b.y - a.y);
+    const double x0 = std::min(a.x, b.x) - margin, y0 = std::min(a.y, b.y) - margin;
+    const double x1 = std::max(a.x, b.x) + margin, y1 = std::max(a.y, b.y) + margin;
+    boxes[k] = {column(std::max(x0, lox)), row(std::max(y0, loy)), column(x1), row(y1), x0, y0, x1, y1, margin};
     for (int r = boxes[k].r0; r <= boxes[k].r1; ++r)
       for (int c = boxes[k].c0; c <= boxes[k].c1; ++c) ++start[at(r) * at(columns) + at(c) + 1];
   }
@@ -98,7 +116,10 @@ int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>
           const Box &x = boxes[listed[p]], &y = boxes[listed[q]];
           if (std::max(x.c0, y.c0) != c || std::max(x.r0, y.r0) != r) continue;  // counted in another cell
           if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) continue;
-          if (!segmentsMeet(uv[at(e[0])], uv[at(e[1])], uv[at(f[0])], uv[at(f[1])])) continue;
+          if (x.x0 > y.x1 || y.x0 > x.x1 || x.y0 > y.y1 || y.y0 > x.y1) continue;
+          const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])], &c0 = uv[at(f[0])], &d0 = uv[at(f[1])];
+          const double near = x.margin + y.margin;
+          if (!segmentsMeet(a, b, c0, d0) && !(near > 0 && squaredDistanceApart(a, b, c0, d0) < near * near)) continue;
           if (met) met->push_back(e), met->push_back(f);
           if (++crossings >= limit) return crossings;
         }

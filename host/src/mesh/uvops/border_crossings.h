@@ -22,8 +22,10 @@ std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges);
 
 // Pairs of border edges that meet (cross, touch or overlap) without sharing an end UV, up to `limit`
 // (counting stops there; 1 answers whether there is any). Each pair is counted once, and with `met` both
-// its edges are listed there.
+// its edges are listed there. With a `clearance`, two edges also meet when they come closer than that
+// share of their mean length: borders that all but touch are a crossing waiting for the map to be moved,
+// scaled or stored at another precision.
 int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit = INT_MAX,
-                         std::vector<UvEdge>* met = nullptr);
+                         std::vector<UvEdge>* met = nullptr, double clearance = 0.0);
 
 }  // namespace loom::mesh::uvops_detail

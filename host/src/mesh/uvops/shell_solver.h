@@ -119,7 +119,7 @@ class ShellSolver {
   mutable bool outlineFound_ = false;
   mutable SparseMatrix laplacian_;
   mutable bool laplacianBuilt_ = false;
-  mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings a step may leave
+  mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings (or near ones) a step may leave
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
 };
 

@@ -19,6 +19,10 @@ constexpr double kThinTriangle = 1e-9;
 constexpr int kMostHalvings = 10;
 // The least share of its own area a triangle keeps in UV space while the solver keeps it from turning over.
 constexpr double kSliver = 1e-3;
+// How close, as a share of their length, the iterations let two border edges come. Pressed against each
+// other, two borders would stop a hair apart, and a later move or scale of the shell (a layout into the
+// unit square) stored as floats would lay one over the other.
+constexpr double kBorderClearance = 1e-3;
 
 FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
   FlatTriangle t;
@@ -535,7 +539,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
   std::vector<Vec2d> work, x, plain, base;
   Acceleration acceleration;
   // The iterations lay no border over another where none was.
-  crossingsAllowed_ = countBorderCrossings(roundedToFloat(uv), border_);
+  crossingsAllowed_ = countBorderCrossings(roundedToFloat(uv), border_, INT_MAX, nullptr, kBorderClearance);
   stalled_ = false;
   double accepted = HUGE_VAL;
   for (iterations = 0; iterations < settings_.iterations; ++iterations) {
@@ -615,14 +619,15 @@ bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec
 }
 
 // Whether moving from `uv` to `trial` turns over one of the `upright` triangles (not merely below zero:
-// a sliver could turn over when the UVs are stored as floats) or lays a border over another where no
-// more did before.
+// a sliver could turn over when the UVs are stored as floats) or lays a border over another (or within
+// the clearance of it) where no more did before.
 bool ShellSolver::violations(const std::vector<Vec2d>& uv, const std::vector<Vec2d>& trial,
                              const std::vector<Index>& upright) const {
   for (Index t : upright)
     if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) return true;
   return crossingsAllowed_ != INT_MAX &&
-         countBorderCrossings(roundedToFloat(trial), border_, crossingsAllowed_ + 1) > crossingsAllowed_;
+         countBorderCrossings(roundedToFloat(trial), border_, crossingsAllowed_ + 1, nullptr, kBorderClearance) >
+             crossingsAllowed_;
 }
 
 // The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat
