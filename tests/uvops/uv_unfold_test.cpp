@@ -353,6 +353,56 @@ TEST(UvUnfold, TheGlobalBlendPullsTowardsASoundMapWhereTheConformalOneOverlaps) 
   EXPECT_LT(d.meanAngleError, 4.0) << "pulled towards the overlap it stopped at 4.7 degrees";
 }
 
+// Several meshes as one, each part one or more shells of its own.
+Mesh sideBySide(const std::vector<Mesh>& parts) {
+  std::vector<Vec3f> points;
+  std::vector<int> counts, connects, uvIds;
+  std::vector<float> u, v;
+  for (const Mesh& part : parts) {
+    const int pointBase = static_cast<int>(points.size()), uvBase = static_cast<int>(u.size());
+    points.insert(points.end(), part.points().begin(), part.points().end());
+    for (int f = 0; f < part.numFaces(); ++f) counts.push_back(part.faceVertexCount(f));
+    for (int c : part.connects()) connects.push_back(pointBase + c);
+    const UvSet& uvs = currentUvs(part);
+    u.insert(u.end(), uvs.u.begin(), uvs.u.end());
+    v.insert(v.end(), uvs.v.begin(), uvs.v.end());
+    for (int id : uvs.faceVertexUvs) uvIds.push_back(uvBase + id);
+  }
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(Mesh::build(std::move(points), std::move(counts), std::move(connects), mesh, error)) << error;
+  EXPECT_TRUE(mesh.setUvs("", std::move(u), std::move(v), &error)) << error;
+  EXPECT_TRUE(mesh.assignUvs("", std::move(uvIds), &error)) << error;
+  return mesh;
+}
+
+// Shells are solved several at once when there are enough triangles: each must come out exactly as it
+// does unfolded alone, whichever thread took it and whatever else ran beside it.
+TEST(UvUnfold, ShellsUnfoldedTogetherComeOutAsEachAlone) {
+  const std::vector<Mesh> parts = {torusMesh(48, 48), sphereMesh(40, 20), torusMesh(40, 24), sphereMesh(24, 12)};
+  UnfoldOptions first, angles;
+  first.iterations = 1250, first.stoppingThreshold = 0.001, first.globalBlend = 0.1;
+  angles.iterations = 1250, angles.globalMethodBlend = 0.0;
+  for (const UnfoldOptions& options : {first, angles}) {
+    Mesh together = sideBySide(parts);
+    UnfoldReport report;
+    ASSERT_TRUE(unfoldUvs(together, allIds(currentUvs(together).numUvs()), options, &report));
+    EXPECT_EQ(report.shells, 4);
+    const UvSet& all = currentUvs(together);
+    int base = 0;
+    for (const Mesh& part : parts) {
+      Mesh alone = part;
+      ASSERT_TRUE(unfoldUvs(alone, allIds(currentUvs(alone).numUvs()), options));
+      const UvSet& one = currentUvs(alone);
+      for (int i = 0; i < one.numUvs(); ++i) {
+        ASSERT_EQ(all.u[static_cast<std::size_t>(base + i)], one.u[static_cast<std::size_t>(i)]) << base + i;
+        ASSERT_EQ(all.v[static_cast<std::size_t>(base + i)], one.v[static_cast<std::size_t>(i)]) << base + i;
+      }
+      base += one.numUvs();
+    }
+  }
+}
+
 // A strip of eight quads from an organic mesh, bent so that the auto unwrap's first pass presses two of
 // its borders together: the iterations, which lay no border over another, used to stop them a hair apart
 // (three millionths of an edge). Laid out small in the unit square, as a layout of many shells does, and

@@ -2,8 +2,12 @@
 
 #include <Eigen/Cholesky>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <future>
+#include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "mesh/uvops/least_squares_conformal.h"
@@ -53,14 +57,18 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 }
 
 
+// Asking for the processor count reads the system's files on every call: once is enough.
+Index processors() {
+  static const Index count = std::max(1u, std::thread::hardware_concurrency());
+  return count;
+}
+
 // Runs work(begin, end) over [0, count) in a few threads when there is enough of it. Each item's result
 // must depend on that item alone, so that the answer is the same however the range is split.
 template <typename Work>
 void forEachRange(Index count, Work work) {
   constexpr Index kWorthAThread = 16384;
-  // Asking for the processor count reads the system's files on every call: once is enough.
-  static const Index processors = std::max(1u, std::thread::hardware_concurrency());
-  const Index threads = std::min<Index>(processors, count / kWorthAThread);
+  const Index threads = std::min<Index>(processors(), count / kWorthAThread);
   if (threads <= 1) {
     work(Index{0}, count);
     return;
@@ -705,6 +713,39 @@ double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<i
 
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings) {
   return ShellSolver(problem, settings).solve();
+}
+
+std::vector<ShellSolution> solveShells(const std::vector<ShellProblem>& problems, const SolverSettings& settings) {
+  // A thread is worth starting for a few thousand triangles; the largest shells go first, so that none is
+  // left to run alone at the end.
+  constexpr Index kWorthAThread = 4096;
+  std::vector<Index> order(problems.size());
+  std::iota(order.begin(), order.end(), Index{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](Index a, Index b) { return problems[a].triangles.size() > problems[b].triangles.size(); });
+  Index work = 0;
+  for (const ShellProblem& problem : problems) work += problem.triangles.size();
+  const Index threads = std::min({processors(), problems.size(), work / kWorthAThread});
+
+  std::vector<ShellSolution> solutions(problems.size());
+  std::atomic<Index> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto solveSome = [&] {
+    try {
+      for (Index k = next++; k < order.size(); k = next++) solutions[order[k]] = solveShell(problems[order[k]], settings);
+    } catch (...) {
+      next = order.size();
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (Index k = 1; k < threads; ++k) pool.emplace_back(solveSome);
+  solveSome();
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return solutions;
 }
 
 }  // namespace loom::mesh::uvops_detail

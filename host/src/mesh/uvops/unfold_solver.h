@@ -52,4 +52,8 @@ struct ShellSolution {
 // blend.
 ShellSolution solveShell(const ShellProblem& problem, const SolverSettings& settings);
 
+// Each shell solved on its own (solveShell), several at once on a few threads when there is enough work;
+// the answers are the same however the shells are shared out.
+std::vector<ShellSolution> solveShells(const std::vector<ShellProblem>& problems, const SolverSettings& settings);
+
 }  // namespace loom::mesh::uvops_detail

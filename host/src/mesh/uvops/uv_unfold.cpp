@@ -71,13 +71,20 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   settings.globalBlend = options.globalBlend;
   settings.scale = options.useScale ? options.scale : 0.0;
 
+  // Every shell's problem first; then the shells are solved, each on its own (on a few threads when there
+  // is enough work), and their UVs written back in order.
   const Triangulation& tris = mesh.triangulation();
-  UnfoldReport done;
+  std::vector<ShellProblem> problems;
+  std::vector<std::vector<int>> idsOf;
   std::vector<int> local(arrays.u.size(), -1);
   for (const std::vector<int>& faces : facesOf) {
     if (faces.empty()) continue;
-    ShellProblem problem;
-    std::vector<int> ids;
+    ShellProblem& problem = problems.emplace_back();
+    std::vector<int>& ids = idsOf.emplace_back();
+    Index triangles = 0;
+    for (int f : faces) triangles += at(tris.faceTriangleOffsets[at(f) + 1] - tris.faceTriangleOffsets[at(f)]);
+    problem.triangles.reserve(triangles);
+    problem.surface.reserve(triangles);
     for (int f : faces)
       for (int t = tris.faceTriangleOffsets[at(f)]; t < tris.faceTriangleOffsets[at(f) + 1]; ++t) {
         std::array<int, 3> tri{};
@@ -102,19 +109,23 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
       const bool held = options.pinSelected ? (isGiven || options.pinUnselected) : !isGiven;
       problem.pinned.push_back(held || (!border.empty() && border[at(id)]));
     }
-    const ShellSolution solution = solveShell(problem, settings);
-    if (solution.solved) {
-      ++done.shells;
-      done.iterations = std::max(done.iterations, solution.iterations);
-      for (Index i = 0; i < ids.size(); ++i)
-        if (!problem.pinned[i]) {
-          arrays.u[at(ids[i])] = solution.uv[i].x;
-          arrays.v[at(ids[i])] = solution.uv[i].y;
-        }
-    } else {
-      ++done.skipped;
-    }
     for (int id : ids) local[at(id)] = -1;
+  }
+  const std::vector<ShellSolution> solutions = solveShells(problems, settings);
+
+  UnfoldReport done;
+  for (Index s = 0; s < problems.size(); ++s) {
+    if (!solutions[s].solved) {
+      ++done.skipped;
+      continue;
+    }
+    ++done.shells;
+    done.iterations = std::max(done.iterations, solutions[s].iterations);
+    for (Index i = 0; i < idsOf[s].size(); ++i)
+      if (!problems[s].pinned[i]) {
+        arrays.u[at(idsOf[s][i])] = solutions[s].uv[i].x;
+        arrays.v[at(idsOf[s][i])] = solutions[s].uv[i].y;
+      }
   }
   if (!writeUvArrays(mesh, arrays, error)) return false;
   if (report) *report = done;
