@@ -84,6 +84,15 @@ void addFan(ShellProblem& p, const std::vector<int>& ring, const std::vector<Vec
   }
 }
 
+// Room in `p` for `shell` and `fans` fans of `triangles` triangles in all, so that a large shell is copied
+// once, not again as the fans are added.
+void reserveFans(ShellProblem& p, const ShellProblem& shell, Index fans, Index triangles) {
+  p.start.reserve(shell.start.size() + fans);
+  p.pinned.reserve(shell.pinned.size() + fans);
+  p.triangles.reserve(shell.triangles.size() + triangles);
+  p.surface.reserve(shell.surface.size() + triangles);
+}
+
 }  // namespace
 
 bool fillHoles(const ShellProblem& shell, FilledShell& out, Index smallerThan) {
@@ -99,7 +108,12 @@ bool fillHoles(const ShellProblem& shell, FilledShell& out, Index smallerThan) {
   for (Index k = 1; k < loops.size(); ++k)
     if (surfaceLength(loops[k]) > surfaceLength(loops[outer])) outer = k;
 
+  Index fans = 0, added = 0;
+  for (Index k = 0; k < loops.size(); ++k)
+    if (k != outer && loops[k].size() < smallerThan) ++fans, added += loops[k].size();
+  if (fans == 0) return false;
   FilledShell filled;
+  reserveFans(filled.problem, shell, fans, added);
   filled.problem = shell;
   filled.outer = loops[outer];
   for (Index k = 0; k < loops.size(); ++k) {
@@ -108,7 +122,6 @@ bool fillHoles(const ShellProblem& shell, FilledShell& out, Index smallerThan) {
     ++filled.holes;
     filled.filled.push_back(loops[k]);
   }
-  if (filled.holes == 0) return false;
   out = std::move(filled);
   return true;
 }
@@ -194,6 +207,9 @@ bool fillPockets(ShellProblem& shell, const std::vector<UvEdge>& met) {
   }
   if (rings.empty()) return false;
   const std::vector<Vec3d> where = surfacePoints(shell);
+  Index added = 0;
+  for (const std::vector<int>& ring : rings) added += ring.size();
+  reserveFans(shell, shell, rings.size(), added);
   for (const std::vector<int>& ring : rings) addFan(shell, ring, where);
   return true;
 }

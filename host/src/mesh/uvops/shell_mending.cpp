@@ -56,13 +56,18 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
 // filled, and where the map's outline lies over itself the pockets between are closed virtually and the
 // map made anew, a few rounds.
 bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const {
-  ShellProblem work = p_;
+  // The shell as mapped (copied only where pockets will be closed in it): every hole filled when closing
+  // pockets, else the small ones.
+  ShellProblem own;
   FilledShell small;
-  if (holes_ && fillHoles(p_, small, closePockets ? SIZE_MAX : std::max<Index>(16, filled_.outer.size() / 16)))
-    work = std::move(small.problem);
+  const ShellProblem* work = &p_;
+  if (closePockets)
+    own = holes_ ? filled_.problem : p_, work = &own;
+  else if (holes_ && fillHoles(p_, small, std::max<Index>(16, filled_.outer.size() / 16)))
+    work = &small.problem;
   for (int round = 0;; ++round) {
     std::vector<Vec2d> map;
-    if (!conformalLeastArea(work.numUvs, work.triangles, work.surface, scale_, map)) return round > 0;
+    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map)) return round > 0;
     map.resize(at(p_.numUvs));
     if (holes_) {
       std::vector<char> held(at(p_.numUvs), 0);
@@ -75,7 +80,7 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const 
     if (!closePockets || round == kMostPocketRounds || sound(uv)) return true;
     std::vector<UvEdge> met;
     countBorderCrossings(uv, border_, INT_MAX, &met);
-    if (met.empty() || !fillPockets(work, met)) return true;
+    if (met.empty() || !fillPockets(own, met)) return true;
   }
 }
 
