@@ -5,11 +5,11 @@
 # OBJ meshes and seams, every result measured by our one distortion measure.
 #   bench/uvops/compare_unwrap.sh BUILD_DIR [WORK_DIR]
 # Environment: REPEAT (default 3) runs of each side per mesh, interleaved, the sides' times quoted as
-# min/median; BLENDER_REPEAT (default REPEAT) for Blender's sides alone, which are slow; MESHES, the
-# meshes to run (default: all of `unwrap_compare list`); BASELINE, other build directories (older
-# unfolds, separated by spaces) whose unfold, and ktAutoUnwrap when it was built there, run beside ours,
-# their results measured by ours; their sides are named baseline-..., baseline2-... in that order.
-# Needs Blender (scripts/install-deps --bench). Prints each mesh's shells (how many, how many with holes,
+# min/median; BLENDER_REPEAT (default REPEAT) for Blender's sides alone, which are slow (0 leaves them
+# out); MESHES, the meshes to run (default: all of `unwrap_compare list`); BASELINE, other build
+# directories (older unfolds, separated by spaces) whose unfold, and ktAutoUnwrap when it was built there,
+# run beside ours, their results measured by ours; their sides are named baseline-..., baseline2-... in
+# that order. Needs Blender (scripts/install-deps --bench) unless BLENDER_REPEAT is 0. Prints each mesh's shells (how many, how many with holes,
 # the most border loops of one), then a table: mesh, side, seconds (min/median), mean angle error
 # (degrees), area error, flipped triangles, border crossings, then angle and area error over the shells
 # with holes alone.
@@ -20,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 tool="$build/bench/unwrap_compare"
 repeat=${REPEAT:-3}
 blenderRepeat=${BLENDER_REPEAT:-$repeat}
-command -v blender >/dev/null || { echo "compare_unwrap: blender is not installed" >&2; exit 1; }
+((blenderRepeat == 0)) || command -v blender >/dev/null || { echo "compare_unwrap: blender is not installed" >&2; exit 1; }
 
 mkdir -p "$work"
 meshes=${MESHES:-$("$tool" list)}
@@ -56,7 +56,7 @@ for dir in ${BASELINE:-}; do
   [ -x "$dir/bench/auto_unwrap_compare" ] && sides="$sides $name-ktAutoUnwrap"
   sides="$sides $name-unfold $name-unfold-angles"
 done
-sides="$sides blender-ANGLE_BASED blender-CONFORMAL"
+((blenderRepeat == 0)) || sides="$sides blender-ANGLE_BASED blender-CONFORMAL"
 
 printf '%-13s %-23s %15s %9s %7s %5s %5s %11s %7s\n' mesh side seconds angle_deg area flips cross holed_angle holed_area
 for mesh in $meshes; do
