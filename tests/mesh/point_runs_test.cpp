@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "mesh/mesh.h"
@@ -110,6 +112,89 @@ TEST(PointRuns, TriangulationRecutAroundMovedPointsMatchesAFreshOne) {
   });
   expectFresh(copy, "a copy written on its own");
   expectFresh(m, "its source rewritten apart");
+}
+
+// Past the runs, the mesh tells which points of a run moved: exactly those a write changed, so that the
+// re-cut visits only their faces. Each row starts from a fresh grid whose triangulation and adjacency are
+// made, writes one or two times, and reads the moves since the state before its first write and (for two)
+// since the state between; each moved point is pulled into its face so that a re-cut that missed one
+// would keep a stale cut.
+TEST(PointRuns, TellExactlyWhichPointsMoved) {
+  using Points = std::set<int>;
+  // Grid point v = (v % 41, v / 41), moved in past its face's diagonal (the face on its left, when it has one).
+  const auto pulledIn = [](int v) { return Vec3f{static_cast<float>(v % 41) - 0.7f, static_cast<float>(v / 41) + 0.6f, 0.0f}; };
+  const auto setPoints = [&](const Points& moved) {
+    return [=](Mesh& m) {
+      std::vector<Vec3f> points = m.points();
+      for (const int v : moved) points[static_cast<std::size_t>(v)] = pulledIn(v);
+      ASSERT_TRUE(m.setPoints(points));
+    };
+  };
+  const auto rewrite = [&](const Points& moved) {
+    return [=](Mesh& m) {
+      const std::vector<Vec3f> points = m.points();
+      m.rewritePoints([&](int first, int count, Vec3f* out) {
+        for (int i = 0; i < count; ++i)
+          out[i] = moved.count(first + i) != 0 ? pulledIn(first + i) : points[static_cast<std::size_t>(first + i)];
+      });
+    };
+  };
+  const auto setPoint = [&](int v) { return [=](Mesh& m) { ASSERT_TRUE(m.setPoint(v, pulledIn(v))); }; };
+  Points run3;
+  for (int v = 192; v < 256; ++v) run3.insert(v);
+  Points run3AndMore = run3;
+  run3AndMore.insert(300);
+  Points run3AndMoreBut200 = run3AndMore;  // 200 written again where it already was
+  run3AndMoreBut200.erase(200);
+
+  struct Row {
+    const char* name;
+    std::function<void(Mesh&)> first, second;  // the second may be empty
+    Points sinceFirst, sinceSecond;            // moved since before the first write; since before the second
+  };
+  const Row rows[] = {
+      {"scattered single points in one write", setPoints({5, 100, 1000, 1600}), {}, {5, 100, 1000, 1600}, {}},
+      {"a row across a run boundary, rewritten", rewrite({60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70}), {},
+       {60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70}, {}},
+      {"the last, shorter run", setPoint(1680), {}, {1680}, {}},
+      {"two writes to one run", setPoint(130), setPoint(135), {130, 135}, {135}},
+      {"two writes to one run and one to another", rewrite({130, 300}), setPoints({131, 140}),
+       {130, 131, 140, 300}, {131, 140}},
+      {"a whole run, then one of its points", rewrite(run3), setPoint(200), run3, {200}},
+      {"one point, then its whole run and one more", setPoint(200), setPoints(run3AndMore), run3AndMore,
+       run3AndMoreBut200},
+      {"a write that moves nothing", rewrite({}), {}, {}, {}},
+  };
+
+  const auto movedSince = [](const Mesh& m, std::uint64_t since) {
+    std::vector<int> runs;
+    std::vector<std::uint64_t> masks;
+    EXPECT_TRUE(m.pointRunsMovedSince(m.topologyVersion(), since, runs, &masks));
+    EXPECT_EQ(runs.size(), masks.size());
+    Points moved;
+    for (std::size_t i = 0; i < runs.size() && i < masks.size(); ++i) {
+      EXPECT_NE(masks[i], 0u) << "run " << runs[i] << " is listed with no point moved";
+      for (int b = 0; b < Mesh::kPointRun; ++b)
+        if ((masks[i] >> b & 1u) != 0) moved.insert(runs[i] * Mesh::kPointRun + b);
+    }
+    return moved;
+  };
+  for (const Row& row : rows) {
+    Mesh m = testing::grid(40, 40);  // 1,681 vertices: runs 0..26, the last holding 1664..1680
+    m.topology();
+    m.triangulation();
+    const std::uint64_t start = m.geometryVersion();
+    row.first(m);
+    const std::uint64_t between = m.geometryVersion();
+    if (row.second) row.second(m);
+    EXPECT_EQ(movedSince(m, start), row.sinceFirst) << row.name;
+    if (row.second) {
+      EXPECT_EQ(movedSince(m, between), row.sinceSecond) << row.name;
+    }
+    const Triangulation fresh = triangulate(m);
+    EXPECT_EQ(m.triangulation().triangleVertices, fresh.triangleVertices) << row.name;
+    EXPECT_EQ(m.triangulation().triangleCorners, fresh.triangleCorners) << row.name;
+  }
 }
 
 }  // namespace

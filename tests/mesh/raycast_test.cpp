@@ -492,6 +492,16 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
          for (Vec3f& p : moved) p = plus(p, {0.5f, 0.25f, 0.1f * std::sin(p.x)});
          m.setPoints(moved);
        }, false},
+      {"scattered points and a row across a run boundary, in three writes",
+       [&](Mesh& m) {
+         std::vector<Vec3f> moved = m.points();
+         for (int i = 20; i < 36; ++i) moved[vertex(i, 40)].z += 1.2f;  // vertices 4860..4875: runs 75 and 76
+         moved[vertex(100, 20)].z -= 1.1f;
+         m.setPoints(moved);
+         m.setPoint(vertex(90, 80), plus(m.point(vertex(90, 80)), {0.0f, 0.0f, 1.4f}));
+         m.setPoint(vertex(40, 40), plus(m.point(vertex(40, 40)), {0.0f, 0.0f, 1.3f}));  // in run 76 again
+       },
+       true},
   };
 
   Accelerator kept;
@@ -534,7 +544,9 @@ TEST(AcceleratorRefit, AnswersAsAFreshBuildAfterEachEdit) {
     }
     EXPECT_GT(hits, 200) << step;
     // Straight down onto every moved place of the edits, where a stale block would answer wrongly.
-    for (const Vec3f at : {Vec3f{10.1f, 10.05f, 4}, Vec3f{60.5f, 4.9f, 4}, Vec3f{30.2f, 70.6f, 4}, Vec3f{30.8f, 70.9f, 4}}) {
+    for (const Vec3f at : {Vec3f{10.1f, 10.05f, 4}, Vec3f{60.5f, 4.9f, 4}, Vec3f{30.2f, 70.6f, 4}, Vec3f{30.8f, 70.9f, 4},
+                           Vec3f{27.3f, 40.15f, 4}, Vec3f{35.7f, 39.6f, 4}, Vec3f{100.15f, 20.35f, 4}, Vec3f{90.1f, 80.05f, 4},
+                           Vec3f{39.8f, 40.3f, 4}}) {
       RayHit a, b;
       const bool hit = closestIntersection(m, ray(at, {0, 0, -1}), &params, &kept, a);
       ASSERT_EQ(closestIntersection(m, ray(at, {0, 0, -1}), &params, &fresh, b), hit) << step;

@@ -405,26 +405,29 @@ bool Accelerator::refit(const Mesh& mesh, std::string* error) {
   const Triangulation& triangulation = mesh.triangulation();
   if (static_cast<int>(triangulation.triangleFaces.size()) != numTriangles_) return build(mesh, error);
 
-  // The runs of vertices that moved, copied into the blocks' points; the blocks on them are stale, and
-  // their boxes grow to hold the run's new points (its other points too: a box need only hold the block).
-  // The mesh tells which runs were written since this accelerator saw it; else every run is compared.
+  // The points that moved, copied into the blocks' points; the blocks on their runs are stale, and their
+  // boxes grow to hold the new points (a box need only hold the block). The mesh tells which points were
+  // written since this accelerator saw it, a mask per run of them; else every run is compared whole.
   const Vec3f* points = mesh.points().data();
   float* kept = points_.data();
   touched_.assign(blocks_.size(), 0);
   std::vector<std::size_t> stale;
   const std::size_t numVertices = static_cast<std::size_t>(numVertices_);
-  const auto follow = [&](std::size_t r) {
+  const auto follow = [&](std::size_t r, std::uint64_t written) {
     const std::size_t first = r * kRunVertices;
-    const std::size_t count = std::min<std::size_t>(kRunVertices, numVertices - first);
-    if (std::memcmp(kept + 3 * first, points + first, count * sizeof(Vec3f)) == 0) return;
     constexpr float kFar = std::numeric_limits<float>::infinity();
     float lo[3] = {kFar, kFar, kFar}, hi[3] = {-kFar, -kFar, -kFar};
-    for (std::size_t v = first; v < first + count; ++v) {
+    bool moved = false;
+    for (std::uint64_t bits = written; bits != 0; bits &= bits - 1) {
+      const std::size_t v = first + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (v >= numVertices) break;
       const float c[3] = {points[v].x, points[v].y, points[v].z};
       if (std::memcmp(kept + 3 * v, c, sizeof c) == 0) continue;
+      std::memcpy(kept + 3 * v, c, sizeof c);
+      moved = true;
       for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
     }
-    std::memcpy(kept + 3 * first, points + first, count * sizeof(Vec3f));
+    if (!moved) return;
     for (int i = runBlockFirst_[r]; i < runBlockFirst_[r + 1]; ++i) {
       const std::size_t b = static_cast<std::size_t>(runBlocks_[static_cast<std::size_t>(i)]);
       if (touched_[b] == 0) stale.push_back(b);
@@ -434,10 +437,15 @@ bool Accelerator::refit(const Mesh& mesh, std::string* error) {
     }
   };
   std::vector<int> movedRuns;
-  if (mesh.pointRunsMovedSince(topologyVersion_, geometryVersion_, movedRuns)) {
-    for (const int r : movedRuns) follow(static_cast<std::size_t>(r));
+  std::vector<std::uint64_t> movedPoints;
+  if (mesh.pointRunsMovedSince(topologyVersion_, geometryVersion_, movedRuns, &movedPoints)) {
+    for (std::size_t i = 0; i < movedRuns.size(); ++i) follow(static_cast<std::size_t>(movedRuns[i]), movedPoints[i]);
   } else {
-    for (std::size_t r = 0; r * kRunVertices < numVertices; ++r) follow(r);
+    for (std::size_t r = 0; r * kRunVertices < numVertices; ++r) {
+      const std::size_t first = r * kRunVertices;
+      const std::size_t count = std::min<std::size_t>(kRunVertices, numVertices - first);
+      if (std::memcmp(kept + 3 * first, points + first, count * sizeof(Vec3f)) != 0) follow(r, ~std::uint64_t{0});
+    }
   }
 
   // Only a face whose points moved can be cut anew, and its triangles are all in one stale block: their

@@ -87,6 +87,19 @@ namespace {
 // the caches that last saw its start.
 constexpr std::size_t kRememberedVersions = 4096;
 
+// A run's moved points are one mask, a bit per point.
+static_assert(Mesh::kPointRun == 64, "a run is as long as its mask");
+constexpr std::uint64_t kWholeRun = ~std::uint64_t{0};
+
+// Which of `count` (at most a run's) points differ bit for bit between the arrays, a bit per point.
+std::uint64_t movedPoints(const Vec3f* before, const Vec3f* after, std::size_t count) {
+  if (std::memcmp(before, after, count * sizeof(Vec3f)) == 0) return 0;
+  std::uint64_t moved = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::memcmp(before + i, after + i, sizeof(Vec3f)) != 0) moved |= std::uint64_t{1} << i;
+  return moved;
+}
+
 }  // namespace
 
 void Mesh::topologyChanged() {
@@ -102,6 +115,7 @@ void Mesh::topologyChanged() {
   topologyVersion_ = nextVersion();
   pastVersions_.clear();
   runVersions_.assign((points_.size() + kPointRun - 1) / kPointRun, 0);
+  runMoves_.assign(runVersions_.size(), RunMoves{});
   geometryChanged(false);
   attributesChanged();
 }
@@ -117,19 +131,46 @@ void Mesh::geometryChanged(bool everyRun) {
   std::vector<std::uint64_t>& past = pastVersions_.edit();
   if (past.size() >= kRememberedVersions) past.erase(past.begin(), past.begin() + kRememberedVersions / 2);
   past.push_back(geometryVersion_);
-  if (everyRun) runVersions_.assign(runVersions_.size(), geometryVersion_);
+  if (everyRun)
+    for (std::size_t r = 0; r < runVersions_.size(); ++r) movedRun(static_cast<int>(r), kWholeRun);
 }
 
-void Mesh::movedRun(int run) { runVersions_[at(run)] = geometryVersion_; }
+void Mesh::movedRun(int run, std::uint64_t points) {
+  std::uint64_t& version = runVersions_.edit()[at(run)];
+  RunMoves& r = runMoves_.edit()[at(run)];
+  if (version == geometryVersion_) {  // a second mark of the same write
+    r.lastMoved |= points;
+    r.moved |= points;
+    return;
+  }
+  r.before = version;
+  version = geometryVersion_;
+  r.lastMoved = points;
+  if ((r.moved | points) == kWholeRun) {  // gathered up to the whole run: nothing left to gain from it
+    r.since = r.before;
+    r.moved = points;
+  } else {
+    r.moved |= points;
+  }
+}
 
-bool Mesh::pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std::vector<int>& runs) const {
+bool Mesh::pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std::vector<int>& runs,
+                               std::vector<std::uint64_t>* moved) const {
   runs.clear();
+  if (moved != nullptr) moved->clear();
   if (topology != topologyVersion_) return false;
   const std::vector<std::uint64_t>& past = pastVersions_.get();
   if (!std::binary_search(past.begin(), past.end(), since)) return false;
-  const std::vector<std::uint64_t>& stamps = runVersions_.get();
-  for (std::size_t r = 0; r < stamps.size(); ++r)
-    if (stamps[r] > since) runs.push_back(static_cast<int>(r));
+  const std::vector<std::uint64_t>& versions = runVersions_.get();
+  const std::vector<RunMoves>& records = runMoves_.get();
+  for (std::size_t r = 0; r < versions.size(); ++r) {
+    if (versions[r] <= since) continue;
+    const RunMoves& m = records[r];
+    runs.push_back(static_cast<int>(r));
+    // The last write alone when nothing wrote the run between `since` and it; else what was gathered,
+    // when it goes back far enough; else the whole run.
+    if (moved != nullptr) moved->push_back(m.before <= since ? m.lastMoved : m.since <= since ? m.moved : kWholeRun);
+  }
   return true;
 }
 
@@ -148,7 +189,7 @@ bool Mesh::setPoint(int v, const Vec3f& p) {
   if (v < 0 || v >= numVertices()) return false;
   points_[at(v)] = p;
   geometryChanged(false);
-  movedRun(v / kPointRun);
+  movedRun(v / kPointRun, std::uint64_t{1} << (v % kPointRun));
   return true;
 }
 
@@ -156,15 +197,15 @@ bool Mesh::setPoints(std::vector<Vec3f> points) {
   if (points.size() != points_.size()) return false;
   // Compared run by run first, so that the caches following the points redo only the runs that moved.
   const std::vector<Vec3f>& before = points_.get();
-  std::vector<int> moved;
+  std::vector<std::pair<int, std::uint64_t>> moved;
   for (std::size_t first = 0; first < points.size(); first += kPointRun) {
-    const std::size_t bytes = std::min<std::size_t>(kPointRun, points.size() - first) * sizeof(Vec3f);
-    if (std::memcmp(before.data() + first, points.data() + first, bytes) != 0)
-      moved.push_back(static_cast<int>(first / kPointRun));
+    const std::size_t count = std::min<std::size_t>(kPointRun, points.size() - first);
+    if (const std::uint64_t bits = movedPoints(before.data() + first, points.data() + first, count))
+      moved.emplace_back(static_cast<int>(first / kPointRun), bits);
   }
   points_ = std::move(points);
   geometryChanged(false);
-  for (const int run : moved) movedRun(run);
+  for (const auto& [run, bits] : moved) movedRun(run, bits);
   return true;
 }
 
@@ -176,18 +217,18 @@ void Mesh::rewritePoints(const std::function<void(int first, int count, Vec3f* o
   if (shared) fresh.resize(points_.size());
   const Vec3f* before = points_.get().data();
   Vec3f* target = shared ? fresh.data() : points_.data();
-  std::vector<int> moved;
+  std::vector<std::pair<int, std::uint64_t>> moved;
   Vec3f run[kPointRun];
   for (int first = 0; first < n; first += kPointRun) {
     const int count = std::min(kPointRun, n - first);
-    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(Vec3f);
     fill(first, count, run);
-    if (std::memcmp(run, before + first, bytes) != 0) moved.push_back(first / kPointRun);
-    std::memcpy(target + first, run, bytes);
+    if (const std::uint64_t bits = movedPoints(before + first, run, static_cast<std::size_t>(count)))
+      moved.emplace_back(first / kPointRun, bits);
+    std::memcpy(target + first, run, static_cast<std::size_t>(count) * sizeof(Vec3f));
   }
   if (shared) points_ = std::move(fresh);
   geometryChanged(false);
-  for (const int r : moved) movedRun(r);
+  for (const auto& [r, bits] : moved) movedRun(r, bits);
 }
 
 Vec3f* Mesh::editPoints() {
@@ -273,8 +314,9 @@ const Triangulation& Mesh::triangulation() const {
   if (!triangulation_ && earlierTriangulation_) {
     // Only faces on moved points can be cut anew; they are found through the adjacency when it is at hand.
     std::vector<int> runs;
-    if (topology_ && pointRunsMovedSince(topologyVersion_, earlierTriangulationVersion_, runs))
-      triangulation_ = retriangulateAround(*this, earlierTriangulation_, runs, kPointRun);
+    std::vector<std::uint64_t> moved;
+    if (topology_ && pointRunsMovedSince(topologyVersion_, earlierTriangulationVersion_, runs, &moved))
+      triangulation_ = retriangulateAround(*this, earlierTriangulation_, runs, moved);
     else
       triangulation_ = retriangulate(*this, earlierTriangulation_);
     earlierTriangulation_.reset();

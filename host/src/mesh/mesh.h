@@ -81,14 +81,18 @@ class Mesh {
   // in `out`. Runs that come out as they were do not count as moved (see pointRunsMovedSince).
   void rewritePoints(const std::function<void(int first, int count, Vec3f* out)>& fill);
 
-  // Point moves are remembered by runs of kPointRun vertices (vertex v is in run v / kPointRun), so that
-  // what is derived from the points (the triangulation, an accelerator, drawing arrays) is brought up to
-  // date where they moved only. Fills `runs` (ascending) with the runs that have had a point written since
-  // this mesh, or the one it was copied from, was at geometry version `since` with topology version
-  // `topology`. False when that cannot be told (other faces, a state these points never went through or
-  // one too long ago): then every point is to be taken as moved.
+  // Point moves are remembered by runs of kPointRun vertices (vertex v is in run v / kPointRun), each with
+  // the points of the run that moved, so that what is derived from the points (the triangulation, an
+  // accelerator, drawing arrays) is brought up to date where they moved only. Fills `runs` (ascending)
+  // with the runs that have had a point written since this mesh, or the one it was copied from, was at
+  // geometry version `since` with topology version `topology`; and `moved`, when given, with one mask per
+  // run: bit i set for point run * kPointRun + i. Every point that moved has its bit; one that moved in an
+  // earlier write than the last to its run may be counted although it did not (a superset, never fewer).
+  // False when that cannot be told (other faces, a state these points never went through or one too long
+  // ago): then every point is to be taken as moved.
   static constexpr int kPointRun = 64;
-  bool pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std::vector<int>& runs) const;
+  bool pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std::vector<int>& runs,
+                           std::vector<std::uint64_t>* moved = nullptr) const;
   // True when both meshes hold the same face arrays (copies that neither has re-faced since).
   bool sharesFacesWith(const Mesh& other) const { return connects_.sharesWith(other.connects_); }
 
@@ -189,9 +193,9 @@ class Mesh {
 
   void topologyChanged();
   // The points changed: every run of them moved, or, with everyRun false, only those the writer then marks
-  // with movedRun.
+  // with movedRun (`points`: a bit per point of the run that moved).
   void geometryChanged(bool everyRun = true);
-  void movedRun(int run);
+  void movedRun(int run, std::uint64_t points);
   void attributesChanged();
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
@@ -205,10 +209,21 @@ class Mesh {
   std::uint64_t topologyVersion_ = 0;
   std::uint64_t geometryVersion_ = 0;
   std::uint64_t attributeVersion_ = 0;
-  // Per run of points: the geometry version that last wrote one of them. And the geometry versions these
-  // points went through since the faces were made (the latest ones), so that a version can be told to be
-  // one of this mesh's own past states.
+  // Per run of points: the geometry version that last wrote one of them (apart, as every look at the
+  // moves scans it whole), and which of them moved. The last write's own moves are kept, exact for a
+  // cache that saw the run as it was before that write (the usual case: one write, then the next hover or
+  // draw); for a cache further behind, the moves since an older state are gathered, started over once they
+  // hold the whole run.
+  struct RunMoves {
+    std::uint64_t before = 0;     // the run's version before its last write
+    std::uint64_t lastMoved = 0;  // bit i: point i of the run moved in that write
+    std::uint64_t since = 0;
+    std::uint64_t moved = 0;      // bit i: point i moved in some write after `since`
+  };
   CowArray<std::uint64_t> runVersions_;
+  CowArray<RunMoves> runMoves_;
+  // And the geometry versions these points went through since the faces were made (the latest ones), so
+  // that a version can be told to be one of this mesh's own past states.
   CowArray<std::uint64_t> pastVersions_;
 
   CowArray<UvSet> uvSets_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "mesh/mesh.h"
 
@@ -81,26 +82,34 @@ void clipEars(const std::vector<P2>& flat, std::vector<int>& out) {
   out.insert(out.end(), {left[0], left[1], left[2]});
 }
 
-// What flatten() and isConvex() find for a face of four corners, worked out the same way without their
-// buffer and index arithmetic: most faces are quads, and a stroke's step cuts thousands of them again.
+// What flatten() and isConvex() find for a face of four corners, worked out the same way (the same sums
+// in the same order) without their buffer and index arithmetic, each corner read once: most faces are
+// quads, and a stroke's step cuts thousands of them again.
 bool isConvexQuad(Span<Vec3f> points, const int* corners) {
-  const Vec3f* p[4] = {&points[corners[0]], &points[corners[1]], &points[corners[2]], &points[corners[3]]};
-  Vec3d n;
+  double c[4][3];
   for (int k = 0; k < 4; ++k) {
-    const Vec3d a(*p[k]), b(*p[(k + 1) & 3]);
-    n += Vec3d{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+    const Vec3f& q = points[corners[k]];
+    c[k][0] = q.x, c[k][1] = q.y, c[k][2] = q.z;
   }
-  const double ax = std::abs(n.x), ay = std::abs(n.y), az = std::abs(n.z);
+  double nx = 0.0, ny = 0.0, nz = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const double* a = c[k];
+    const double* b = c[(k + 1) & 3];
+    nx += (a[1] - b[1]) * (a[2] + b[2]);
+    ny += (a[2] - b[2]) * (a[0] + b[0]);
+    nz += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  const double ax = std::abs(nx), ay = std::abs(ny), az = std::abs(nz);
+  // The two axes kept, swapped when the normal points down the dropped one.
+  int u = 2, v = 0;
+  bool up = ny >= 0;
+  if (az >= ax && az >= ay)
+    u = 0, v = 1, up = nz >= 0;
+  else if (ax >= ay)
+    u = 1, v = 2, up = nx >= 0;
+  if (!up) std::swap(u, v);
   P2 flat[4];
-  for (int k = 0; k < 4; ++k) {
-    const Vec3f& q = *p[k];
-    if (az >= ax && az >= ay)
-      flat[k] = n.z >= 0 ? P2{q.x, q.y} : P2{q.y, q.x};
-    else if (ax >= ay)
-      flat[k] = n.x >= 0 ? P2{q.y, q.z} : P2{q.z, q.y};
-    else
-      flat[k] = n.y >= 0 ? P2{q.z, q.x} : P2{q.x, q.z};
-  }
+  for (int k = 0; k < 4; ++k) flat[k] = P2{c[k][u], c[k][v]};
   for (int k = 0; k < 4; ++k)
     if (turn(flat[(k + 3) & 3], flat[k], flat[(k + 1) & 3]) < 0.0) return false;
   return true;
@@ -159,14 +168,21 @@ namespace {
 // to pay for a copy of every triangle), else a copy.
 void recut(const Mesh& mesh, const Span<Vec3f>& points, int f, const Triangulation& earlier,
            const std::shared_ptr<const Triangulation>& shared, std::shared_ptr<Triangulation>& changed) {
+  static constexpr int kQuadFan[6] = {0, 1, 2, 0, 2, 3};
   thread_local std::vector<int> corners;
-  corners.clear();
   const IndexSpan face = mesh.faceVertices(f);
-  triangulatePolygon(points, face.data(), face.size(), corners);
   const Index first = 3 * at(earlier.faceTriangleOffsets[at(f)]);
   const Triangulation& now = changed ? *changed : earlier;
-  if (std::equal(corners.begin(), corners.end(), now.triangleCorners.begin() + static_cast<std::ptrdiff_t>(first)))
-    return;
+  const auto was = now.triangleCorners.begin() + static_cast<std::ptrdiff_t>(first);
+  // A convex quad, the usual face, is checked against its fan without the general cut's buffer.
+  if (face.size() == 4 && isConvexQuad(points, face.data())) {
+    if (std::equal(kQuadFan, kQuadFan + 6, was)) return;
+    corners.assign(kQuadFan, kQuadFan + 6);
+  } else {
+    corners.clear();
+    triangulatePolygon(points, face.data(), face.size(), corners);
+    if (std::equal(corners.begin(), corners.end(), was)) return;
+  }
   if (!changed)
     changed = shared.use_count() == 1 ? std::const_pointer_cast<Triangulation>(shared)
                                       : std::make_shared<Triangulation>(*shared);
@@ -190,31 +206,40 @@ std::shared_ptr<const Triangulation> retriangulate(const Mesh& mesh, const std::
 
 std::shared_ptr<const Triangulation> retriangulateAround(const Mesh& mesh,
                                                          const std::shared_ptr<const Triangulation>& earlier,
-                                                         const std::vector<int>& runs, int runLength) {
-  const Span<Vec3f> points(mesh.points().data(), mesh.numVertices());
-  std::shared_ptr<Triangulation> changed;
-  // A face with several moved corners is cut once: from the first of its corners that lies in a moved run.
-  thread_local std::vector<std::uint8_t> movedRun;
-  movedRun.assign((at(mesh.numVertices()) + at(runLength) - 1) / at(runLength), 0);
-  for (const int r : runs) movedRun[at(r)] = 1;
-  // Runs are a power of two long: a shift, not a division, for every corner looked at.
-  int shift = 0;
-  while ((1 << shift) < runLength) ++shift;
-  const bool shifts = (1 << shift) == runLength;
-  const auto moved = [&](int v) { return movedRun[at(shifts ? v >> shift : v / runLength)] != 0; };
-  for (const int r : runs) {
-    const int end = std::min(mesh.numVertices(), (r + 1) * runLength);
-    for (int v = r * runLength; v < end; ++v) {
+                                                         const std::vector<int>& runs,
+                                                         const std::vector<std::uint64_t>& moved) {
+  constexpr int kRun = Mesh::kPointRun;
+  static_assert(kRun == 64, "a run's moved points are one 64-bit mask");
+  // Every run's mask at hand by vertex; only the entries of moved runs are set, and cleared again after.
+  // The scratch is kept between calls and reached through references: in a shared library each use of
+  // a thread-local by name looks it up again.
+  thread_local std::vector<std::uint64_t> movedOfRunStore;
+  thread_local std::vector<int> facesStore;
+  std::vector<std::uint64_t>& movedOfRun = movedOfRunStore;
+  std::vector<int>& faces = facesStore;
+  movedOfRun.resize((at(mesh.numVertices()) + at(kRun) - 1) / at(kRun), 0);
+  for (std::size_t i = 0; i < runs.size(); ++i) movedOfRun[at(runs[i])] = moved[i];
+  const std::uint64_t* movedBits = movedOfRun.data();
+  const auto isMoved = [movedBits](int v) { return (movedBits[v >> 6] >> (v & 63) & 1u) != 0; };
+  // The faces to cut again, each once: from the first of its corners that moved.
+  faces.clear();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::uint64_t bits = moved[i]; bits != 0; bits &= bits - 1) {
+      const int v = runs[i] * kRun + __builtin_ctzll(bits);
+      if (v >= mesh.numVertices()) break;
       for (const int f : mesh.vertexFaces(v)) {
         const IndexSpan face = mesh.faceVertices(f);
         if (face.size() == 3) continue;
-        int firstMoved = -1;
-        for (int k = 0; k < face.size() && firstMoved < 0; ++k)
-          if (moved(face[k])) firstMoved = face[k];
-        if (firstMoved == v) recut(mesh, points, f, *earlier, earlier, changed);
+        int k = 0;
+        while (!isMoved(face[k])) ++k;  // stops at v at the latest
+        if (face[k] == v) faces.push_back(f);
       }
     }
   }
+  for (const int r : runs) movedOfRun[at(r)] = 0;
+  const Span<Vec3f> points(mesh.points().data(), mesh.numVertices());
+  std::shared_ptr<Triangulation> changed;
+  for (const int f : faces) recut(mesh, points, f, *earlier, earlier, changed);
   if (!changed) return earlier;
   return changed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,11 +31,13 @@ Triangulation triangulate(const Mesh& mesh);
 // rewritten.
 std::shared_ptr<const Triangulation> retriangulate(const Mesh& mesh, const std::shared_ptr<const Triangulation>& earlier);
 
-// The same, when only the points of the given runs moved (vertex v is in run v / runLength, runs ascending):
-// only the faces of four or more corners around those points are cut again. Needs the mesh's adjacency.
+// The same, when only the given points moved, as Mesh::pointRunsMovedSince tells them: the runs
+// (ascending) and, per run, a bit per moved point. Only the faces of four or more corners on those points
+// are cut again. Needs the mesh's adjacency.
 std::shared_ptr<const Triangulation> retriangulateAround(const Mesh& mesh,
                                                          const std::shared_ptr<const Triangulation>& earlier,
-                                                         const std::vector<int>& runs, int runLength);
+                                                         const std::vector<int>& runs,
+                                                         const std::vector<std::uint64_t>& moved);
 
 // The triangles of one polygon as local corner numbers, appended to `out` (3 per triangle).
 void triangulatePolygon(Span<Vec3f> points, const int* corners, int count, std::vector<int>& out);
