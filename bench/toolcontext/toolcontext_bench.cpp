@@ -131,6 +131,22 @@ void BM_WholeMeshPointWrite(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(points.length());
 }
 
+// The same write when every point moved, as a deformer or a whole-mesh move makes it: the mesh then
+// records every point as moved, and that record must stay cheap beside the write.
+void BM_WholeMeshPointWriteMovingEveryPoint(benchmark::State& state) {
+  Scene& s = scene();
+  MFnMesh mesh(s.grid);
+  MPointArray points;
+  double lift = 0.001;
+  for (auto _ : state) {
+    mesh.getPoints(points, MSpace::kWorld);
+    for (unsigned i = 0; i < points.length(); ++i) points[i].z += lift;
+    lift = -lift;
+    mesh.setPoints(points, MSpace::kWorld);
+  }
+  mesh.setPoints(s.flat, MSpace::kObject);
+}
+
 // One smoothing step as a drag event runs it after its pick: gather around the hit, smooth, write.
 void BM_SmoothStrokeStep(benchmark::State& state) {
   BenchContext& c = pressedContext();
@@ -260,6 +276,7 @@ void BM_SmoothStrokeStepWithItsPick(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeMeshPointWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMeshPointWriteMovingEveryPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothStrokeStepWithItsPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SculptStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SculptStepAfterItsPick)->Unit(benchmark::kMillisecond);

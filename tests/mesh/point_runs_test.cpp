@@ -195,6 +195,29 @@ TEST(PointRuns, TellExactlyWhichPointsMoved) {
     EXPECT_EQ(m.triangulation().triangleVertices, fresh.triangleVertices) << row.name;
     EXPECT_EQ(m.triangulation().triangleCorners, fresh.triangleCorners) << row.name;
   }
+
+  // A write that moves points all over a larger mesh (over a thousand runs) may mark runs whole, never
+  // miss a point.
+  Mesh large = testing::grid(260, 260);  // 68,121 vertices: 1,065 runs
+  large.topology();
+  large.triangulation();
+  const std::uint64_t start = large.geometryVersion();
+  std::vector<Vec3f> points = large.points();
+  for (int v = 0; v < large.numVertices(); v += 3)
+    points[static_cast<std::size_t>(v)] = Vec3f{static_cast<float>(v % 261) - 0.7f, static_cast<float>(v / 261) + 0.6f, 0.0f};
+  ASSERT_TRUE(large.setPoints(points));
+  std::vector<int> runs;
+  std::vector<std::uint64_t> masks;
+  ASSERT_TRUE(large.pointRunsMovedSince(large.topologyVersion(), start, runs, &masks));
+  std::vector<std::uint64_t> maskOfRun(static_cast<std::size_t>(large.numVertices() / Mesh::kPointRun + 1), 0);
+  for (std::size_t i = 0; i < runs.size(); ++i) maskOfRun[static_cast<std::size_t>(runs[i])] = masks[i];
+  int missed = 0;
+  for (int v = 0; v < large.numVertices(); v += 3)
+    if ((maskOfRun[static_cast<std::size_t>(v / Mesh::kPointRun)] >> (v % Mesh::kPointRun) & 1u) == 0) ++missed;
+  EXPECT_EQ(missed, 0);
+  const Triangulation fresh = triangulate(large);
+  EXPECT_EQ(large.triangulation().triangleVertices, fresh.triangleVertices);
+  EXPECT_EQ(large.triangulation().triangleCorners, fresh.triangleCorners);
 }
 
 }  // namespace

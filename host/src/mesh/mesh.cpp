@@ -91,9 +91,15 @@ constexpr std::size_t kRememberedVersions = 4096;
 static_assert(Mesh::kPointRun == 64, "a run is as long as its mask");
 constexpr std::uint64_t kWholeRun = ~std::uint64_t{0};
 
-// Which of `count` (at most a run's) points differ bit for bit between the arrays, a bit per point.
-std::uint64_t movedPoints(const Vec3f* before, const Vec3f* after, std::size_t count) {
+// Past this many moved runs, a write marks the runs it moves whole: one that moves most of a dense mesh
+// gains nothing from marks point by point, which would cost a compare of every point it wrote.
+constexpr std::size_t kRunsMarkedPointByPoint = 1024;
+
+// Which of `count` (at most a run's) points differ bit for bit between the arrays, a bit per point; or the
+// whole run when any does and `pointByPoint` is false.
+std::uint64_t movedPoints(const Vec3f* before, const Vec3f* after, std::size_t count, bool pointByPoint) {
   if (std::memcmp(before, after, count * sizeof(Vec3f)) == 0) return 0;
+  if (!pointByPoint) return kWholeRun;
   std::uint64_t moved = 0;
   for (std::size_t i = 0; i < count; ++i)
     if (std::memcmp(before + i, after + i, sizeof(Vec3f)) != 0) moved |= std::uint64_t{1} << i;
@@ -200,7 +206,8 @@ bool Mesh::setPoints(std::vector<Vec3f> points) {
   std::vector<std::pair<int, std::uint64_t>> moved;
   for (std::size_t first = 0; first < points.size(); first += kPointRun) {
     const std::size_t count = std::min<std::size_t>(kPointRun, points.size() - first);
-    if (const std::uint64_t bits = movedPoints(before.data() + first, points.data() + first, count))
+    const bool pointByPoint = moved.size() < kRunsMarkedPointByPoint;
+    if (const std::uint64_t bits = movedPoints(before.data() + first, points.data() + first, count, pointByPoint))
       moved.emplace_back(static_cast<int>(first / kPointRun), bits);
   }
   points_ = std::move(points);
@@ -222,7 +229,8 @@ void Mesh::rewritePoints(const std::function<void(int first, int count, Vec3f* o
   for (int first = 0; first < n; first += kPointRun) {
     const int count = std::min(kPointRun, n - first);
     fill(first, count, run);
-    if (const std::uint64_t bits = movedPoints(before + first, run, static_cast<std::size_t>(count)))
+    const bool pointByPoint = moved.size() < kRunsMarkedPointByPoint;
+    if (const std::uint64_t bits = movedPoints(before + first, run, static_cast<std::size_t>(count), pointByPoint))
       moved.emplace_back(first / kPointRun, bits);
     std::memcpy(target + first, run, static_cast<std::size_t>(count) * sizeof(Vec3f));
   }

@@ -86,8 +86,9 @@ class Mesh {
   // accelerator, drawing arrays) is brought up to date where they moved only. Fills `runs` (ascending)
   // with the runs that have had a point written since this mesh, or the one it was copied from, was at
   // geometry version `since` with topology version `topology`; and `moved`, when given, with one mask per
-  // run: bit i set for point run * kPointRun + i. Every point that moved has its bit; one that moved in an
-  // earlier write than the last to its run may be counted although it did not (a superset, never fewer).
+  // run: bit i set for point run * kPointRun + i. Every point that moved has its bit; a point may have its
+  // bit although it did not move since (a superset, never fewer): when it moved in an earlier write than
+  // the last to its run, or when a write moved so many runs that it marked them whole.
   // False when that cannot be told (other faces, a state these points never went through or one too long
   // ago): then every point is to be taken as moved.
   static constexpr int kPointRun = 64;
