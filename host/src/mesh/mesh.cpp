@@ -137,20 +137,32 @@ void Mesh::geometryChanged(bool everyRun) {
   std::vector<std::uint64_t>& past = pastVersions_.edit();
   if (past.size() >= kRememberedVersions) past.erase(past.begin(), past.begin() + kRememberedVersions / 2);
   past.push_back(geometryVersion_);
-  if (everyRun)
-    for (std::size_t r = 0; r < runVersions_.size(); ++r) movedRun(static_cast<int>(r), kWholeRun);
+  if (everyRun) {
+    std::vector<std::uint64_t>& versions = runVersions_.edit();
+    std::vector<RunMoves>& records = runMoves_.edit();
+    for (std::size_t r = 0; r < versions.size(); ++r) markRun(versions[r], records[r], geometryVersion_, kWholeRun);
+  }
 }
 
 void Mesh::movedRun(int run, std::uint64_t points) {
-  std::uint64_t& version = runVersions_.edit()[at(run)];
-  RunMoves& r = runMoves_.edit()[at(run)];
-  if (version == geometryVersion_) {  // a second mark of the same write
+  markRun(runVersions_.edit()[at(run)], runMoves_.edit()[at(run)], geometryVersion_, points);
+}
+
+void Mesh::movedRuns(const std::vector<std::pair<int, std::uint64_t>>& moved) {
+  if (moved.empty()) return;
+  std::vector<std::uint64_t>& versions = runVersions_.edit();
+  std::vector<RunMoves>& records = runMoves_.edit();
+  for (const auto& [run, points] : moved) markRun(versions[at(run)], records[at(run)], geometryVersion_, points);
+}
+
+void Mesh::markRun(std::uint64_t& version, RunMoves& r, std::uint64_t now, std::uint64_t points) {
+  if (version == now) {  // a second mark of the same write
     r.lastMoved |= points;
     r.moved |= points;
     return;
   }
   r.before = version;
-  version = geometryVersion_;
+  version = now;
   r.lastMoved = points;
   if ((r.moved | points) == kWholeRun) {  // gathered up to the whole run: nothing left to gain from it
     r.since = r.before;
@@ -212,7 +224,7 @@ bool Mesh::setPoints(std::vector<Vec3f> points) {
   }
   points_ = std::move(points);
   geometryChanged(false);
-  for (const auto& [run, bits] : moved) movedRun(run, bits);
+  movedRuns(moved);
   return true;
 }
 
@@ -236,7 +248,7 @@ void Mesh::rewritePoints(const std::function<void(int first, int count, Vec3f* o
   }
   if (shared) points_ = std::move(fresh);
   geometryChanged(false);
-  for (const auto& [r, bits] : moved) movedRun(r, bits);
+  movedRuns(moved);
 }
 
 Vec3f* Mesh::editPoints() {

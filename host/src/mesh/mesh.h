@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh/cow_array.h"
@@ -197,6 +198,7 @@ class Mesh {
   // with movedRun (`points`: a bit per point of the run that moved).
   void geometryChanged(bool everyRun = true);
   void movedRun(int run, std::uint64_t points);
+  void movedRuns(const std::vector<std::pair<int, std::uint64_t>>& moved);  // (run, points) of one write
   void attributesChanged();
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
@@ -223,6 +225,7 @@ class Mesh {
   };
   CowArray<std::uint64_t> runVersions_;
   CowArray<RunMoves> runMoves_;
+  static void markRun(std::uint64_t& version, RunMoves& run, std::uint64_t now, std::uint64_t points);
   // And the geometry versions these points went through since the faces were made (the latest ones), so
   // that a version can be told to be one of this mesh's own past states.
   CowArray<std::uint64_t> pastVersions_;
