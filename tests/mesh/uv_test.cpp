@@ -30,6 +30,16 @@ class CrossCube : public ::testing::Test {
         << error;
   }
 
+  // The back face takes copies (14, 15) of the UVs it shared with the top face: the strip is cut in two.
+  void cutTheStrip() {
+    std::vector<float> u = mesh.uvSet(0).u, v = mesh.uvSet(0).v;
+    u.insert(u.end(), {0.375f, 0.625f});
+    v.insert(v.end(), {0.5f, 0.5f});
+    ASSERT_TRUE(mesh.setUvs("", u, v));
+    const int back[] = {14, 15, 7, 6};
+    ASSERT_TRUE(mesh.assignFaceUvs("", 2, back));
+  }
+
   int countBorders() const {
     int n = 0;
     for (std::uint8_t b : uvBorderEdges(mesh, 0)) n += b;
@@ -56,13 +66,7 @@ TEST_F(CrossCube, SeamsAreTheEdgesNotSharedInUvSpace) {
 }
 
 TEST_F(CrossCube, CuttingTheStripMakesTwoShells) {
-  // The back face takes copies (14, 15) of the UVs it shared with the top face.
-  std::vector<float> u = mesh.uvSet(0).u, v = mesh.uvSet(0).v;
-  u.insert(u.end(), {0.375f, 0.625f});
-  v.insert(v.end(), {0.5f, 0.5f});
-  ASSERT_TRUE(mesh.setUvs("", u, v));
-  const int back[] = {14, 15, 7, 6};
-  ASSERT_TRUE(mesh.assignFaceUvs("", 2, back));
+  ASSERT_NO_FATAL_FAILURE(cutTheStrip());
 
   const UvShells shells = uvShells(mesh, 0);
   EXPECT_EQ(shells.count, 2);
@@ -89,12 +93,7 @@ TEST_F(CrossCube, UnusedUvsAndUnmappedFaces) {
 // Commands on one shell find it by walking out from its UVs: what they find must be the whole numbering's
 // shell, members, faces and order, whichever UVs they start from (an unused UV is a shell of its own).
 TEST_F(CrossCube, ShellsFoundFromSomeUvsAreThoseOfTheWholeNumbering) {
-  std::vector<float> u = mesh.uvSet(0).u, v = mesh.uvSet(0).v;
-  u.insert(u.end(), {0.375f, 0.625f});
-  v.insert(v.end(), {0.5f, 0.5f});
-  ASSERT_TRUE(mesh.setUvs("", u, v));
-  const int back[] = {14, 15, 7, 6};
-  ASSERT_TRUE(mesh.assignFaceUvs("", 2, back));
+  ASSERT_NO_FATAL_FAILURE(cutTheStrip());
   ASSERT_TRUE(mesh.assignFaceUvs("", 4, nullptr));  // the right arm unmapped: 10 and 11 unused
   const UvShells whole = uvShells(mesh, 0);
   ASSERT_EQ(whole.count, 4);
