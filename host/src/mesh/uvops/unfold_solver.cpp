@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 #include "mesh/uvops/least_squares_conformal.h"
@@ -741,7 +742,11 @@ std::vector<ShellSolution> solveShells(const std::vector<ShellProblem>& problems
     }
   };
   std::vector<std::thread> pool;
-  for (Index k = 1; k < threads; ++k) pool.emplace_back(solveSome);
+  // A thread the system will not start leaves its share to the others: this thread always takes part.
+  try {
+    for (Index k = 1; k < threads; ++k) pool.emplace_back(solveSome);
+  } catch (const std::system_error&) {
+  }
   solveSome();
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
