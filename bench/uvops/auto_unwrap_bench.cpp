@@ -5,8 +5,10 @@
 // directory (to run this binary against another build's plug-in and libraries).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,8 +74,14 @@ bool sceneWith(const std::string& name, std::string& why) {
   return true;
 }
 
-void BM_AutoUnwrap(benchmark::State& state, const std::string& name) {
+// One session for every benchmark of this binary: the plug-in is loaded once.
+bool sessionStarted() {
   static const bool loaded = loom::bench::startBatchSession();
+  return loaded;
+}
+
+void BM_AutoUnwrap(benchmark::State& state, const std::string& name) {
+  const bool loaded = sessionStarted();
   std::string why;
   if (!loaded) return state.SkipWithError("could not load the plug-in");
   if (!sceneWith(name, why)) return state.SkipWithError(why.c_str());
@@ -86,9 +94,54 @@ void BM_AutoUnwrap(benchmark::State& state, const std::string& name) {
   }
 }
 
+// The chain's first unfold alone, once per shell of the mesh as a user's command, as ktAutoUnwrap runs it
+// on each shell: the shell's UVs selected, the unfold run, and the history it left deleted (untimed) as
+// the chain's next commands delete it. The time of the unfolds alone is reported; divided by the
+// "shells" counter it is the cost of one call. Each run is undone untimed.
+void BM_UnfoldEachShell(benchmark::State& state, const std::string& name) {
+  const bool loaded = sessionStarted();
+  std::string why;
+  if (!loaded) return state.SkipWithError("could not load the plug-in");
+  if (!sceneWith(name, why)) return state.SkipWithError(why.c_str());
+  MSelectionList active;
+  MGlobal::getActiveSelectionList(active);
+  MDagPath shape;
+  active.getDagPath(0, shape);
+  const std::shared_ptr<const loom::mesh::Mesh> mesh = loom::dg::shapeOutputMesh(*loom::dg::nodeOf(shape.node()));
+  const loom::mesh::UvShells shells = loom::mesh::uvShells(*mesh, mesh->findUvSet(""));
+  std::vector<MSelectionList> shellUvs(static_cast<std::size_t>(shells.count));
+  {
+    std::vector<std::vector<int>> ids(shellUvs.size());
+    for (std::size_t uv = 0; uv < shells.shellOfUv.size(); ++uv)
+      if (shells.shellOfUv[uv] >= 0) ids[static_cast<std::size_t>(shells.shellOfUv[uv])].push_back(static_cast<int>(uv));
+    for (std::size_t s = 0; s < ids.size(); ++s) {
+      MFnSingleIndexedComponent uvs;
+      MObject component = uvs.create(MFn::kMeshMapComponent);
+      for (int id : ids[s]) uvs.addElement(id);
+      shellUvs[s].add(shape, component);
+    }
+  }
+  for (auto _ : state) {
+    double seconds = 0.0;
+    for (const MSelectionList& uvs : shellUvs) {
+      MGlobal::setActiveSelectionList(uvs);
+      const auto start = std::chrono::steady_clock::now();
+      const bool unfolded = run("unfold -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5 -pub 0 -ps  0 -us off", true);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!unfolded || !run("DeleteHistory", true)) return state.SkipWithError("unfold failed");
+    }
+    state.SetIterationTime(seconds);
+    for (std::size_t k = 0; k < 2 * shellUvs.size(); ++k)
+      if (!run("undo")) return state.SkipWithError("undo failed");
+  }
+  state.counters["shells"] = static_cast<double>(shellUvs.size());
+}
+
 BENCHMARK_CAPTURE(BM_AutoUnwrap, blob2k, std::string("blob2k"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AutoUnwrap, ring2k, std::string("ring2k"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AutoUnwrap, blob16k, std::string("blob16k"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AutoUnwrap, ring16k, std::string("ring16k"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UnfoldEachShell, blob2k, std::string("blob2k"))->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_UnfoldEachShell, ring2k, std::string("ring2k"))->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "chart_meshes.h"
+#include "mesh/uv_shells.h"
+#include "organic_meshes.h"
 #include "mesh/primitives.h"
 #include "mesh/uvops/uv_distortion.h"
 #include "mesh/uvops/uv_unfold.h"
@@ -116,6 +118,39 @@ void unfoldCharts(benchmark::State& state, const char* name) {
   unfoldEveryUv(state, original, options);
 }
 
+// The unwrap's first pass on each small shell of an organic mesh in turn, one call per shell, as the auto
+// unwrap runs it: what a call costs beside its arithmetic. Counters: shells, and per shell the mean UVs and
+// iterations.
+void unfoldEachShell(benchmark::State& state, organic::Base base) {
+  organic::IslandStats stats;
+  const Mesh original = organic::cutMesh(base, 22, 1, 30.0, stats);
+  const UvShells shells = uvShells(original, 0);
+  std::vector<std::vector<int>> uvsOf(static_cast<std::size_t>(shells.count));
+  for (std::size_t uv = 0; uv < shells.shellOfUv.size(); ++uv)
+    if (shells.shellOfUv[uv] >= 0) uvsOf[static_cast<std::size_t>(shells.shellOfUv[uv])].push_back(static_cast<int>(uv));
+  UnfoldOptions options;
+  options.iterations = 1250;
+  options.globalBlend = 0.1;
+  Mesh mesh;
+  double iterations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mesh = original;
+    iterations = 0;
+    state.ResumeTiming();
+    for (const std::vector<int>& uvs : uvsOf) {
+      UnfoldReport r;
+      unfoldUvs(mesh, uvs, options, &r);
+      iterations += r.iterations;
+    }
+  }
+  state.counters["shells"] = static_cast<double>(uvsOf.size());
+  state.counters["uvs_per_shell"] = static_cast<double>(shells.shellOfUv.size()) / static_cast<double>(uvsOf.size());
+  state.counters["iterations_per_shell"] = iterations / static_cast<double>(uvsOf.size());
+}
+
+BENCHMARK_CAPTURE(unfoldEachShell, blob2k, organic::Base::Blob)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(unfoldEachShell, ring2k, organic::Base::Ring)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(unfoldShell, sphere, sphere)
     ->Args({10000, 0})->Args({10000, 1250})->Args({100000, 0})->Args({100000, 1250})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
