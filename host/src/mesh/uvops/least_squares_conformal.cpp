@@ -78,7 +78,7 @@ bool leastSquaresConformal(const Eigen::SparseMatrix<double>& laplacian, const s
     for (int i = 0; i < numUvs; ++i)
       if (row[at(i)] >= 0) rhs[row[at(i)]] += pull * Complex(pu[i], pv[i]);
   }
-  Eigen::SimplicialLDLT<ComplexMatrix> solver(matrix);
+  Eigen::SimplicialLDLT<ComplexMatrix, Eigen::Lower, ShellOrdering<int>> solver(matrix);
   if (solver.info() != Eigen::Success) return false;
   const Eigen::VectorXcd solved = solver.solve(rhs);
   if (solver.info() != Eigen::Success || !solved.allFinite()) return false;

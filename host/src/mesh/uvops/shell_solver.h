@@ -21,7 +21,7 @@ namespace loom::mesh::uvops_detail {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using Triplets = std::vector<Eigen::Triplet<double>>;
-using Factor = Eigen::SimplicialLDLT<SparseMatrix>;
+using Factor = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, ShellOrdering<int>>;
 
 // A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
 // with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).

@@ -186,7 +186,8 @@ void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Ve
   const Eigen::VectorXi& permutation = factor.permutationP().indices();
   const Eigen::VectorXd& diagonal = factor.vectorD();
   const Eigen::Index n = rhs.rows();
-  auto slot = [&](Eigen::Index i) { return at(permutation[i]); };
+  // A small system is factored in its own order, with no permutation.
+  auto slot = [&](Eigen::Index i) { return permutation.size() > 0 ? at(permutation[i]) : static_cast<Index>(i); };
   y.resize(static_cast<Index>(n));
   for (Eigen::Index i = 0; i < n; ++i) y[slot(i)] = {rhs(i, 0), rhs(i, 1)};
   const int* starts = lower.outerIndexPtr();
