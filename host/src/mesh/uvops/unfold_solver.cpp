@@ -58,6 +58,24 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 }
 
 
+// Whether the border edges run as one loop through distinct UVs. Such a shell has no hole, and most shells
+// are such: the search for its loops (which must also check the shell is sound to fill) is left out.
+bool oneLoop(const std::vector<UvEdge>& border, int numUvs) {
+  if (border.empty()) return false;
+  std::vector<int> next(at(numUvs), -1);
+  for (const UvEdge& e : border) {
+    if (next[at(e[0])] >= 0) return false;
+    next[at(e[0])] = e[1];
+  }
+  Index steps = 0;
+  for (int i = border[0][0]; steps <= border.size(); i = next[at(i)]) {
+    if (i < 0) return false;
+    ++steps;
+    if (next[at(i)] == border[0][0]) break;
+  }
+  return steps == border.size();
+}
+
 // Asking for the processor count reads the system's files on every call: once is enough.
 Index processors() {
   static const Index count = std::max(1u, std::thread::hardware_concurrency());
@@ -380,7 +398,7 @@ bool ShellSolver::prepare() {
   for (const auto& tri : p_.triangles)
     for (int k = 0; k < 3; ++k) edges.push_back({tri[at(k)], tri[at((k + 1) % 3)]});
   border_ = borderEdges(edges);
-  holes_ = fillHoles(p_, filled_);
+  holes_ = !oneLoop(border_, p_.numUvs) && fillHoles(p_, filled_);
   filledSettings_ = settings_;
   filledSettings_.scale = scale_;
   return true;
