@@ -27,8 +27,8 @@ bool checkOptions(const UnfoldOptions& o, std::string* error) {
 }
 
 // UVs at either end of an edge on the map's border.
-std::vector<char> borderUvs(const Mesh& mesh, int set, const UvArrays& arrays) {
-  std::vector<char> border(arrays.u.size(), 0);
+std::vector<char> borderUvs(const Mesh& mesh, int set, const std::vector<int>& corners) {
+  std::vector<char> border(at(mesh.uvSet(set).numUvs()), 0);
   const std::vector<std::uint8_t> edges = uvBorderEdges(mesh, set);
   for (int f = 0; f < mesh.numFaces(); ++f) {
     const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
@@ -36,7 +36,7 @@ std::vector<char> borderUvs(const Mesh& mesh, int set, const UvArrays& arrays) {
     for (int k = 0; k < n; ++k) {
       if (!edges[at(faceEdges[k])]) continue;
       for (int c : {first + k, first + (k + 1) % n})
-        if (arrays.corners[at(c)] >= 0) border[at(arrays.corners[at(c)])] = 1;
+        if (corners[at(c)] >= 0) border[at(corners[at(c)])] = 1;
     }
   }
   return border;
@@ -50,11 +50,16 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   if (set < 0) return false;
   if (!checkIds(uvs, mesh.uvSet(set).numUvs(), "UV", error) || !checkOptions(options, error)) return false;
 
-  UvArrays arrays = readUvArrays(mesh, set);
-  std::vector<char> given(arrays.u.size(), 0);
+  // The set is read where it is and written back whole, with only the unfolded UVs changed: an unfold
+  // moves a shell or a few of a mesh's many, and adds or drops no UV.
+  const UvSet& shown = mesh.uvSet(set);
+  const std::vector<float>& u = shown.u;
+  const std::vector<float>& v = shown.v;
+  const std::vector<int>& corners = shown.faceVertexUvs;
+  std::vector<char> given(u.size(), 0);
   for (int id : uvs) given[at(id)] = 1;
   std::vector<char> border;
-  if (options.pinUvBorder) border = borderUvs(mesh, set, arrays);
+  if (options.pinUvBorder) border = borderUvs(mesh, set, corners);
 
   // The shells of the UVs given, in the order of the mesh's shell numbering.
   UvShellsFound shells = uvShellsOf(mesh, set, uvs);
@@ -76,7 +81,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   const Triangulation& tris = mesh.triangulation();
   std::vector<ShellProblem> problems;
   std::vector<std::vector<int>> idsOf;
-  std::vector<int> local(arrays.u.size(), -1);
+  std::vector<int> local(u.size(), -1);
   for (const std::vector<int>& faces : facesOf) {
     if (faces.empty()) continue;
     ShellProblem& problem = problems.emplace_back();
@@ -91,7 +96,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
         std::array<Vec3d, 3> where;
         for (int k = 0; k < 3; ++k) {
           const int corner = mesh.faceOffset(f) + tris.triangleCorners[at(3 * t + k)];
-          const int id = arrays.corners[at(corner)];
+          const int id = corners[at(corner)];
           if (local[at(id)] < 0) {
             local[at(id)] = static_cast<int>(ids.size());
             ids.push_back(id);
@@ -104,7 +109,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
       }
     problem.numUvs = static_cast<int>(ids.size());
     for (int id : ids) {
-      problem.start.push_back({arrays.u[at(id)], arrays.v[at(id)]});
+      problem.start.push_back({u[at(id)], v[at(id)]});
       const bool isGiven = given[at(id)] != 0;
       const bool held = options.pinSelected ? (isGiven || options.pinUnselected) : !isGiven;
       problem.pinned.push_back(held || (!border.empty() && border[at(id)]));
@@ -114,6 +119,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   const std::vector<ShellSolution> solutions = solveShells(problems, settings);
 
   UnfoldReport done;
+  std::vector<float> newU = u, newV = v;
   for (Index s = 0; s < problems.size(); ++s) {
     if (!solutions[s].solved) {
       ++done.skipped;
@@ -123,11 +129,11 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
     done.iterations = std::max(done.iterations, solutions[s].iterations);
     for (Index i = 0; i < idsOf[s].size(); ++i)
       if (!problems[s].pinned[i]) {
-        arrays.u[at(idsOf[s][i])] = solutions[s].uv[i].x;
-        arrays.v[at(idsOf[s][i])] = solutions[s].uv[i].y;
+        newU[at(idsOf[s][i])] = static_cast<float>(solutions[s].uv[i].x);
+        newV[at(idsOf[s][i])] = static_cast<float>(solutions[s].uv[i].y);
       }
   }
-  if (!writeUvArrays(mesh, arrays, error)) return false;
+  if (!mesh.setUvs(shown.name, std::move(newU), std::move(newV), error)) return false;
   if (report) *report = done;
   return true;
 }
