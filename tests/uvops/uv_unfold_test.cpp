@@ -145,6 +145,34 @@ TEST(UvUnfold, OnlyTheShellsOfTheGivenUvsMove) {
   EXPECT_EQ(measureUvDistortion(mesh).flipped, 0);
 }
 
+// Whole shells given are found in one pass over the faces, other UVs by a walk out from them: a shell
+// must come out exactly the same either way. The single faces cut out of the sphere's side leave the
+// rest one shell around them, its faces before, between and after theirs.
+TEST(UvUnfold, AShellComesOutTheSameGivenWholeOrFoundByAWalk) {
+  Mesh mesh = sphereMesh(8, 6);
+  ASSERT_TRUE(unitizeUvs(mesh, {17, 18, 25}));
+  scrambleUvs(mesh);
+  const UvShells shells = uvShells(mesh, 0);
+  ASSERT_EQ(shells.count, 4);
+  std::vector<std::vector<int>> uvsOf(4);
+  for (std::size_t id = 0; id < shells.shellOfUv.size(); ++id)
+    uvsOf[static_cast<std::size_t>(shells.shellOfUv[id])].push_back(static_cast<int>(id));
+  UnfoldOptions first;
+  first.iterations = 1250, first.globalBlend = 0.1;
+  for (std::size_t s = 0; s < uvsOf.size(); ++s) {
+    Mesh whole = mesh, walked = mesh;
+    ASSERT_TRUE(unfoldUvs(whole, uvsOf[s], first));
+    std::vector<int> withOneMore = uvsOf[s];
+    withOneMore.push_back(uvsOf[(s + 1) % uvsOf.size()].front());
+    ASSERT_TRUE(unfoldUvs(walked, withOneMore, first));
+    EXPECT_NE(currentUvs(whole).u.get(), currentUvs(mesh).u.get()) << "shell " << s << " moved";
+    for (int id : uvsOf[s]) {
+      EXPECT_EQ(currentUvs(whole).u[static_cast<std::size_t>(id)], currentUvs(walked).u[static_cast<std::size_t>(id)]) << id;
+      EXPECT_EQ(currentUvs(whole).v[static_cast<std::size_t>(id)], currentUvs(walked).v[static_cast<std::size_t>(id)]) << id;
+    }
+  }
+}
+
 TEST(UvUnfold, DegenerateInputGivesNoNan) {
   // A quad strip with a collapsed edge in its middle quad, and a shell with every point in one place; with
   // lengths kept as well as angles, and with angles alone (another map: the one of least area stretch).

@@ -42,6 +42,70 @@ std::vector<char> borderUvs(const Mesh& mesh, int set, const std::vector<int>& c
   return border;
 }
 
+// The faces of whole shells, each shell's ascending, the shells ordered by their lowest UV; false when
+// some face that uses a UV given uses one not given as well, so that the UVs are not whole shells.
+bool facesOfWholeShells(const Mesh& mesh, const std::vector<int>& corners, const std::vector<char>& given,
+                        std::vector<std::vector<int>>& facesOf) {
+  // Shells as sets of UVs joined through the faces that use them.
+  std::vector<int> parent(given.size(), -1);
+  auto root = [&](int id) {
+    while (parent[at(id)] != id) id = parent[at(id)] = parent[at(parent[at(id)])];
+    return id;
+  };
+  std::vector<int> faces;
+  for (int f = 0; f < mesh.numFaces(); ++f) {
+    const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
+    if (corners[at(first)] < 0 || !given[at(corners[at(first)])]) {
+      for (int c = first; c < first + n; ++c)
+        if (corners[at(c)] >= 0 && given[at(corners[at(c)])]) return false;
+      continue;
+    }
+    for (int c = first; c < first + n; ++c) {
+      const int id = corners[at(c)];
+      if (id < 0 || !given[at(id)]) return false;
+      if (parent[at(id)] < 0) parent[at(id)] = id;
+      const int a = root(id), b = root(corners[at(first)]);
+      if (a != b) parent[at(std::max(a, b))] = std::min(a, b);
+    }
+    faces.push_back(f);
+  }
+  // The lower root wins every join, so each shell's root is its lowest UV.
+  std::vector<int> shellOfRoot(given.size(), -1), lowest;
+  std::vector<std::vector<int>> found;
+  for (int f : faces) {
+    const int r = root(corners[at(mesh.faceOffset(f))]);
+    if (shellOfRoot[at(r)] < 0) {
+      shellOfRoot[at(r)] = static_cast<int>(found.size());
+      found.emplace_back();
+      lowest.push_back(r);
+    }
+    found[at(shellOfRoot[at(r)])].push_back(f);
+  }
+  std::vector<int> order(found.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return lowest[at(a)] < lowest[at(b)]; });
+  facesOf.clear();
+  for (int s : order) facesOf.push_back(std::move(found[at(s)]));
+  return true;
+}
+
+// The faces of the shells of the UVs given, each shell's ascending, in the order of the mesh's shell
+// numbering. An unfold is most often given whole shells (a shell selected): then one pass over the faces
+// finds them. Otherwise they are walked out from the UVs.
+std::vector<std::vector<int>> shellFaces(const Mesh& mesh, int set, const std::vector<int>& uvs,
+                                         const std::vector<char>& given) {
+  std::vector<std::vector<int>> facesOf;
+  const std::vector<int>& corners = mesh.uvSet(set).faceVertexUvs;
+  if (!corners.empty() && facesOfWholeShells(mesh, corners, given, facesOf)) return facesOf;
+  UvShellsFound shells = uvShellsOf(mesh, set, uvs);
+  std::vector<int> order(shells.lowestUv.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return shells.lowestUv[at(a)] < shells.lowestUv[at(b)]; });
+  facesOf.clear();
+  for (int s : order) facesOf.push_back(std::move(shells.faces[at(s)]));
+  return facesOf;
+}
+
 }  // namespace
 
 bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& options, UnfoldReport* report,
@@ -61,13 +125,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   std::vector<char> border;
   if (options.pinUvBorder) border = borderUvs(mesh, set, corners);
 
-  // The shells of the UVs given, in the order of the mesh's shell numbering.
-  UvShellsFound shells = uvShellsOf(mesh, set, uvs);
-  std::vector<int> order(shells.lowestUv.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return shells.lowestUv[at(a)] < shells.lowestUv[at(b)]; });
-  std::vector<std::vector<int>> facesOf;
-  for (int s : order) facesOf.push_back(std::move(shells.faces[at(s)]));
+  const std::vector<std::vector<int>> facesOf = shellFaces(mesh, set, uvs, given);
 
   SolverSettings settings;
   settings.iterations = options.iterations;
