@@ -121,8 +121,8 @@ struct Acceleration {
       g[k] = result[i].x, g[k + 1] = result[i].y;
       f[k] = result[i].x - start[i].x, f[k + 1] = result[i].y - start[i].y;
     }
-    residuals.push_back(f);
-    results.push_back(g);
+    residuals.push_back(std::move(f));
+    results.push_back(std::move(g));
     if (static_cast<int>(residuals.size()) > kDepth + 1) {
       residuals.erase(residuals.begin());
       results.erase(results.begin());
@@ -138,8 +138,8 @@ struct Acceleration {
     }
     Eigen::MatrixXd normal = df.transpose() * df;
     normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
-    const Eigen::VectorXd theta = normal.ldlt().solve(df.transpose() * f);
-    const Eigen::VectorXd next = g - dg * theta;
+    const Eigen::VectorXd theta = normal.ldlt().solve(df.transpose() * residuals.back());
+    const Eigen::VectorXd next = results.back() - dg * theta;
     if (!next.allFinite()) {
       tried = false;
       return result;
@@ -617,6 +617,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
 // step is all or nothing: it does neither, or in a tangled map leaves no more turned over than there were.
 bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
   std::vector<Index> upright;
+  upright.reserve(p_.triangles.size());
   int tangled = 0;
   for (Index t = 0; t < p_.triangles.size(); ++t) {
     if (turn(uv, t) > 0)
