@@ -71,6 +71,9 @@ MStatus writeTweaks(dg::Node& node, const std::string& setName, const std::vecto
   const dg::PlugData* tweaks = node.storage(dg::pathOf(b.uvTweak), false);
   auto change = std::make_shared<TweakChange>();
   change->node = node.shared_from_this();
+  change->ids.reserve(ids.size());
+  change->existed.reserve(ids.size());
+  for (std::vector<double>* values : {&change->oldU, &change->oldV, &change->newU, &change->newV}) values->reserve(ids.size());
   for (std::size_t k = 0; k < ids.size(); ++k) {
     if (ids[k] < 0 || ids[k] >= in.numUvs()) return why = "no UV " + std::to_string(ids[k]), MS::kInvalidParameter;
     const dg::PlugData* old = nullptr;
