@@ -50,58 +50,92 @@ int cornerOf(const Mesh& mesh, int f, int v) {
   return -1;
 }
 
-TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
-  // Every face of a 4 x 2 plane gets UVs of its own, so every edge is cut already. In the second case two
-  // faces around the middle vertex 7 that share no edge also share its UV (as an earlier edit may leave
-  // it): a cut ending there still gives one of them a copy.
-  for (bool shared : {false, true}) {
-    Mesh mesh = planeMesh(4, 2);
-    std::vector<int> around;  // the faces at vertex 7
-    for (int f = 0; f < mesh.numFaces(); ++f)
-      if (cornerOf(mesh, f, 7) >= 0) around.push_back(f);
-    ASSERT_EQ(around.size(), 4u);
-    const int first = around[0];
-    int diagonal = -1;  // the face at 7 that shares no edge with the first
-    for (int f : around) {
-      int common = 0;
-      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
-        common += cornerOf(mesh, first, mesh.connects()[static_cast<std::size_t>(c)]) >= 0;
-      if (common == 1) diagonal = f;
-    }
-    ASSERT_GE(diagonal, 0);
-    std::vector<float> u, v;
-    std::vector<int> ids;
-    for (int c = 0; c < mesh.numFaceVertices(); ++c) {
-      ids.push_back(c);
-      u.push_back(static_cast<float>(c));
-      v.push_back(0.5f);
-    }
-    const int uvAt7 = cornerOf(mesh, first, 7);
-    if (shared) ids[static_cast<std::size_t>(cornerOf(mesh, diagonal, 7))] = uvAt7;
-    ASSERT_TRUE(mesh.setUvs("", u, v));
-    ASSERT_TRUE(mesh.assignUvs("", ids));
-    const int next = mesh.connects()[static_cast<std::size_t>(
-        mesh.faceOffset(first) + (uvAt7 - mesh.faceOffset(first) + 1) % mesh.faceVertexCount(first))];
-    const Mesh before = mesh;
-
-    ASSERT_TRUE(cutUvEdges(mesh, {mesh.findEdge(7, next)})) << shared;
-    ASSERT_TRUE(validate(mesh));
-    if (!shared) {
-      EXPECT_EQ(currentUvs(mesh).faceVertexUvs, currentUvs(before).faceVertexUvs);
-      EXPECT_EQ(currentUvs(mesh).u, currentUvs(before).u);
-      EXPECT_EQ(mesh.attributeVersion(), before.attributeVersion()) << "nothing is written";
-      continue;
-    }
-    const int added = currentUvs(before).numUvs();
-    ASSERT_EQ(currentUvs(mesh).numUvs(), added + 1);
-    const int a = mesh.faceVertexUv(0, cornerOf(mesh, first, 7)), b = mesh.faceVertexUv(0, cornerOf(mesh, diagonal, 7));
-    EXPECT_TRUE((a == uvAt7 && b == added) || (a == added && b == uvAt7)) << a << " " << b;
-    EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(added)], currentUvs(mesh).u[static_cast<std::size_t>(uvAt7)]);
-    for (int c = 0; c < mesh.numFaceVertices(); ++c) {
-      if (mesh.connects()[static_cast<std::size_t>(c)] == 7) continue;
-      EXPECT_EQ(mesh.faceVertexUv(0, c), ids[static_cast<std::size_t>(c)]) << "corner " << c;
-    }
+// A 4 x 2 plane without the face at vertex 7's lower right: 7 is a border vertex of three faces.
+Mesh planeWithoutACorner() {
+  const Mesh plane = planeMesh(4, 2);
+  std::vector<int> counts, connects;
+  for (int f = 0; f < plane.numFaces(); ++f) {
+    const bool atLowerRight = cornerOf(plane, f, 7) >= 0 && cornerOf(plane, f, 13) >= 0;
+    if (atLowerRight) continue;
+    counts.push_back(plane.faceVertexCount(f));
+    for (int c = plane.faceOffset(f); c < plane.faceOffset(f + 1); ++c)
+      connects.push_back(plane.connects()[static_cast<std::size_t>(c)]);
   }
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(Mesh::build(plane.points(), counts, connects, mesh, error)) << error;
+  return mesh;
+}
+
+// Two quads that meet at vertex 2 alone.
+Mesh bowtie() {
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(Mesh::build({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}}, {4, 4},
+                          {0, 1, 2, 3, 2, 4, 5, 6}, mesh, error))
+      << error;
+  return mesh;
+}
+
+TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
+  // Every face gets UVs of its own, so every edge is cut already. In the shared cases two faces around
+  // the vertex that share no edge there also share its UV (as an earlier edit may leave it): a cut ending
+  // there still gives one of them a copy. The vertex is inside the map, on its border, and where two fans
+  // meet.
+  const struct {
+    const char* name;
+    Mesh (*make)();
+    int vertex;
+  } kCases[] = {{"inner", [] { return planeMesh(4, 2); }, 7}, {"border", planeWithoutACorner, 7}, {"bowtie", bowtie, 2}};
+  for (const auto& c : kCases)
+    for (bool shared : {false, true}) {
+      Mesh mesh = c.make();
+      const int vertex = c.vertex;
+      int first = -1, diagonal = -1;  // two faces at the vertex that share no edge
+      for (int f = 0; f < mesh.numFaces() && diagonal < 0; ++f)
+        for (int g = f + 1; g < mesh.numFaces() && diagonal < 0; ++g) {
+          if (cornerOf(mesh, f, vertex) < 0 || cornerOf(mesh, g, vertex) < 0) continue;
+          int common = 0;
+          for (int k = mesh.faceOffset(g); k < mesh.faceOffset(g + 1); ++k)
+            common += cornerOf(mesh, f, mesh.connects()[static_cast<std::size_t>(k)]) >= 0;
+          if (common == 1) first = f, diagonal = g;
+        }
+      ASSERT_GE(diagonal, 0) << c.name;
+      std::vector<float> u, v;
+      std::vector<int> ids;
+      for (int k = 0; k < mesh.numFaceVertices(); ++k) {
+        ids.push_back(k);
+        u.push_back(static_cast<float>(k));
+        v.push_back(0.5f);
+      }
+      const int uvAtVertex = cornerOf(mesh, first, vertex);
+      if (shared) ids[static_cast<std::size_t>(cornerOf(mesh, diagonal, vertex))] = uvAtVertex;
+      ASSERT_TRUE(mesh.setUvs("", u, v));
+      ASSERT_TRUE(mesh.assignUvs("", ids));
+      const int next = mesh.connects()[static_cast<std::size_t>(
+          mesh.faceOffset(first) + (uvAtVertex - mesh.faceOffset(first) + 1) % mesh.faceVertexCount(first))];
+      const Mesh before = mesh;
+
+      ASSERT_TRUE(cutUvEdges(mesh, {mesh.findEdge(vertex, next)})) << c.name << " " << shared;
+      ASSERT_TRUE(validate(mesh));
+      if (!shared) {
+        EXPECT_EQ(currentUvs(mesh).faceVertexUvs, currentUvs(before).faceVertexUvs) << c.name;
+        EXPECT_EQ(currentUvs(mesh).u, currentUvs(before).u) << c.name;
+        EXPECT_EQ(mesh.attributeVersion(), before.attributeVersion()) << c.name << ": nothing is written";
+        continue;
+      }
+      const int added = currentUvs(before).numUvs();
+      ASSERT_EQ(currentUvs(mesh).numUvs(), added + 1) << c.name;
+      const int a = mesh.faceVertexUv(0, cornerOf(mesh, first, vertex));
+      const int b = mesh.faceVertexUv(0, cornerOf(mesh, diagonal, vertex));
+      EXPECT_TRUE((a == uvAtVertex && b == added) || (a == added && b == uvAtVertex)) << c.name << " " << a << " " << b;
+      EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(added)],
+                currentUvs(mesh).u[static_cast<std::size_t>(uvAtVertex)]);
+      for (int k = 0; k < mesh.numFaceVertices(); ++k) {
+        if (mesh.connects()[static_cast<std::size_t>(k)] == vertex) continue;
+        EXPECT_EQ(mesh.faceVertexUv(0, k), ids[static_cast<std::size_t>(k)]) << c.name << " corner " << k;
+      }
+    }
 }
 
 TEST(UvCut, CubeSeamsMakeTheCross) {

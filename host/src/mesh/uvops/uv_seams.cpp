@@ -48,6 +48,8 @@ struct SplitScratch {
   std::vector<int> parent;                  // groups of corners: each corner's parent, a group's root lowest
   std::vector<std::pair<int, int>> keeper;  // (uv, group root that keeps it)
   std::vector<std::pair<int, int>> copyOf;  // (group root, its new uv)
+  std::vector<int> uvs;                     // the UV of each corner
+  std::vector<int> runs;                    // the UV of each run of joined corners around a fan
 
   int find(int i) {
     while (parent[at(i)] != i) i = parent[at(i)] = parent[at(parent[at(i)])];
@@ -86,25 +88,77 @@ void groupCornersAround(const Topology& t, int v, const IsCut& isCut, const UvOf
   }
 }
 
+// The same question where v's faces make one fan, its edge i between its faces i - 1 and i (around a closed
+// fan, edge 0 between the last face and the first; an open fan ends at edges of one face): the groups are
+// then runs of corners, which is cheaper to find than grouping (the auto unwrap asks at every seam end
+// for each shell). 1 or 0, or -1 when the faces make no such fan. uv holds the UV of each corner.
+int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, SplitScratch& scratch) {
+  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
+  const int edges = t.vertexEdgeOffsets[at(v)], edgeCount = t.vertexEdgeOffsets[at(v) + 1] - edges;
+  const bool closed = edgeCount == count;
+  if (count < 2 || (!closed && edgeCount != count + 1)) return -1;
+  const auto faceCount = [&](int e) { return t.edgeFaceOffsets[at(e) + 1] - t.edgeFaceOffsets[at(e)]; };
+  if (!closed && (faceCount(t.vertexEdges[at(edges)]) != 1 || faceCount(t.vertexEdges[at(edges + count)]) != 1))
+    return -1;
+  // The UV of each run of corners that edges join, in fan order.
+  std::vector<int>& runs = scratch.runs;
+  runs.clear();
+  for (int i = closed ? 0 : 1; i < count; ++i) {
+    const int e = t.vertexEdges[at(edges + i)];
+    if (faceCount(e) != 2) return -1;
+    const int before = (i + count - 1) % count;
+    const int a = t.vertexFaces[at(first + before)], b = t.vertexFaces[at(first + i)];
+    const int f0 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)])], f1 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)] + 1)];
+    if (!((f0 == a && f1 == b) || (f0 == b && f1 == a))) return -1;
+    if (uv[at(before)] < 0 || uv[at(before)] != uv[at(i)]) runs.push_back(uv[at(i)]);
+  }
+  if (!closed) runs.push_back(uv[0]);
+  // A closed fan whose edges all join is one run.
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    if (runs[i] >= 0 && std::find(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, runs.end(), runs[i]) != runs.end())
+      return 1;
+  return 0;
+}
+
 // Whether two groups of corners around v that no edge joins share a UV (left so by an earlier edit), so
-// that a cut there would give one of them a copy. Reads the set's ids in place.
+// that a cut there would give one of them a copy. Reads the set's ids in place. A group holds one UV, so
+// that happens exactly when there are more groups than UVs, and a vertex whose corners all hold UVs of
+// their own needs no grouping at all.
 bool splitsUncut(const Topology& t, const int* uvs, int v, SplitScratch& scratch) {
   const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
-  const auto uvOf = [&](int corner) { return uvs[corner]; };
-  groupCornersAround(t, v, [](int) { return false; }, uvOf, scratch);
-  scratch.keeper.clear();
+  std::vector<int>& uv = scratch.uvs;
+  uv.resize(at(count));
+  int mapped = 0, distinct = 0;
   for (int i = 0; i < count; ++i) {
-    const int uv = uvOf(t.vertexCorners[at(first + i)]);
-    if (uv < 0) continue;
-    const int root = scratch.find(i);
-    const auto kept =
-        std::find_if(scratch.keeper.begin(), scratch.keeper.end(), [&](const auto& k) { return k.first == uv; });
-    if (kept == scratch.keeper.end())
-      scratch.keeper.emplace_back(uv, root);
-    else if (kept->second != root)
-      return true;
+    uv[at(i)] = uvs[t.vertexCorners[at(first + i)]];
+    if (uv[at(i)] < 0) continue;
+    ++mapped;
+    if (std::find(uv.begin(), uv.begin() + i, uv[at(i)]) == uv.begin() + i) ++distinct;
   }
-  return false;
+  if (mapped == distinct) return false;
+  if (const int along = splitsAlongFan(t, v, uv, scratch); along >= 0) return along != 0;
+  const auto localOf = [&](int face) {  // index of the face among v's corners
+    for (int i = 0; i < count; ++i)
+      if (t.vertexFaces[at(first + i)] == face) return i;
+    return 0;
+  };
+  scratch.parent.resize(at(count));
+  std::iota(scratch.parent.begin(), scratch.parent.end(), 0);
+  int groups = mapped;
+  for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i) {
+    const int e = t.vertexEdges[at(i)];
+    const int facesBegin = t.edgeFaceOffsets[at(e)], facesEnd = t.edgeFaceOffsets[at(e) + 1];
+    for (int a = facesBegin; a < facesEnd; ++a)
+      for (int b = a + 1; b < facesEnd; ++b) {
+        const int ca = localOf(t.edgeFaces[at(a)]), cb = localOf(t.edgeFaces[at(b)]);
+        if (uv[at(ca)] < 0 || uv[at(ca)] != uv[at(cb)]) continue;
+        const int ra = scratch.find(ca), rb = scratch.find(cb);
+        if (ra == rb) continue;
+        scratch.parent[at(std::max(ra, rb))] = std::min(ra, rb);
+        --groups;
+      }
+  }
+  return groups > distinct;
 }
 
 // Whether no two faces of e share a UV at either end of it: e joins no corners, cut or not.
