@@ -1,6 +1,8 @@
 // Selection commands over the active selection, the hilite list and the select modes.
 #include "scene_fixture.h"
 
+#include <algorithm>
+
 #include <maya/MEventMessage.h>
 
 namespace {
@@ -108,6 +110,44 @@ TEST_F(SceneCmdTest, ComponentConversionTable) {
   EXPECT_EQ(runInt("polyEvaluate -e pCube1"), 12);
   EXPECT_EQ(runInt("polyEvaluate -f pCube1"), 6);
   EXPECT_EQ(runInt("polyEvaluate -uv pCube1"), 14);
+}
+
+// The ConvertSelectionTo... commands select what the conversion's strings name, for several objects at
+// once, one of them under a group.
+TEST_F(SceneCmdTest, ConvertedSelectionNamesTheItemsOfTheConversion) {
+  run("polyCube");
+  run("polyPlane -sx 3 -sy 2");
+  run("group -n grp pPlane1");
+  const struct {
+    const char* source;
+    const char* command;
+    const char* flag;
+  } kCases[] = {
+      {"pCube1.f[0] pCube1.f[3] pPlane1.f[1:4]", "ConvertSelectionToEdges", "-te"},
+      {"pCube1.f[0] pCube1.f[3] pPlane1.f[1:4]", "ConvertSelectionToUVs", "-tuv"},
+      {"pCube1.e[2] pPlane1.e[5:7]", "ConvertSelectionToVertices", "-tv"},
+      {"pCube1.vtx[1] pCube1.vtx[6] pPlane1.vtx[0]", "ConvertSelectionToUVs", "-tuv"},
+      {"pCube1.map[3:5] pPlane1.map[7]", "ConvertSelectionToFaces", "-tf"},
+      {"pCube1 pPlane1.vtx[4]", "ConvertSelectionToEdges", "-te"},
+      {"pCube1.e[2] pCube1.vtx[5] pPlane1.f[0]", "ConvertSelectionToFaces", "-tf"},  // two kinds of one object
+  };
+  const auto flat = [&](const Names& names) {
+    std::string text = "ls -fl";
+    for (const std::string& name : names) text += " " + name;
+    Names items = runStrings(text);
+    std::sort(items.begin(), items.end());
+    return items;
+  };
+  for (const auto& c : kCases) {
+    run(std::string("select -r ") + c.source);
+    const Names expected = flat(runStrings(std::string("polyListComponentConversion ") + c.flag + " " + c.source));
+    ASSERT_FALSE(expected.empty()) << c.source;
+    ASSERT_TRUE(run(c.command)) << lastError();
+    Names selected = runStrings("ls -sl -fl");
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, expected) << c.command << " of " << c.source;
+    EXPECT_EQ(runStrings("ls -sl -o"), (Names{"pCubeShape1", "pPlaneShape1"})) << c.command << " of " << c.source;
+  }
 }
 
 TEST_F(SceneCmdTest, DisplaySettingsAreStored) {

@@ -64,10 +64,11 @@ bool gatherComponents(cmd::HostCall& call, const std::vector<std::string>& names
     c.object = shape->parents.empty() ? shape : shape->parents[0];
     if (item.component) {
       c.kind = kindOf(item.component->apiType());
-      for (int id : item.component->elements()) c.ids.insert(id);
+      // Ids mostly come in ascending order: each then goes in at the end of the set.
+      for (int id : item.component->elements()) c.ids.insert(c.ids.end(), id);
     } else if (wholeObjects) {
       c.kind = "f";  // a whole object stands for all its faces
-      for (int f = 0; f < m->numFaces(); ++f) c.ids.insert(f);
+      for (int f = 0; f < m->numFaces(); ++f) c.ids.insert(c.ids.end(), f);
     } else {
       continue;
     }

@@ -4,12 +4,14 @@
 #include <set>
 
 #include <maya/MDagPath.h>
+#include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 #include <maya/MSelectionMask.h>
 #include <maya/MStringArray.h>
 
 #include "api/component.h"
+#include "api/mesh_target.h"
 #include "api/selection_items.h"
 #include "api/selection_state.h"
 #include "cmd/host_command.h"
@@ -318,12 +320,13 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
   // (tools convert one shell of a large mesh at a time): the same ids the whole-mesh walks below find.
   if (fromFaces && (to == "e" || to == "map")) {
     const int uvCount = uvSet >= 0 ? mesh.uvSet(uvSet).numUvs() : 0;
+    std::vector<int> found;  // sorted once, then each goes in at the end of the set
     for (int f : from.ids) {
       if (f < 0 || f >= mesh.numFaces()) continue;
       if (to == "map") {
         for (int fv = mesh.faceOffset(f); fv < mesh.faceOffset(f + 1) && uvSet >= 0; ++fv) {
           const int uv = mesh.faceVertexUv(uvSet, fv);
-          if (uv >= 0 && uv < uvCount) out.ids.insert(uv);
+          if (uv >= 0 && uv < uvCount) found.push_back(uv);
         }
         continue;
       }
@@ -335,9 +338,12 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
         }
         if (border && inside == total && !mesh.isBorderEdge(e)) continue;
         if (internal && inside != total) continue;
-        out.ids.insert(e);
+        found.push_back(e);
       }
     }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (int id : found) add(id);
     return out;
   }
   if (fromVertices && to == "map") {
@@ -443,13 +449,30 @@ MStatus polyListComponentConversionCommand(HostCall& call) {
   return MS::kSuccess;
 }
 
-MStatus convertSelection(HostCall& call, const std::string& to, MSelectionMask::SelectionType type) {
+// Adds the components to a list as their strings would ("pCube1.e[4:9]" on the object's first path, ids the
+// mesh has), made directly: a tool converts one shell at a time, and writing a string per run of ids to
+// parse it back costs more than the conversion.
+void addComponents(MSelectionList& list, const ShapeComponents& c, MFn::Type type) {
+  MDagPath path;
+  api::MeshTarget target;
+  if (!MDagPath::getAPathTo(c.object->object(), path) || !target.attach(path)) return;
+  const std::shared_ptr<const mesh::Mesh> m = target.mesh();
+  if (!m) return;
+  const int count = elementCount(*m, c.kind);
+  MFnSingleIndexedComponent fn;
+  MObject component = fn.create(type);
+  for (int id : c.ids)
+    if (id >= 0 && id < count) fn.addElement(id);
+  if (fn.elementCount() > 0) list.add(target.path(), component, true);
+}
+
+MStatus convertSelection(HostCall& call, const std::string& to, MFn::Type componentType,
+                         MSelectionMask::SelectionType type) {
   std::vector<ShapeComponents> sources;
   if (!gatherComponents(call, {}, true, sources)) return MS::kFailure;
   const MSelectionList before = currentSelection();
   MSelectionList list;
-  for (const ShapeComponents& c : sources)
-    for (const std::string& s : componentStrings(convert(c, to, false, false), false)) list.add(MString(s.c_str()));
+  for (const ShapeComponents& c : sources) addComponents(list, convert(c, to, false, false), componentType);
   MGlobal::setActiveSelectionList(list, MGlobal::kReplaceList);
   MGlobal::setSelectionMode(MGlobal::kSelectComponentMode);
   MGlobal::setComponentSelectionMask(MSelectionMask(type));
@@ -560,14 +583,18 @@ void installSelectCommands(cmd::CommandRegistry& registry) {
                                     {"vfa", "vertexFaceAllEdges"}});
   cmd::registerHostCommand(registry, "polyListComponentConversion", conversion, polyListComponentConversionCommand);
   MSyntax none;
-  cmd::registerHostCommand(registry, "ConvertSelectionToEdges", none,
-                           [](HostCall& call) { return convertSelection(call, "e", MSelectionMask::kSelectMeshEdges); });
-  cmd::registerHostCommand(registry, "ConvertSelectionToFaces", none,
-                           [](HostCall& call) { return convertSelection(call, "f", MSelectionMask::kSelectMeshFaces); });
-  cmd::registerHostCommand(registry, "ConvertSelectionToVertices", none,
-                           [](HostCall& call) { return convertSelection(call, "vtx", MSelectionMask::kSelectMeshVerts); });
-  cmd::registerHostCommand(registry, "ConvertSelectionToUVs", none,
-                           [](HostCall& call) { return convertSelection(call, "map", MSelectionMask::kSelectMeshUVs); });
+  cmd::registerHostCommand(registry, "ConvertSelectionToEdges", none, [](HostCall& call) {
+    return convertSelection(call, "e", MFn::kMeshEdgeComponent, MSelectionMask::kSelectMeshEdges);
+  });
+  cmd::registerHostCommand(registry, "ConvertSelectionToFaces", none, [](HostCall& call) {
+    return convertSelection(call, "f", MFn::kMeshPolygonComponent, MSelectionMask::kSelectMeshFaces);
+  });
+  cmd::registerHostCommand(registry, "ConvertSelectionToVertices", none, [](HostCall& call) {
+    return convertSelection(call, "vtx", MFn::kMeshVertComponent, MSelectionMask::kSelectMeshVerts);
+  });
+  cmd::registerHostCommand(registry, "ConvertSelectionToUVs", none, [](HostCall& call) {
+    return convertSelection(call, "map", MFn::kMeshMapComponent, MSelectionMask::kSelectMeshUVs);
+  });
 
 
   MSyntax menu;
