@@ -123,6 +123,31 @@ TEST_F(SceneCmdTest, DeleteHistoryOnComponentsDeletesTheirObjectsHistory) {
   EXPECT_TRUE(exists("polyCube2"));
 }
 
+// Delete History takes the history of each object selected, whole (by its transform or its shape) or by
+// its components; a selected node that is not a mesh loses nothing. Undo gives the history back.
+TEST_F(SceneCmdTest, DeleteHistoryTakesTheHistoryOfWhatIsSelected) {
+  run("polyCube");
+  run("polyCube");
+  const struct {
+    const char* selection;
+    bool firstGoes, secondGoes;
+  } kCases[] = {
+      {"pCube1", true, false},
+      {"pCubeShape2", false, true},
+      {"pCube2.f[1] pCube1.vtx[0]", true, true},
+      {"polyCube2 pCube1.f[0]", true, false},
+  };
+  for (const auto& c : kCases) {
+    run(std::string("select -r ") + c.selection);
+    ASSERT_TRUE(run("DeleteHistory")) << c.selection << ": " << lastError();
+    EXPECT_EQ(exists("polyCube1"), !c.firstGoes) << c.selection;
+    EXPECT_EQ(exists("polyCube2"), !c.secondGoes) << c.selection;
+    EXPECT_EQ(meshOf("pCubeShape1")->numFaces(), 6) << c.selection;
+    run("undo");
+    EXPECT_TRUE(exists("polyCube1") && exists("polyCube2")) << c.selection;
+  }
+}
+
 // A plug-in's MGlobal::deleteNode deletes at once, without an undo step: the node, the shapes below it and
 // the history that fed only those.
 TEST_F(SceneCmdTest, DeleteNodeTakesTheHistoryThatFedOnlyIt) {

@@ -2,8 +2,11 @@
 // hide, showHidden.
 #include <algorithm>
 
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
 #include <maya/MTransformationMatrix.h>
 
+#include "api/selection_items.h"
 #include "cmd/host_command.h"
 #include "cmd/syntax_schema.h"
 #include "dg/builtins.h"
@@ -375,6 +378,47 @@ MStatus deleteComponents(HostCall& call, dg::Node& shape, const std::vector<Comp
   return MS::kSuccess;
 }
 
+void setDeletionUndo(HostCall& call, const std::shared_ptr<DeletionLog>& log,
+                     const std::shared_ptr<SnapshotUndo>& values) {
+  auto after = std::make_shared<ValueSnapshot>(recapture(values->slots));
+  call.setUndo(
+      [log, values] {
+        log->undo();
+        values->before.restore();
+      },
+      [log, after] {
+        log->redo();
+        after->restore();
+      });
+}
+
+// Removes the construction history of the meshes of `nodes` (a mesh, or a transform's mesh children) and of
+// `componentShapes` (components name their object: its history goes, as the menu's Delete History on a
+// component selection does), recording one undo step on the call.
+MStatus deleteHistoryOf(HostCall& call, const std::vector<dg::Node*>& nodes,
+                        const std::vector<dg::Node*>& componentShapes) {
+  auto log = std::make_shared<DeletionLog>();
+  auto values = std::make_shared<SnapshotUndo>();
+  std::vector<dg::Node*> shapes;
+  for (dg::Node* node : nodes) {
+    if (node->hasFn(MFn::kMesh)) shapes.push_back(node);
+    for (dg::Node* child : node->children)
+      if (child->hasFn(MFn::kMesh)) shapes.push_back(child);
+  }
+  for (dg::Node* shape : componentShapes)
+    if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) shapes.push_back(shape);
+  for (dg::Node* shape : shapes) {
+    if (!dg::shapeHasHistory(*shape)) continue;
+    values->add(*shape, dg::builtins().inMesh);
+    values->add(*shape, dg::builtins().cachedInMesh);
+    values->add(*shape, dg::builtins().pnts);
+    ValueSnapshot ignored;
+    bakeHistory(*shape, *log, ignored);
+  }
+  setDeletionUndo(call, log, values);
+  return MS::kSuccess;
+}
+
 // Deletes the named objects and components, or with `history` the construction history of the named
 // objects' meshes, recording one undo step on the call.
 MStatus deleteNamed(HostCall& call, const std::vector<std::string>& names, bool history) {
@@ -397,48 +441,23 @@ MStatus deleteNamed(HostCall& call, const std::vector<std::string>& names, bool 
     if (!node) return call.error("No object matches name: " + name);
     nodes.push_back(node);
   }
+  if (history) {
+    std::vector<dg::Node*> componentShapes;
+    for (const auto& entry : components) componentShapes.push_back(entry.first);
+    return deleteHistoryOf(call, nodes, componentShapes);
+  }
   auto log = std::make_shared<DeletionLog>();
   auto values = std::make_shared<SnapshotUndo>();
-  if (history) {
-    // Components name their object: its history goes, as the menu's Delete History on a component
-    // selection does.
-    std::vector<dg::Node*> shapes;
-    for (dg::Node* node : nodes) {
-      if (node->hasFn(MFn::kMesh)) shapes.push_back(node);
-      for (dg::Node* child : node->children)
-        if (child->hasFn(MFn::kMesh)) shapes.push_back(child);
+  for (auto& [shape, ranges] : components) {
+    if (!deleteComponents(call, *shape, ranges, *log, *values)) {
+      log->undo();
+      values->before.restore();
+      return MS::kFailure;
     }
-    for (const auto& entry : components)
-      if (std::find(shapes.begin(), shapes.end(), entry.first) == shapes.end()) shapes.push_back(entry.first);
-    for (dg::Node* shape : shapes) {
-      if (!dg::shapeHasHistory(*shape)) continue;
-      values->add(*shape, dg::builtins().inMesh);
-      values->add(*shape, dg::builtins().cachedInMesh);
-      values->add(*shape, dg::builtins().pnts);
-      ValueSnapshot ignored;
-      bakeHistory(*shape, *log, ignored);
-    }
-  } else {
-    for (auto& [shape, ranges] : components) {
-      if (!deleteComponents(call, *shape, ranges, *log, *values)) {
-        log->undo();
-        values->before.restore();
-        return MS::kFailure;
-      }
-    }
-    for (dg::Node* node : nodes)
-      if (node->alive) log->remove(*node);
   }
-  auto after = std::make_shared<ValueSnapshot>(recapture(values->slots));
-  call.setUndo(
-      [log, values] {
-        log->undo();
-        values->before.restore();
-      },
-      [log, after] {
-        log->redo();
-        after->restore();
-      });
+  for (dg::Node* node : nodes)
+    if (node->alive) log->remove(*node);
+  setDeletionUndo(call, log, values);
   return MS::kSuccess;
 }
 
@@ -446,8 +465,27 @@ MStatus deleteCommand(HostCall& call) {
   return deleteNamed(call, objectsOrSelection(call.objects()), call.args().isFlagSet("ch"));
 }
 
-// The menu item: `delete -ch` on the selection, undone as that is.
+// The menu item: `delete -ch` on the selection, undone as that is. A selection of DAG objects and mesh
+// components is resolved as its names would be (a component's object by its transform), without writing
+// them out: tools run it after each edit of one shell, with the shell's faces selected.
 MStatus deleteHistoryCommand(HostCall& call) {
+  MSelectionList selected;
+  MGlobal::getActiveSelectionList(selected, true);
+  std::vector<dg::Node*> nodes, componentShapes;
+  bool resolved = true;
+  for (const api::SelectionItem& item : selected.loomItems().items) {
+    dg::Node* node = item.kind == api::SelectionItem::Kind::kDag ? dg::liveNodeOf(item.node) : nullptr;
+    dg::Node* object = node && item.component ? dg::liveNodeOf(item.path.transform()) : nullptr;
+    dg::Node* shape = object ? shapeOf(*object, MFn::kMesh) : nullptr;
+    if (!node || (item.component && !shape)) {
+      resolved = false;
+      break;
+    }
+    if (!item.component) nodes.push_back(node);
+    else if (std::find(componentShapes.begin(), componentShapes.end(), shape) == componentShapes.end())
+      componentShapes.push_back(shape);
+  }
+  if (resolved) return selected.length() == 0 ? MStatus(MS::kSuccess) : deleteHistoryOf(call, nodes, componentShapes);
   const std::vector<std::string> names = activeSelectionNames();
   if (names.empty()) return MS::kSuccess;
   return deleteNamed(call, names, true);
