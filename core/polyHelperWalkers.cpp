@@ -1,5 +1,6 @@
 // The topology walkers: each walk keeps its ids on a last-in-first-out stack and its marks in sets made and
 // freed inside the call, which cost what the walk visits rather than the size of the mesh.
+#include <optional>
 #include <unordered_set>
 
 #include <maya/MFnSingleIndexedComponent.h>
@@ -14,10 +15,13 @@ namespace {
 // Marks over the ids of one kind of element (ids from 0 to size - 1). A walk on a dense mesh often visits a
 // handful of them, and is called per drag event or per UV shell: the marks are a hash set while few are
 // set, and become a byte table over every id once filling the set costs about what clearing the table
-// does (a set entry some hundred times a table byte).
+// does (a set entry some hundred times a table byte). On a small mesh the table costs less than a few
+// set entries from the start.
 class Marks {
  public:
-  explicit Marks(int size) : size_(static_cast<std::size_t>(size > 0 ? size : 0)) {}
+  explicit Marks(int size) : size_(static_cast<std::size_t>(size > 0 ? size : 0)) {
+    if (size_ <= kSmall) table_.assign(size_, 0);
+  }
 
   bool has(int id) const {
     if (!table_.empty()) return table_[static_cast<std::size_t>(id)] != 0;
@@ -37,16 +41,19 @@ class Marks {
   }
 
  private:
+  static constexpr std::size_t kSmall = 16384;
+
   std::size_t size_;
   std::unordered_set<int> few_;
   std::vector<unsigned char> table_;
 };
 
-// The mesh's adjacency read through the host's iterators, one element at a time.
+// The mesh's adjacency read through the host's iterators, one element at a time. Each iterator is made when
+// the walk first needs it: a walk over faces and edges (the auto unwrap's, once per shell) never reads a
+// vertex, and making an iterator looks the mesh up.
 class MeshWalk {
  public:
-  explicit MeshWalk(const MDagPath& mesh)
-      : path_(mesh), fn_(mesh), vertices_(mesh), edges_(mesh), faces_(mesh) {}
+  explicit MeshWalk(const MDagPath& mesh) : path_(mesh), fn_(mesh) {}
 
   int numVertices() const { return fn_.numVertices(); }
   int numEdges() const { return fn_.numEdges(); }
@@ -56,29 +63,29 @@ class MeshWalk {
   MIntArray vertexEdges(int v) {
     int previous;
     MIntArray edges;
-    if (vertices_.setIndex(v, previous)) vertices_.getConnectedEdges(edges);
+    if (vertices().setIndex(v, previous)) vertices().getConnectedEdges(edges);
     return edges;
   }
   MIntArray vertexNeighbours(int v) {
     int previous;
     MIntArray neighbours;
-    if (vertices_.setIndex(v, previous)) vertices_.getConnectedVertices(neighbours);
+    if (vertices().setIndex(v, previous)) vertices().getConnectedVertices(neighbours);
     return neighbours;
   }
   MIntArray edgeFaces(int e) {
     int previous;
     MIntArray faces;
-    if (edges_.setIndex(e, previous)) edges_.getConnectedFaces(faces);
+    if (edges().setIndex(e, previous)) edges().getConnectedFaces(faces);
     return faces;
   }
   bool edgeOnBoundary(int e) {
     int previous;
-    return edges_.setIndex(e, previous) && edges_.onBoundary();
+    return edges().setIndex(e, previous) && edges().onBoundary();
   }
   MIntArray faceEdges(int f) {
     int previous;
     MIntArray edges;
-    if (faces_.setIndex(f, previous)) faces_.getEdges(edges);
+    if (faces().setIndex(f, previous)) faces().getEdges(edges);
     return edges;
   }
   void ends(int e, int& end0, int& end1) const {
@@ -131,11 +138,24 @@ class MeshWalk {
   }
 
  private:
+  MItMeshVertex& vertices() {
+    if (!vertices_) vertices_.emplace(path_);
+    return *vertices_;
+  }
+  MItMeshEdge& edges() {
+    if (!edges_) edges_.emplace(path_);
+    return *edges_;
+  }
+  MItMeshPolygon& faces() {
+    if (!faces_) faces_.emplace(path_);
+    return *faces_;
+  }
+
   MDagPath path_;
   MFnMesh fn_;
-  MItMeshVertex vertices_;
-  MItMeshEdge edges_;
-  MItMeshPolygon faces_;
+  std::optional<MItMeshVertex> vertices_;
+  std::optional<MItMeshEdge> edges_;
+  std::optional<MItMeshPolygon> faces_;
 };
 
 bool marked(const Marks& marks, int id) { return marks.has(id); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "mesh/mesh.h"
 #include "mesh/uvops/uv_arrays.h"
@@ -13,6 +12,8 @@ namespace loom::mesh {
 using namespace uvops_detail;
 
 namespace {
+
+constexpr int kMostPlanes = 12;
 
 struct Plane {
   Vec3d normal;
@@ -79,10 +80,14 @@ class Projector {
  public:
   Projector(const Mesh& mesh, const std::vector<int>& faces, const AutoProjection& options)
       : mesh_(mesh), faces_(faces), options_(options), planes_(planesFor(options.planes)) {
-    world_.reserve(mesh.points().size());
-    for (const Vec3f& p : mesh.points()) world_.push_back(transformPoint(options.matrix, p));
+    // Only the points of the faces projected are read: a tool projects one shell of a large mesh at a time.
+    const std::vector<Vec3f>& points = mesh.points();
+    world_.resize(points.size());
     selected_.assign(at(mesh.numFaces()), 0);
-    for (int f : faces) selected_[at(f)] = 1;
+    for (int f : faces) {
+      selected_[at(f)] = 1;
+      for (int v : mesh.faceVertices(f)) world_[at(v)] = transformPoint(options.matrix, points[at(v)]);
+    }
   }
 
   void chooseInitialPlanes() {
@@ -111,7 +116,7 @@ class Projector {
     for (int pass = 0; pass < 3; ++pass) {
       bool changed = false;
       for (int f : faces_) {
-        std::map<int, int> votes;
+        int votes[2 * kMostPlanes] = {};  // per plane and side (Choice::key)
         bool alone = true;
         Choice best;
         int bestVotes = 0;
@@ -119,7 +124,7 @@ class Projector {
           for (int g : mesh_.edgeFaces(e)) {
             if (g == f || !selected_[at(g)]) continue;
             if (choice_[at(g)].key() == choice_[at(f)].key()) alone = false;
-            const int count = ++votes[choice_[at(g)].key()];
+            const int count = ++votes[at(choice_[at(g)].key())];
             if (count > bestVotes) bestVotes = count, best = choice_[at(g)];
           }
         if (!alone || bestVotes == 0) continue;
@@ -160,18 +165,22 @@ class Projector {
   }
 
   // New UVs for one group: one per vertex, projected along the group's direction.
-  void project(const std::vector<int>& group, UvArrays& arrays) const {
+  void project(const std::vector<int>& group, UvArrays& arrays) {
     const Choice c = choice_[at(group.front())];
     Vec3d u, v;
     projectionAxes(planes_[at(c.plane)].normal * c.side, u, v);
-    std::map<int, int> uvOfVertex;
+    // The UV each vertex got, kept over the whole mesh and put back to none after the group.
+    std::vector<int>& uvOfVertex = uvOfVertex_;
+    uvOfVertex.resize(world_.size(), -1);
     for (int f : group)
       for (int k = 0; k < mesh_.faceVertexCount(f); ++k) {
         const int corner = mesh_.faceOffset(f) + k, vertex = mesh_.connects()[at(corner)];
-        auto [it, added] = uvOfVertex.emplace(vertex, -1);
-        if (added) it->second = arrays.addUv(dot(world_[at(vertex)], u), dot(world_[at(vertex)], v));
-        arrays.corners[at(corner)] = it->second;
+        int& uv = uvOfVertex[at(vertex)];
+        if (uv < 0) uv = arrays.addUv(dot(world_[at(vertex)], u), dot(world_[at(vertex)], v));
+        arrays.corners[at(corner)] = uv;
       }
+    for (int f : group)
+      for (int vertex : mesh_.faceVertices(f)) uvOfVertex[at(vertex)] = -1;
   }
 
  private:
@@ -190,6 +199,7 @@ class Projector {
   std::vector<Vec3d> world_;
   std::vector<char> selected_;
   std::vector<Choice> choice_;
+  std::vector<int> uvOfVertex_;
 };
 
 }  // namespace
