@@ -32,7 +32,10 @@ UvArrays readUvArrays(const Mesh& mesh, int set) {
   return arrays;
 }
 
-bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error) {
+namespace {
+
+// Writes the arrays, the UV ids taken from `ids` when given (moved) or else copied.
+bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std::string* error) {
   const std::string name = mesh.uvSet(arrays.set).name;
   std::vector<float> u(arrays.u.size()), v(arrays.v.size());
   for (Index i = 0; i < u.size(); ++i) {
@@ -43,11 +46,25 @@ bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error) {
   const UvSet& current = mesh.uvSet(arrays.set);
   if (arrays.numUvs() == current.numUvs() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
     return mesh.setUvs(name, std::move(u), std::move(v), error);
+  const auto corners = [&]() -> std::vector<int> {
+    if (ids) return std::move(*ids);
+    return arrays.corners;
+  };
   // The mesh refuses ids beyond its UV count, so a shrinking set is assigned first and a growing one last.
   const bool shrinking = arrays.numUvs() < current.numUvs();
-  if (shrinking && !mesh.assignUvs(name, arrays.corners, error)) return false;
+  if (shrinking && !mesh.assignUvs(name, corners(), error)) return false;
   if (!mesh.setUvs(name, std::move(u), std::move(v), error)) return false;
-  return shrinking || mesh.assignUvs(name, arrays.corners, error);
+  return shrinking || mesh.assignUvs(name, corners(), error);
+}
+
+}  // namespace
+
+bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error) {
+  return writeArrays(mesh, arrays, nullptr, error);
+}
+
+bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
+  return writeArrays(mesh, arrays, &arrays.corners, error);
 }
 
 std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates) {

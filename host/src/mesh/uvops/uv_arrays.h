@@ -36,8 +36,10 @@ int resolveUvSet(Mesh& mesh, const std::string& name, bool create, std::string* 
 int findUvSetOrFail(const Mesh& mesh, const std::string& name, std::string* error);
 
 UvArrays readUvArrays(const Mesh& mesh, int set);
-// Writes the arrays back; returns false only when they are inconsistent (a fault of the caller).
+// Writes the arrays back; returns false only when they are inconsistent (a fault of the caller). A caller
+// done with its arrays moves them in, so that their UV ids are handed to the mesh rather than copied.
 bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error);
+bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error);
 
 // Removes the UVs among `candidates` that no face uses any more, compacting the ids above them. Returns
 // the map from old ids to new ones (-1 for removed).

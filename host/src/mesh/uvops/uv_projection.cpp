@@ -237,7 +237,7 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   layout.percentSpace = projection.percentSpace;
   layout.flipReversed = false;
   packShells(draft, arrays, groups, layout);
-  if (!writeUvArrays(draft, arrays, error)) return false;
+  if (!writeUvArrays(draft, std::move(arrays), error)) return false;
   mesh = std::move(draft);
   return true;
 }

@@ -339,7 +339,7 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
   for (int v : sortedUnique(ends)) splitAround(mesh, v, isCut, arrays, scratch);
   // A corner changes only to a UV added here: none added means the mesh keeps its UVs as they are.
   if (arrays.numUvs() == uvsBefore) return true;
-  return writeUvArrays(mesh, arrays, error);
+  return writeUvArrays(mesh, std::move(arrays), error);
 }
 
 bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, const std::string& uvSet,
@@ -379,7 +379,7 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   std::vector<int> map = removeOrphanUvs(arrays, merged);
   // A merged id answers with the id of the UV it became.
   for (int id : merged) map[at(id)] = map[at(same.find(id))];
-  if (!writeUvArrays(mesh, arrays, error)) return false;
+  if (!writeUvArrays(mesh, std::move(arrays), error)) return false;
   if (uvMap) *uvMap = std::move(map);
   return true;
 }
