@@ -1,6 +1,9 @@
 #include <Eigen/SparseLU>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 #include "mesh/uvops/conformal_least_area.h"
 #include "mesh/uvops/shell_solver.h"
@@ -16,6 +19,19 @@ constexpr int kMostPocketRounds = 8;
 constexpr int kMostResolvingIterations = 100;
 constexpr double kResolvingBlend = 0.5;
 constexpr int kMostIdleIterations = 15;
+// Points a shell needs before work is worth a thread of its own.
+constexpr int kWorthAThread = 4096;
+
+// Runs `work` on a thread of its own when it is `worth` one and the system starts one, else on the
+// thread that asks for its result.
+template <typename Work>
+std::future<bool> startBeside(bool worth, const Work& work) {
+  if (worth) try {
+      return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+    }
+  return std::async(std::launch::deferred, work);
+}
 
 }  // namespace
 
@@ -37,9 +53,20 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
   if (!leastAreaMap(flattened, false)) return false;
   const bool found = [&] {
     if (sound(flattened)) return uv = flattened, true;
-    if (resolveOverlaps(flattened, uv) && sound(uv)) return true;
+    // On a large shell the resolve can take long only to fail: the map with its pockets closed that would
+    // follow is made beside it meanwhile, on a thread of its own, and dropped as soon as the resolve
+    // succeeds. (The Laplacian and outline they share are built first.)
+    std::atomic<bool> resolved{false};
     std::vector<Vec2d> closed;
-    if (!leastAreaMap(closed, true)) return false;
+    this->laplacian(), outline();
+    std::future<bool> closing = startBeside(p_.numUvs > kWorthAThread,
+                                            [&] { return leastAreaMap(closed, true, &resolved); });
+    if (resolveOverlaps(flattened, uv) && sound(uv)) {
+      resolved = true;
+      closing.wait();
+      return true;
+    }
+    if (!closing.get()) return false;
     if (sound(closed)) return uv = closed, true;
     return resolveOverlaps(closed, uv) && sound(uv);
   }();
@@ -55,7 +82,10 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
 // angles better near the holes (one more solve), keeping its scale. With `closePockets`, every hole is
 // filled, and where the map's outline lies over itself the pockets between are closed virtually and the
 // map made anew, a few rounds.
-bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const {
+// False as soon as `stop` is found set.
+bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop) const {
+  auto stopped = [stop] { return stop && stop->load(); };
+  if (stopped()) return false;
   // The shell as mapped (copied only where pockets will be closed in it): every hole filled when closing
   // pockets, else the small ones.
   ShellProblem own;
@@ -67,7 +97,9 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const 
     work = &small.problem;
   for (int round = 0;; ++round) {
     std::vector<Vec2d> map;
+    if (stopped()) return false;
     if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map)) return round > 0;
+    if (stopped()) return false;
     map.resize(at(p_.numUvs));
     if (holes_) {
       std::vector<char> held(at(p_.numUvs), 0);

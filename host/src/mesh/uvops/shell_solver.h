@@ -6,6 +6,7 @@
 
 #include <Eigen/SparseCholesky>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -91,7 +92,7 @@ class ShellSolver {
   // shell_mending.cpp: sound maps.
   bool sound(const std::vector<Vec2d>& uv) const;
   bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins);
-  bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets) const;
+  bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop = nullptr) const;
   bool resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv);
   std::array<std::pair<int, Vec2d>, 3> uprightCorners(Index t, const std::vector<Vec2d>& uv) const;
   bool untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const;
