@@ -9,6 +9,7 @@
 
 #include "mesh/uvops/least_squares_conformal.h"
 #include "mesh/uvops/shell_holes.h"
+#include "mesh/uvops/work_beside.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
@@ -241,6 +242,20 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   }
   const SparseMatrix laplacian = edgeLaplacian(numUvs, triangles, weights);
 
+  // With holes, the inside and the holes' borders follow from the outer border as the least-squares
+  // conformal map held by it; that map's system does not depend on where the outer border goes, so on a
+  // large shell it is factored on a thread of its own while the border is being found.
+  std::vector<char> heldByOuter(at(numUvs), 0);
+  std::vector<OutlineEdge> outline;
+  ConformalSystem fromOuter;
+  std::future<bool> fromOuterFactored;
+  if (holes > 0) {
+    for (int i : loop) heldByOuter[at(i)] = 1;
+    for (const std::vector<int>& l : loops)
+      for (Index k = 0; k < l.size(); ++k) outline.push_back({l[k], l[(k + 1) % l.size()], 1});
+    fromOuterFactored = startBeside(numUvs > kWorthAThread, [&] { return fromOuter.factor(laplacian, outline, heldByOuter); });
+  }
+
   std::vector<int> loopOf(at(numUvs), -1);
   for (Index l = 0; l < loops.size(); ++l)
     for (int i : loops[l]) loopOf[at(i)] = static_cast<int>(l);
@@ -322,14 +337,7 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   auto fillIn = [&](const std::vector<Vec2d>& corners, std::vector<Vec2d>& placed) {
     placed.assign(at(numUvs), Vec2d{});
     for (Index k = 0; k < m; ++k) placed[at(loop[k])] = corners[k];
-    if (holes > 0) {
-      std::vector<char> held(at(numUvs), 0);
-      for (int i : loop) held[at(i)] = 1;
-      std::vector<OutlineEdge> outline;
-      for (const std::vector<int>& l : loops)
-        for (Index k = 0; k < l.size(); ++k) outline.push_back({l[k], l[(k + 1) % l.size()], 1});
-      return leastSquaresConformal(laplacian, outline, held, placed);
-    }
+    if (holes > 0) return fromOuterFactored.get() && fromOuter.solve(placed);
     if (inside == 0) return true;
     Eigen::VectorXd x = Eigen::VectorXd::Zero(numUvs), y = Eigen::VectorXd::Zero(numUvs);
     for (int i : loop) x[i] = placed[at(i)].x, y[i] = placed[at(i)].y;

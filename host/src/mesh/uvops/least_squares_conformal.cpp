@@ -1,7 +1,5 @@
 #include "mesh/uvops/least_squares_conformal.h"
 
-#include <Eigen/SparseCholesky>
-#include <complex>
 #include <tuple>
 
 namespace loom::mesh::uvops_detail {
@@ -27,63 +25,77 @@ Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::arr
 bool leastSquaresConformal(const Eigen::SparseMatrix<double>& laplacian, const std::vector<OutlineEdge>& outline,
                            const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards,
                            double pull) {
-  using Complex = std::complex<double>;
+  ConformalSystem system;
+  return system.factor(laplacian, outline, held, towards ? pull : 0.0) && system.solve(uv, towards);
+}
+
+bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const std::vector<OutlineEdge>& outline,
+                             const std::vector<char>& held, double pull) {
   using ComplexMatrix = Eigen::SparseMatrix<Complex>;
+  laplacian_ = &laplacian, pull_ = pull;
+  inside_.clear(), alongOutline_.clear();
   const auto numUvs = static_cast<int>(laplacian.cols());
-  std::vector<int> row(at(numUvs), -1);
-  int free = 0;
+  row_.assign(at(numUvs), -1);
+  free_ = 0;
   for (int i = 0; i < numUvs; ++i)
-    if (!held[at(i)]) row[at(i)] = free++;
-  if (free == 0) return true;
-  auto z = [&](int i) { return Complex(uv[at(i)].x, uv[at(i)].y); };
+    if (!held[at(i)]) row_[at(i)] = free_++;
+  if (free_ == 0) return true;
 
   // The matrix is (1 + pull) L - iC over the free UVs, written straight into its lower half, which is all
   // the factorisation reads (the free rows keep the order of the UVs, so each column fills in order); the
-  // held UVs' share goes to the right-hand side.
-  const double scale = towards ? 1.0 + pull : 1.0;
-  Eigen::VectorXcd rhs = Eigen::VectorXcd::Zero(free);
-  Eigen::VectorXi sizes = Eigen::VectorXi::Zero(free);
+  // held UVs' share goes to the right-hand side, as each solve finds them.
+  const double scale = 1.0 + pull;
+  Eigen::VectorXi sizes = Eigen::VectorXi::Zero(free_);
   for (int j = 0; j < numUvs; ++j)
     for (Eigen::SparseMatrix<double>::InnerIterator it(laplacian, j); it; ++it) {
       const int i = static_cast<int>(it.row());
-      if (row[at(i)] < 0) continue;
-      if (row[at(j)] < 0)
-        rhs[row[at(i)]] -= scale * it.value() * z(j);
+      if (row_[at(i)] < 0) continue;
+      if (row_[at(j)] < 0)
+        inside_.push_back({row_[at(i)], j, scale * it.value()});
       else if (i >= j)
-        ++sizes[row[at(j)]];
+        ++sizes[row_[at(j)]];
     }
-  ComplexMatrix matrix(free, free);
+  ComplexMatrix matrix(free_, free_);
   matrix.reserve(sizes);
   for (int j = 0; j < numUvs; ++j) {
-    if (row[at(j)] < 0) continue;
+    if (row_[at(j)] < 0) continue;
     for (Eigen::SparseMatrix<double>::InnerIterator it(laplacian, j); it; ++it) {
       const int i = static_cast<int>(it.row());
-      if (i >= j && row[at(i)] >= 0) matrix.insert(row[at(i)], row[at(j)]) = scale * it.value();
+      if (i >= j && row_[at(i)] >= 0) matrix.insert(row_[at(i)], row_[at(j)]) = scale * it.value();
     }
   }
   for (const OutlineEdge& e : outline)
     for (const auto& [a, b, value] : {std::tuple<int, int, Complex>{e.i, e.j, Complex(0, 0.5 * e.count)},
                                       std::tuple<int, int, Complex>{e.j, e.i, Complex(0, -0.5 * e.count)}}) {
-      if (row[at(a)] < 0) continue;
-      if (row[at(b)] < 0)
-        rhs[row[at(a)]] -= value * z(b);
+      if (row_[at(a)] < 0) continue;
+      if (row_[at(b)] < 0)
+        alongOutline_.push_back({row_[at(a)], b, value});
       else if (a > b)
-        matrix.coeffRef(row[at(a)], row[at(b)]) += value;
+        matrix.coeffRef(row_[at(a)], row_[at(b)]) += value;
     }
   matrix.makeCompressed();
+  solver_.compute(matrix);
+  return solver_.info() == Eigen::Success;
+}
+
+bool ConformalSystem::solve(std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards) const {
+  if (free_ == 0) return true;
+  auto z = [&](int i) { return Complex(uv[at(i)].x, uv[at(i)].y); };
+  Eigen::VectorXcd rhs = Eigen::VectorXcd::Zero(free_);
+  for (const auto& c : inside_) rhs[c.row] -= c.weight * z(c.held);
+  for (const auto& c : alongOutline_) rhs[c.row] -= c.weight * z(c.held);
   if (towards) {
+    const auto numUvs = static_cast<int>(row_.size());
     Eigen::VectorXd tu(numUvs), tv(numUvs);
     for (int i = 0; i < numUvs; ++i) tu[i] = (*towards)[at(i)].x, tv[i] = (*towards)[at(i)].y;
-    const Eigen::VectorXd pu = laplacian * tu, pv = laplacian * tv;
+    const Eigen::VectorXd pu = *laplacian_ * tu, pv = *laplacian_ * tv;
     for (int i = 0; i < numUvs; ++i)
-      if (row[at(i)] >= 0) rhs[row[at(i)]] += pull * Complex(pu[i], pv[i]);
+      if (row_[at(i)] >= 0) rhs[row_[at(i)]] += pull_ * Complex(pu[i], pv[i]);
   }
-  Eigen::SimplicialLDLT<ComplexMatrix, Eigen::Lower, ShellOrdering<int>> solver(matrix);
-  if (solver.info() != Eigen::Success) return false;
-  const Eigen::VectorXcd solved = solver.solve(rhs);
-  if (solver.info() != Eigen::Success || !solved.allFinite()) return false;
-  for (int i = 0; i < numUvs; ++i)
-    if (row[at(i)] >= 0) uv[at(i)] = {solved[row[at(i)]].real(), solved[row[at(i)]].imag()};
+  const Eigen::VectorXcd solved = solver_.solve(rhs);
+  if (solver_.info() != Eigen::Success || !solved.allFinite()) return false;
+  for (Index i = 0; i < row_.size(); ++i)
+    if (row_[i] >= 0) uv[i] = {solved[row_[i]].real(), solved[row_[i]].imag()};
   return true;
 }
 

@@ -3,8 +3,10 @@
 // Internal to the UV operations: the least-squares conformal map of a shell, held where it must be.
 
 #include <Eigen/OrderingMethods>
+#include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <array>
+#include <complex>
 #include <vector>
 
 #include "mesh/uvops/uv_arrays.h"
@@ -52,5 +54,35 @@ Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::arr
 bool leastSquaresConformal(const Eigen::SparseMatrix<double>& laplacian, const std::vector<OutlineEdge>& outline,
                            const std::vector<char>& held, std::vector<Vec2d>& uv,
                            const std::vector<Vec2d>* towards = nullptr, double pull = 0.0);
+
+// The same map as a system factored once and solved as often as needed: its matrix depends on which UVs
+// are held and on the pull, not on where the held UVs lie nor on what the map is pulled towards, so one
+// factorisation serves many maps, and it can be made while the held UVs' places are still being found.
+// `laplacian` must outlive the system.
+class ConformalSystem {
+ public:
+  // False when the system cannot be factored (nothing holds it).
+  bool factor(const Eigen::SparseMatrix<double>& laplacian, const std::vector<OutlineEdge>& outline,
+              const std::vector<char>& held, double pull = 0.0);
+  // The map with the held UVs where `uv` has them, pulled towards `towards` by the pull factored in;
+  // fills in the others. False, with `uv` untouched, when the solve fails.
+  bool solve(std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards = nullptr) const;
+
+ private:
+  using Complex = std::complex<double>;
+  // How a free UV's row takes a held UV: through the Laplacian (a real weight) or the outline.
+  template <typename Weight>
+  struct Coupling {
+    int row = 0, held = 0;
+    Weight weight{};
+  };
+  const Eigen::SparseMatrix<double>* laplacian_ = nullptr;
+  std::vector<int> row_;
+  int free_ = 0;
+  double pull_ = 0.0;
+  std::vector<Coupling<double>> inside_;
+  std::vector<Coupling<Complex>> alongOutline_;
+  Eigen::SimplicialLDLT<Eigen::SparseMatrix<Complex>, Eigen::Lower, ShellOrdering<int>> solver_;
+};
 
 }  // namespace loom::mesh::uvops_detail

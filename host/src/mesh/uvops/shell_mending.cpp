@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cmath>
 #include <future>
-#include <system_error>
 
 #include "mesh/uvops/conformal_least_area.h"
 #include "mesh/uvops/shell_solver.h"
+#include "mesh/uvops/work_beside.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
@@ -19,19 +19,6 @@ constexpr int kMostPocketRounds = 8;
 constexpr int kMostResolvingIterations = 100;
 constexpr double kResolvingBlend = 0.5;
 constexpr int kMostIdleIterations = 15;
-// Points a shell needs before work is worth a thread of its own.
-constexpr int kWorthAThread = 4096;
-
-// Runs `work` on a thread of its own when it is `worth` one and the system starts one, else on the
-// thread that asks for its result.
-template <typename Work>
-std::future<bool> startBeside(bool worth, const Work& work) {
-  if (worth) try {
-      return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-    }
-  return std::async(std::launch::deferred, work);
-}
 
 }  // namespace
 
@@ -49,16 +36,31 @@ bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
 //    closed virtually (closing their sides off, so they cannot cross), resolved where it still overlaps.
 // The result is placed like the start. False when none of these gave a sound map.
 bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins) {
+  // The pull of a shell with holes towards keeping angles: factored once for every least-area map, beside
+  // the first. (The Laplacian and outline it shares with the rest are built first.)
+  if (holes_ && !anglePullFactored_.valid()) {
+    this->laplacian(), outline();
+    anglePullFactored_ = startBeside(p_.numUvs > kWorthAThread, [this] {
+                           int anchor = -1, other = -1;
+                           if (!farApart(anchor, other)) return false;
+                           std::vector<char> held(at(p_.numUvs), 0);
+                           held[at(anchor)] = 1;
+                           std::vector<OutlineEdge> edges;
+                           const auto uvs = static_cast<std::int64_t>(p_.numUvs);
+                           for (const auto& [key, count] : outline())
+                             edges.push_back({static_cast<int>(key / uvs), static_cast<int>(key % uvs), count});
+                           return anglePull_.factor(laplacian(), edges, held, kAnglePull);
+                         }).share();
+  }
   std::vector<Vec2d> flattened, uv;
   if (!leastAreaMap(flattened, false)) return false;
   const bool found = [&] {
     if (sound(flattened)) return uv = flattened, true;
     // On a large shell the resolve can take long only to fail: the map with its pockets closed that would
     // follow is made beside it meanwhile, on a thread of its own, and dropped as soon as the resolve
-    // succeeds. (The Laplacian and outline they share are built first.)
+    // succeeds.
     std::atomic<bool> resolved{false};
     std::vector<Vec2d> closed;
-    this->laplacian(), outline();
     std::future<bool> closing = startBeside(p_.numUvs > kWorthAThread,
                                             [&] { return leastAreaMap(closed, true, &resolved); });
     if (resolveOverlaps(flattened, uv) && sound(uv)) {
@@ -102,11 +104,8 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const 
     if (stopped()) return false;
     map.resize(at(p_.numUvs));
     if (holes_) {
-      std::vector<char> held(at(p_.numUvs), 0);
-      int anchor = -1, other = -1;
       std::vector<Vec2d> pulled = map;
-      if (farApart(anchor, other) && (held[at(anchor)] = 1, conformalMap(held, pulled, &map, kAnglePull)))
-        map = std::move(pulled);
+      if (anglePullFactored_.valid() && anglePullFactored_.get() && anglePull_.solve(pulled, &map)) map = std::move(pulled);
     }
     uv = std::move(map);
     if (!closePockets || round == kMostPocketRounds || sound(uv)) return true;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,10 @@ class ShellSolver {
   bool holes_ = false;               // more than one border loop, and `filled_` the shell with them filled
   FilledShell filled_;
   SolverSettings filledSettings_;    // for solvers of the shell with virtual triangles: at this one's scale
+  // What pulls the least-area map of a shell with holes towards keeping angles (shell_mending.cpp),
+  // factored once, maybe on a thread of its own: kept for every least-area map of the shell.
+  ConformalSystem anglePull_;
+  std::shared_future<bool> anglePullFactored_;
   // Built when first asked for, as many shells never need them: the outline, and the cotangent Laplacian
   // over every UV that the conformal maps and the iterations' systems are cut from.
   mutable std::vector<std::pair<std::int64_t, int>> outline_;
