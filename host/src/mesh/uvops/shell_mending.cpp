@@ -37,9 +37,9 @@ bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
 // The result is placed like the start. False when none of these gave a sound map.
 bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins) {
   // The pull of a shell with holes towards keeping angles: factored once for every least-area map, beside
-  // the first. (The Laplacian and outline it shares with the rest are built first.)
+  // the first, with the Laplacian and outline that the rest builds on. Nothing else asks for those until
+  // the first map has waited for the pull.
   if (holes_ && !anglePullFactored_.valid()) {
-    this->laplacian(), outline();
     anglePullFactored_ = startBeside(p_.numUvs > kWorthAThread, [this] {
                            int anchor = -1, other = -1;
                            if (!farApart(anchor, other)) return false;
@@ -53,7 +53,9 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
                          }).share();
   }
   std::vector<Vec2d> flattened, uv;
-  if (!leastAreaMap(flattened, false)) return false;
+  const bool mapped = leastAreaMap(flattened, false);
+  if (anglePullFactored_.valid()) anglePullFactored_.wait();
+  if (!mapped) return false;
   const bool found = [&] {
     if (sound(flattened)) return uv = flattened, true;
     // On a large shell the resolve can take long only to fail: the map with its pockets closed that would
