@@ -253,7 +253,7 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     for (int i : loop) heldByOuter[at(i)] = 1;
     for (const std::vector<int>& l : loops)
       for (Index k = 0; k < l.size(); ++k) outline.push_back({l[k], l[(k + 1) % l.size()], 1});
-    fromOuterFactored = startBeside(numUvs > kWorthAThread, [&] { return fromOuter.factor(laplacian, outline, heldByOuter); });
+    fromOuterFactored = startBeside(numUvs > kUvsWorthAThread, [&] { return fromOuter.factor(laplacian, outline, heldByOuter); });
   }
 
   std::vector<int> loopOf(at(numUvs), -1);

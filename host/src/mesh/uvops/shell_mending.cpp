@@ -40,7 +40,7 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
   // the first, with the Laplacian and outline that the rest builds on. Nothing else asks for those until
   // the first map has waited for the pull.
   if (holes_ && !anglePullFactored_.valid()) {
-    anglePullFactored_ = startBeside(p_.numUvs > kWorthAThread, [this] {
+    anglePullFactored_ = startBeside(p_.numUvs > kUvsWorthAThread, [this] {
                            int anchor = -1, other = -1;
                            if (!farApart(anchor, other)) return false;
                            std::vector<char> held(at(p_.numUvs), 0);
@@ -63,7 +63,7 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
     // succeeds.
     std::atomic<bool> resolved{false};
     std::vector<Vec2d> closed;
-    std::future<bool> closing = startBeside(p_.numUvs > kWorthAThread,
+    std::future<bool> closing = startBeside(p_.numUvs > kUvsWorthAThread,
                                             [&] { return leastAreaMap(closed, true, &resolved); });
     if (resolveOverlaps(flattened, uv) && sound(uv)) {
       resolved = true;

@@ -13,6 +13,7 @@
 
 #include "mesh/uvops/least_squares_conformal.h"
 #include "mesh/uvops/shell_solver.h"
+#include "mesh/uvops/work_beside.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
@@ -389,6 +390,8 @@ bool ShellSolver::prepare() {
   }
   if (!(surface > 0.0) || !std::isfinite(surface)) return false;
   scale_ = settings_.scale > 0 ? settings_.scale : (mapped > 1e-12 * surface ? std::sqrt(mapped / surface) : 1.0);
+  // On a large shell its holes are found and filled beside the rest.
+  std::future<bool> filling = startBeside(p_.numUvs > kUvsWorthAThread, [this] { return fillHoles(p_, filled_); });
   flat_.clear();
   flat_.reserve(p_.surface.size());
   for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
@@ -398,7 +401,7 @@ bool ShellSolver::prepare() {
   for (const auto& tri : p_.triangles)
     for (int k = 0; k < 3; ++k) edges.push_back({tri[at(k)], tri[at((k + 1) % 3)]});
   border_ = borderEdges(edges);
-  holes_ = !oneLoop(border_, p_.numUvs) && fillHoles(p_, filled_);
+  holes_ = !oneLoop(border_, p_.numUvs) && filling.get();
   filledSettings_ = settings_;
   filledSettings_.scale = scale_;
   return true;

@@ -9,7 +9,7 @@
 namespace loom::mesh::uvops_detail {
 
 // UVs a shell needs before a piece of its work is worth a thread of its own.
-constexpr int kWorthAThread = 4096;
+constexpr int kUvsWorthAThread = 4096;
 
 // Runs `work` on a thread of its own when it is `worth` one and the system starts one, else on the
 // thread that first asks for its result.
