@@ -127,12 +127,15 @@ bool holeScales(const std::vector<std::vector<int>>& loops, const SparseMatrix& 
 
   const Index holes = loops.size() - 1;
   const auto conditions = static_cast<Eigen::Index>(3 * holes);
+  // The holes' solves are independent of one another: on a large shell they run side by side.
+  const bool sideBySide = n > kUvsWorthAThread;
   std::vector<Eigen::VectorXd> turnRows(holes);  // S 1_hole: constant
-  for (Index j = 0; j < holes; ++j) {
+  const bool turnsFound = runEach(sideBySide, holes, [&](Index j) {
     Eigen::VectorXd ones = Eigen::VectorXd::Zero(n);
     for (int i : loops[j + 1]) ones[i] = 1.0;
-    if (!neumann(ones, turnRows[j])) return false;
-  }
+    return neumann(ones, turnRows[j]);
+  });
+  if (!turnsFound) return false;
   constexpr int kMostSteps = 12;
   for (int step = 0;; ++step) {
     Eigen::VectorXd sb;
@@ -140,6 +143,7 @@ bool holeScales(const std::vector<std::vector<int>>& loops, const SparseMatrix& 
     Eigen::MatrixXd jacobian = Eigen::MatrixXd::Zero(conditions, n);
     Eigen::VectorXd residual(conditions);
     double worst = 0.0;
+    std::vector<Eigen::VectorXd> along(2 * holes);  // what S takes for each hole's gap: x, then y
     for (Index j = 0; j < holes; ++j) {
       const std::vector<int>& l = loops[j + 1];
       const auto r = static_cast<Eigen::Index>(3 * j);
@@ -148,7 +152,8 @@ bool holeScales(const std::vector<std::vector<int>>& loops, const SparseMatrix& 
       residual[r] = turned + 2.0 * M_PI;
       jacobian.row(r) = turnRows[j].transpose();
       // The border laid out from its first UV: edge k along angle phi_k, the sum of the turns after it.
-      Eigen::VectorXd wx = Eigen::VectorXd::Zero(n), wy = Eigen::VectorXd::Zero(n);
+      Eigen::VectorXd& wx = along[2 * j] = Eigen::VectorXd::Zero(n);
+      Eigen::VectorXd& wy = along[2 * j + 1] = Eigen::VectorXd::Zero(n);
       std::vector<double> phi(l.size()), stretched(l.size());
       double angle = 0.0;
       Eigen::Vector2d gap = Eigen::Vector2d::Zero();
@@ -172,13 +177,16 @@ bool holeScales(const std::vector<std::vector<int>>& loops, const SparseMatrix& 
         sx -= stretched[k] * std::sin(phi[k]), sy += stretched[k] * std::cos(phi[k]);
         wx[l[k]] = sx, wy[l[k]] = sy;
       }
-      Eigen::VectorXd swx, swy;
-      if (!neumann(wx, swx) || !neumann(wy, swy)) return false;
-      jacobian.row(r + 1) += swx.transpose();
-      jacobian.row(r + 2) += swy.transpose();
     }
     if (worst < 1e-10) return true;
     if (step == kMostSteps) return worst < 1e-6;
+    std::vector<Eigen::VectorXd> turned(along.size());
+    if (!runEach(sideBySide, along.size(), [&](Index k) { return neumann(along[k], turned[k]); })) return false;
+    for (Index j = 0; j < holes; ++j) {
+      const auto r = static_cast<Eigen::Index>(3 * j);
+      jacobian.row(r + 1) += turned[2 * j].transpose();
+      jacobian.row(r + 2) += turned[2 * j + 1].transpose();
+    }
     // The least weighted b with J (b' - b) = -residual: b' = W^-1 J^T lambda, (J W^-1 J^T) lambda = J b - residual.
     Eigen::MatrixXd scaled = jacobian;
     for (Eigen::Index c = 0; c < n; ++c) scaled.col(c) /= weight[c] > 0 ? weight[c] : 1.0;

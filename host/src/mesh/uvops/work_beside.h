@@ -3,8 +3,10 @@
 // Internal to the UV operations: work on a large shell started on a thread of its own, beside other work
 // on the same shell.
 
+#include <cstddef>
 #include <future>
 #include <system_error>
+#include <vector>
 
 namespace loom::mesh::uvops_detail {
 
@@ -20,6 +22,17 @@ auto startBeside(bool worth, const Work& work) -> std::future<decltype(work())> 
     } catch (const std::system_error&) {
     }
   return std::async(std::launch::deferred, work);
+}
+
+// Runs work(k) for every k in [0, count): on threads of their own when they are `worth` them, all but the
+// first, which this thread takes. True when every one returned true.
+template <typename Work>
+bool runEach(bool worth, std::size_t count, const Work& work) {
+  std::vector<std::future<bool>> started;
+  for (std::size_t k = 1; k < count; ++k) started.push_back(startBeside(worth, [&work, k] { return work(k); }));
+  bool all = count == 0 || work(std::size_t{0});
+  for (std::future<bool>& done : started) all = done.get() && all;
+  return all;
 }
 
 }  // namespace loom::mesh::uvops_detail
