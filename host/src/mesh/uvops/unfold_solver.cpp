@@ -756,6 +756,7 @@ std::vector<ShellSolution> solveShells(const std::vector<ShellProblem>& problems
   std::exception_ptr failure;
   std::mutex failureLock;
   auto solveSome = [&] {
+    const UvThread counted;
     try {
       for (Index k = next++; k < order.size(); k = next++) solutions[order[k]] = solveShell(problems[order[k]], settings);
     } catch (...) {
