@@ -233,9 +233,11 @@ bool layOutLoop(const std::vector<double>& turn, const std::vector<double>& leng
 }  // namespace
 
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
-                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv) {
+                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv,
+                        const std::atomic<bool>* stop) {
+  auto stopped = [stop] { return stop && stop->load(); };
   const std::vector<std::vector<int>> loops = planarBorder(numUvs, triangles, surface);
-  if (loops.empty()) return false;
+  if (loops.empty() || stopped()) return false;
   const std::vector<int>& loop = loops[0];
   const Index holes = loops.size() - 1;
 
@@ -283,6 +285,7 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     factor.compute(insideLaplacian);
     if (factor.info() != Eigen::Success) return false;
   }
+  if (stopped()) return false;
   // Solves L_II x_I = rhs_I - L_IB x_B for the inside of `x`, its border as given.
   auto extend = [&](const Eigen::VectorXd& rhs, Eigen::VectorXd& x) {
     if (inside == 0) return true;
@@ -355,6 +358,7 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     return true;
   };
   std::vector<Vec2d> corners, placed;
+  if (stopped()) return false;
   if (!layOutLoop(turn, length3d, corners) || !fillIn(corners, placed)) return false;
   uv = std::move(placed);
   return true;

@@ -4,6 +4,7 @@
 // stretches its area least.
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "mesh/uvops/uv_arrays.h"
@@ -27,7 +28,9 @@ namespace loom::mesh::uvops_detail {
 // False, with `uv` untouched, for anything else or when a border cannot be closed with positive lengths;
 // the caller then falls back to another map. The result may still have triangles turned over or a border
 // over another (a border that crosses itself, or cotangent weights of obtuse triangles); the caller checks.
+// False too, soon after, once `stop` is set (the map is no longer wanted).
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
-                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv);
+                        const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv,
+                        const std::atomic<bool>* stop = nullptr);
 
 }  // namespace loom::mesh::uvops_detail

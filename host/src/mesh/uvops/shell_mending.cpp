@@ -102,7 +102,7 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const 
   for (int round = 0;; ++round) {
     std::vector<Vec2d> map;
     if (stopped()) return false;
-    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map)) return round > 0;
+    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map, stop)) return round > 0 && !stopped();
     if (stopped()) return false;
     map.resize(at(p_.numUvs));
     if (holes_) {
