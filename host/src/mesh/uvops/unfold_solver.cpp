@@ -390,18 +390,20 @@ bool ShellSolver::prepare() {
   }
   if (!(surface > 0.0) || !std::isfinite(surface)) return false;
   scale_ = settings_.scale > 0 ? settings_.scale : (mapped > 1e-12 * surface ? std::sqrt(mapped / surface) : 1.0);
-  // On a large shell its holes are found and filled beside the rest.
-  std::future<bool> filling = startBeside(p_.numUvs > kUvsWorthAThread, [this] { return fillHoles(p_, filled_); });
-  flat_.clear();
-  flat_.reserve(p_.surface.size());
-  for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
   outlineFound_ = laplacianBuilt_ = false;
   std::vector<UvEdge> edges;
   edges.reserve(3 * p_.triangles.size());
   for (const auto& tri : p_.triangles)
     for (int k = 0; k < 3; ++k) edges.push_back({tri[at(k)], tri[at((k + 1) % 3)]});
   border_ = borderEdges(edges);
-  holes_ = !oneLoop(border_, p_.numUvs) && filling.get();
+  // A shell with holes has them found and filled beside its flattening, when it is large.
+  const bool mayHaveHoles = !oneLoop(border_, p_.numUvs);
+  std::future<bool> filling = startBeside(mayHaveHoles && p_.numUvs > kUvsWorthAThread,
+                                          [this, mayHaveHoles] { return mayHaveHoles && fillHoles(p_, filled_); });
+  flat_.clear();
+  flat_.reserve(p_.surface.size());
+  for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
+  holes_ = filling.get();
   filledSettings_ = settings_;
   filledSettings_.scale = scale_;
   return true;
