@@ -40,6 +40,40 @@ double squaredDistanceApart(const Vec2d& a, const Vec2d& b, const Vec2d& c, cons
                    squaredDistanceToSegment(c, a, b), squaredDistanceToSegment(d, a, b)});
 }
 
+// A border this short is tested pair by pair rather than gridded.
+constexpr Index kFewEdges = 48;
+
+// countBorderCrossings over a few edges, each pair in turn, with no grid and nothing allocated.
+int countAmongFew(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit, double clearance) {
+  struct Box {
+    double x0, y0, x1, y1, margin;
+  };
+  std::array<Box, kFewEdges> boxes;
+  for (Index k = 0; k < border.size(); ++k) {
+    const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
+  }
+  for (Index k = 0; k < border.size(); ++k) {
+    const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
+    const double margin = 0.5 * clearance * std::hypot(b.x - a.x, b.y - a.y);
+    boxes[k] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
+                std::max(a.y, b.y) + margin, margin};
+  }
+  int crossings = 0;
+  for (Index p = 0; p < border.size(); ++p)
+    for (Index q = p + 1; q < border.size(); ++q) {
+      const UvEdge &e = border[p], &f = border[q];
+      const Box &x = boxes[p], &y = boxes[q];
+      if (x.x0 > y.x1 || y.x0 > x.x1 || x.y0 > y.y1 || y.y0 > x.y1) continue;
+      if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) continue;
+      const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])], &c = uv[at(f[0])], &d = uv[at(f[1])];
+      const double near = x.margin + y.margin;
+      if (!segmentsMeet(a, b, c, d) && !(near > 0 && squaredDistanceApart(a, b, c, d) < near * near)) continue;
+      if (++crossings >= limit) return crossings;
+    }
+  return crossings;
+}
+
 }  // namespace
 
 std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
@@ -63,6 +97,10 @@ std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
 int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit,
                          std::vector<UvEdge>* met, double clearance) {
   if (border.size() < 2 || limit <= 0) return 0;
+  // A short border (a small shell's, checked at every step of its unfold) is quicker to test pair by pair
+  // than to grid: the same pairs meet, so the count is the same; only the order in which they would be
+  // listed differs, so a caller that lists them takes the grid.
+  if (!met && border.size() <= kFewEdges) return countAmongFew(uv, border, limit, clearance);
   // A uniform grid over the border's bounds, cells about as wide as an edge is long (and no more cells than
   // a few per edge); each edge is listed in the cells its bounds cover, and a pair is tested in the one cell
   // holding the low corner of where their bounds overlap, so that it is counted once.

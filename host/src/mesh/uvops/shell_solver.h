@@ -126,6 +126,8 @@ class ShellSolver {
   mutable SparseMatrix laplacian_;
   mutable bool laplacianBuilt_ = false;
   mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings (or near ones) a step may leave
+  mutable std::vector<Vec2d> storedTrial_;  // while relaxing: a step's border UVs as the mesh would store them
+  mutable std::vector<float> storedFloats_;
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
 };
 

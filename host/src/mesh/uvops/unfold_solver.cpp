@@ -659,9 +659,19 @@ bool ShellSolver::violations(const std::vector<Vec2d>& uv, const std::vector<Vec
                              const std::vector<Index>& upright) const {
   for (Index t : upright)
     if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) return true;
-  return crossingsAllowed_ != INT_MAX &&
-         countBorderCrossings(roundedToFloat(trial), border_, crossingsAllowed_ + 1, nullptr, kBorderClearance) >
-             crossingsAllowed_;
+  if (crossingsAllowed_ == INT_MAX) return false;
+  // Only the border's UVs are read, so only they are rounded, into copies kept from step to step (through
+  // a float array, as roundedToFloat does).
+  storedTrial_.resize(trial.size());
+  storedFloats_.resize(2 * trial.size());
+  for (const UvEdge& e : border_)
+    for (const int i : e)
+      storedFloats_[2 * at(i)] = static_cast<float>(trial[at(i)].x),
+                           storedFloats_[2 * at(i) + 1] = static_cast<float>(trial[at(i)].y);
+  for (const UvEdge& e : border_)
+    for (const int i : e) storedTrial_[at(i)] = {storedFloats_[2 * at(i)], storedFloats_[2 * at(i) + 1]};
+  return countBorderCrossings(storedTrial_, border_, crossingsAllowed_ + 1, nullptr, kBorderClearance) >
+         crossingsAllowed_;
 }
 
 // The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat
