@@ -59,12 +59,19 @@ int countAmongFew(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& borde
     boxes[k] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
                 std::max(a.y, b.y) + margin, margin};
   }
+  // Swept from left to right: an edge meets only those starting before it ends.
+  std::array<std::uint8_t, kFewEdges> order;
+  for (Index k = 0; k < border.size(); ++k) {
+    Index slot = k;
+    for (; slot > 0 && boxes[order[slot - 1]].x0 > boxes[k].x0; --slot) order[slot] = order[slot - 1];
+    order[slot] = static_cast<std::uint8_t>(k);
+  }
   int crossings = 0;
   for (Index p = 0; p < border.size(); ++p)
-    for (Index q = p + 1; q < border.size(); ++q) {
-      const UvEdge &e = border[p], &f = border[q];
-      const Box &x = boxes[p], &y = boxes[q];
-      if (x.x0 > y.x1 || y.x0 > x.x1 || x.y0 > y.y1 || y.y0 > x.y1) continue;
+    for (Index q = p + 1; q < border.size() && boxes[order[q]].x0 <= boxes[order[p]].x1; ++q) {
+      const UvEdge &e = border[order[p]], &f = border[order[q]];
+      const Box &x = boxes[order[p]], &y = boxes[order[q]];
+      if (x.y0 > y.y1 || y.y0 > x.y1) continue;
       if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) continue;
       const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])], &c = uv[at(f[0])], &d = uv[at(f[1])];
       const double near = x.margin + y.margin;
