@@ -137,27 +137,10 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, SplitScratch& scratch
   }
   if (mapped == distinct) return false;
   if (const int along = splitsAlongFan(t, v, uv, scratch); along >= 0) return along != 0;
-  const auto localOf = [&](int face) {  // index of the face among v's corners
-    for (int i = 0; i < count; ++i)
-      if (t.vertexFaces[at(first + i)] == face) return i;
-    return 0;
-  };
-  scratch.parent.resize(at(count));
-  std::iota(scratch.parent.begin(), scratch.parent.end(), 0);
-  int groups = mapped;
-  for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i) {
-    const int e = t.vertexEdges[at(i)];
-    const int facesBegin = t.edgeFaceOffsets[at(e)], facesEnd = t.edgeFaceOffsets[at(e) + 1];
-    for (int a = facesBegin; a < facesEnd; ++a)
-      for (int b = a + 1; b < facesEnd; ++b) {
-        const int ca = localOf(t.edgeFaces[at(a)]), cb = localOf(t.edgeFaces[at(b)]);
-        if (uv[at(ca)] < 0 || uv[at(ca)] != uv[at(cb)]) continue;
-        const int ra = scratch.find(ca), rb = scratch.find(cb);
-        if (ra == rb) continue;
-        scratch.parent[at(std::max(ra, rb))] = std::min(ra, rb);
-        --groups;
-      }
-  }
+  groupCornersAround(t, v, [](int) { return false; }, [&](int corner) { return uvs[corner]; }, scratch);
+  int groups = 0;
+  for (int i = 0; i < count; ++i)
+    if (uv[at(i)] >= 0 && scratch.find(i) == i) ++groups;
   return groups > distinct;
 }
 
