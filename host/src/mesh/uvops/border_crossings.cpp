@@ -1,6 +1,7 @@
 #include "mesh/uvops/border_crossings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -40,44 +41,58 @@ double squaredDistanceApart(const Vec2d& a, const Vec2d& b, const Vec2d& c, cons
                    squaredDistanceToSegment(c, a, b), squaredDistanceToSegment(d, a, b)});
 }
 
+// A border with an end not finite is not measured (it counts no crossing).
+bool finiteEdge(const Vec2d& a, const Vec2d& b) {
+  return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+}
+
+// An edge's bounds, widened by its half of the clearance: a pair whose bounds do not overlap cannot meet.
+struct EdgeBounds {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, margin = 0;
+};
+
+EdgeBounds boundsOf(const Vec2d& a, const Vec2d& b, double clearance) {
+  const double margin = 0.5 * clearance * std::hypot(b.x - a.x, b.y - a.y);
+  return {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
+          std::max(a.y, b.y) + margin, margin};
+}
+
+// Whether two border edges cross, touch or come nearer than their clearance; edges sharing a UV do not
+// count, as every border's neighbours touch.
+bool edgesMeet(const std::vector<Vec2d>& uv, const UvEdge& e, const UvEdge& f, const EdgeBounds& x,
+               const EdgeBounds& y) {
+  if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) return false;
+  if (x.x0 > y.x1 || y.x0 > x.x1 || x.y0 > y.y1 || y.y0 > x.y1) return false;
+  const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])], &c = uv[at(f[0])], &d = uv[at(f[1])];
+  const double near = x.margin + y.margin;
+  return segmentsMeet(a, b, c, d) || (near > 0 && squaredDistanceApart(a, b, c, d) < near * near);
+}
+
 // A border this short is tested pair by pair rather than gridded.
 constexpr Index kFewEdges = 48;
 
-// countBorderCrossings over a few edges, each pair in turn, with no grid and nothing allocated.
+// countBorderCrossings over a few edges, each pair whose spans overlap in turn, with no grid and
+// nothing allocated.
 int countAmongFew(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit, double clearance) {
-  struct Box {
-    double x0, y0, x1, y1, margin;
-  };
-  std::array<Box, kFewEdges> boxes;
+  std::array<EdgeBounds, kFewEdges> bounds;
   for (Index k = 0; k < border.size(); ++k) {
     const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
-  }
-  for (Index k = 0; k < border.size(); ++k) {
-    const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
-    const double margin = 0.5 * clearance * std::hypot(b.x - a.x, b.y - a.y);
-    boxes[k] = {std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
-                std::max(a.y, b.y) + margin, margin};
+    if (!finiteEdge(a, b)) return 0;
+    bounds[k] = boundsOf(a, b, clearance);
   }
   // Swept from left to right: an edge meets only those starting before it ends.
   std::array<std::uint8_t, kFewEdges> order;
   for (Index k = 0; k < border.size(); ++k) {
     Index slot = k;
-    for (; slot > 0 && boxes[order[slot - 1]].x0 > boxes[k].x0; --slot) order[slot] = order[slot - 1];
+    for (; slot > 0 && bounds[order[slot - 1]].x0 > bounds[k].x0; --slot) order[slot] = order[slot - 1];
     order[slot] = static_cast<std::uint8_t>(k);
   }
   int crossings = 0;
   for (Index p = 0; p < border.size(); ++p)
-    for (Index q = p + 1; q < border.size() && boxes[order[q]].x0 <= boxes[order[p]].x1; ++q) {
-      const UvEdge &e = border[order[p]], &f = border[order[q]];
-      const Box &x = boxes[order[p]], &y = boxes[order[q]];
-      if (x.y0 > y.y1 || y.y0 > x.y1) continue;
-      if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) continue;
-      const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])], &c = uv[at(f[0])], &d = uv[at(f[1])];
-      const double near = x.margin + y.margin;
-      if (!segmentsMeet(a, b, c, d) && !(near > 0 && squaredDistanceApart(a, b, c, d) < near * near)) continue;
-      if (++crossings >= limit) return crossings;
-    }
+    for (Index q = p + 1; q < border.size() && bounds[order[q]].x0 <= bounds[order[p]].x1; ++q)
+      if (edgesMeet(uv, border[order[p]], border[order[q]], bounds[order[p]], bounds[order[q]]) &&
+          ++crossings >= limit)
+        return crossings;
   return crossings;
 }
 
@@ -114,7 +129,7 @@ int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>
   double lox = HUGE_VAL, loy = HUGE_VAL, hix = -HUGE_VAL, hiy = -HUGE_VAL, total = 0.0;
   for (const UvEdge& e : border) {
     const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])];
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return 0;
+    if (!finiteEdge(a, b)) return 0;
     lox = std::min({lox, a.x, b.x}), hix = std::max({hix, a.x, b.x});
     loy = std::min({loy, a.y, b.y}), hiy = std::max({hiy, a.y, b.y});
     total += std::hypot(b.x - a.x, b.y - a.y);
@@ -127,20 +142,17 @@ int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>
   const int rows = std::max(1, static_cast<int>((hiy - loy) / cell) + 1);
   auto column = [&](double x) { return std::min(columns - 1, static_cast<int>((x - lox) / cell)); };
   auto row = [&](double y) { return std::min(rows - 1, static_cast<int>((y - loy) / cell)); };
-  // Each edge's bounds, widened by its half of the clearance; a pair whose bounds do not overlap cannot meet.
+  // Each edge's bounds, and the cells they cover.
   struct Box {
     int c0, r0, c1, r1;
-    double x0, y0, x1, y1, margin;
+    EdgeBounds bounds;
   };
   std::vector<Box> boxes(border.size());
   const auto cells = static_cast<Index>(columns) * static_cast<Index>(rows);
   std::vector<std::uint32_t> start(cells + 1, 0);
   for (Index k = 0; k < border.size(); ++k) {
-    const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
-    const double margin = 0.5 * clearance * std::hypot(b.x - a.x, b.y - a.y);
-    const double x0 = std::min(a.x, b.x) - margin, y0 = std::min(a.y, b.y) - margin;
-    const double x1 = std::max(a.x, b.x) + margin, y1 = std::max(a.y, b.y) + margin;
-    boxes[k] = {column(std::max(x0, lox)), row(std::max(y0, loy)), column(x1), row(y1), x0, y0, x1, y1, margin};
+    const EdgeBounds b = boundsOf(uv[at(border[k][0])], uv[at(border[k][1])], clearance);
+    boxes[k] = {column(std::max(b.x0, lox)), row(std::max(b.y0, loy)), column(b.x1), row(b.y1), b};
     for (int r = boxes[k].r0; r <= boxes[k].r1; ++r)
       for (int c = boxes[k].c0; c <= boxes[k].c1; ++c) ++start[at(r) * at(columns) + at(c) + 1];
   }
@@ -160,11 +172,7 @@ int countBorderCrossings(const std::vector<Vec2d>& uv, const std::vector<UvEdge>
           const UvEdge &e = border[listed[p]], &f = border[listed[q]];
           const Box &x = boxes[listed[p]], &y = boxes[listed[q]];
           if (std::max(x.c0, y.c0) != c || std::max(x.r0, y.r0) != r) continue;  // counted in another cell
-          if (e[0] == f[0] || e[0] == f[1] || e[1] == f[0] || e[1] == f[1]) continue;
-          if (x.x0 > y.x1 || y.x0 > x.x1 || x.y0 > y.y1 || y.y0 > x.y1) continue;
-          const Vec2d &a = uv[at(e[0])], &b = uv[at(e[1])], &c0 = uv[at(f[0])], &d0 = uv[at(f[1])];
-          const double near = x.margin + y.margin;
-          if (!segmentsMeet(a, b, c0, d0) && !(near > 0 && squaredDistanceApart(a, b, c0, d0) < near * near)) continue;
+          if (!edgesMeet(uv, e, f, x.bounds, y.bounds)) continue;
           if (met) met->push_back(e), met->push_back(f);
           if (++crossings >= limit) return crossings;
         }

@@ -152,7 +152,7 @@ struct Acceleration {
     }
     return out;
   }
-};;
+};
 
 }  // namespace
 
@@ -665,9 +665,10 @@ bool ShellSolver::violations(const std::vector<Vec2d>& uv, const std::vector<Vec
   storedTrial_.resize(trial.size());
   storedFloats_.resize(2 * trial.size());
   for (const UvEdge& e : border_)
-    for (const int i : e)
-      storedFloats_[2 * at(i)] = static_cast<float>(trial[at(i)].x),
-                           storedFloats_[2 * at(i) + 1] = static_cast<float>(trial[at(i)].y);
+    for (const int i : e) {
+      storedFloats_[2 * at(i)] = static_cast<float>(trial[at(i)].x);
+      storedFloats_[2 * at(i) + 1] = static_cast<float>(trial[at(i)].y);
+    }
   for (const UvEdge& e : border_)
     for (const int i : e) storedTrial_[at(i)] = {storedFloats_[2 * at(i)], storedFloats_[2 * at(i) + 1]};
   return countBorderCrossings(storedTrial_, border_, crossingsAllowed_ + 1, nullptr, kBorderClearance) >
