@@ -151,6 +151,12 @@ TEST_F(WholeArrayTest, TheHandleIsACopyUntilSetAndABuilderAddsRemovesAndAppends)
   builder.addElement(4);              // the children's defaults
   EXPECT_TRUE(builder.removeElement(1));
   EXPECT_FALSE(builder.removeElement(1));
+  // Logical indices past the largest int are refused by the builder and the handle alike.
+  MStatus refused;
+  builder.addElement(0x80000000u, &refused);
+  EXPECT_FALSE(refused);
+  handle.addElement(0xFFFFFFFFu, &refused);
+  EXPECT_FALSE(refused);
   ASSERT_TRUE(handle.set(builder));
   EXPECT_EQ(contents(offsets), before);  // nothing stored until the handle is set on the plug
   ASSERT_TRUE(offsets.setMDataHandle(whole));

@@ -437,7 +437,8 @@ MDataHandle MArrayDataHandle::outputValue(MStatus* status) { return elementHandl
 
 MDataHandle MArrayDataHandle::addElement(unsigned int logicalIndex, MStatus* status) {
   PlugData* d = handle_.loomData();
-  if (!d || !handle_.loomAttribute()) return report(status, MS::kFailure, MDataHandle());
+  // Logical indices are kept as ints; a larger one would wrap to a negative index.
+  if (!d || !handle_.loomAttribute() || logicalIndex > 0x7FFFFFFFu) return report(status, MS::kFailure, MDataHandle());
   if (d->elements.packed()) {
     PackedNumbers& packed = d->elements.editablePacked(*handle_.loomAttribute());
     double* numbers = packed.add(static_cast<int>(logicalIndex));
