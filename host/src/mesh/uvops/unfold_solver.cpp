@@ -265,14 +265,13 @@ ShellSolution ShellSolver::solve() {
     if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
   }
   // The two factorisations are independent: on a large shell the iterations' one runs beside the conformal
-  // solve (the Laplacian and outline they share are built first). On a small one starting a thread costs
-  // more than the factorisation, and an unwrap solves many small shells one after another.
-  constexpr int kWorthAThread = 4096;
+  // solve (the Laplacian and outline they share are built first), while the processors have room for it.
+  // On a small one starting a thread costs more than the factorisation, and an unwrap solves many small
+  // shells one after another.
   this->laplacian(), outline();
   Laplacian laplacian;
-  const bool beside = needConformal && p_.numUvs > kWorthAThread;
-  std::future<bool> factored = std::async(beside ? std::launch::async : std::launch::deferred,
-                                          [&] { return factorLaplacian(held, laplacian); });
+  std::future<bool> factored =
+      startBeside(needConformal && p_.numUvs > kUvsWorthAThread, [&] { return factorLaplacian(held, laplacian); });
   const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
   if (!factored.get() || !mapped) return result;
   if (pins.size() < 2) placeLikeStart(conformal_, pins);
