@@ -99,19 +99,29 @@ int countAmongFew(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& borde
 }  // namespace
 
 std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
-  std::vector<std::pair<UvEdge, int>> runs;
+  // Each edge's ends, low then high, as one integer that sorts as the pair does: an unfold finds its
+  // shell's border on every call, and integers sort several times quicker than pairs of ids.
+  auto key = [](int low, int high) {
+    return std::uint64_t{static_cast<std::uint32_t>(low) ^ 0x80000000u} << 32 |
+           (static_cast<std::uint32_t>(high) ^ 0x80000000u);
+  };
+  auto idIn = [](std::uint64_t packed, int shift) {
+    return static_cast<int>(static_cast<std::uint32_t>(packed >> shift) ^ 0x80000000u);
+  };
+  std::vector<std::pair<std::uint64_t, int>> runs;
   runs.reserve(faceEdges.size());
   for (const UvEdge& e : faceEdges)
-    if (e[0] != e[1]) runs.push_back({{std::min(e[0], e[1]), std::max(e[0], e[1])}, e[0] < e[1] ? 1 : -1});
+    if (e[0] != e[1]) runs.push_back({key(std::min(e[0], e[1]), std::max(e[0], e[1])), e[0] < e[1] ? 1 : -1});
   std::sort(runs.begin(), runs.end());
   std::vector<UvEdge> border;
   for (Index k = 0; k < runs.size();) {
-    Index end = k;
+    Index last = k;
     int sum = 0;
-    for (; end < runs.size() && runs[end].first == runs[k].first; ++end) sum += runs[end].second;
-    if (sum > 0) border.push_back(runs[k].first);
-    if (sum < 0) border.push_back({runs[k].first[1], runs[k].first[0]});
-    k = end;
+    for (; last < runs.size() && runs[last].first == runs[k].first; ++last) sum += runs[last].second;
+    const int low = idIn(runs[k].first, 32), high = idIn(runs[k].first, 0);
+    if (sum > 0) border.push_back({low, high});
+    if (sum < 0) border.push_back({high, low});
+    k = last;
   }
   return border;
 }

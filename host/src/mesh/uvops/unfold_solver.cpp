@@ -462,25 +462,26 @@ bool ShellSolver::farApart(int& a, int& b) const {
 // i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
 const std::vector<std::pair<std::int64_t, int>>& ShellSolver::outline() const {
   if (outlineFound_) return outline_;
-  std::vector<std::pair<std::int64_t, int>> edges;
-  edges.reserve(3 * p_.triangles.size());
+  // Each run of an edge as one integer, twice the edge's key and one more when it runs i -> j, i < j: a
+  // plain integer sort, several times quicker than sorting pairs, groups the runs of each edge.
+  std::vector<std::int64_t> runs;
+  runs.reserve(3 * p_.triangles.size());
   const auto n = static_cast<std::int64_t>(p_.numUvs);
   for (Index t = 0; t < p_.triangles.size(); ++t) {
     if (flat_[t].thin) continue;
     for (int k = 0; k < 3; ++k) {
       const int i = p_.triangles[t][at(k)], j = p_.triangles[t][at((k + 1) % 3)];
       if (i == j) continue;
-      edges.emplace_back(std::min(i, j) * n + std::max(i, j), i < j ? 1 : -1);
+      runs.push_back(2 * (std::min(i, j) * n + std::max(i, j)) + (i < j ? 1 : 0));
     }
   }
-  std::sort(edges.begin(), edges.end());
+  std::sort(runs.begin(), runs.end());
   outline_.clear();
-  for (Index k = 0; k < edges.size();) {
-    Index end = k;
+  for (Index k = 0; k < runs.size();) {
+    const std::int64_t edge = runs[k] / 2;
     int count = 0;
-    for (; end < edges.size() && edges[end].first == edges[k].first; ++end) count += edges[end].second;
-    if (count != 0) outline_.emplace_back(edges[k].first, count);
-    k = end;
+    for (; k < runs.size() && runs[k] / 2 == edge; ++k) count += runs[k] % 2 != 0 ? 1 : -1;
+    if (count != 0) outline_.emplace_back(edge, count);
   }
   outlineFound_ = true;
   return outline_;
