@@ -4,6 +4,8 @@
 #include <maya/MFnMesh.h>
 #include <maya/MSelectionList.h>
 
+#include <string>
+
 #include "uv_command_fixture.h"
 
 namespace {
@@ -153,24 +155,36 @@ TEST_F(UvCmdTest, BadEditsAreRefusedWithTheSceneUnchanged) {
 namespace {
 
 // An API write of UVs on a mesh with history is held in the shape's output only; an edit through the
-// tweak node keeps it rather than letting the history evaluate it away.
+// tweak node keeps it rather than letting the history evaluate it away, wherever the UV written lies
+// among the UVs edited (before them, after them, or the same UV, which takes the edit).
 TEST_F(UvCmdTest, AnEditKeepsUvsWrittenThroughTheApiOnAMeshWithHistory) {
-  ASSERT_TRUE(run("polyCube")) << lastError();
-  MSelectionList list;
-  list.add("pCubeShape1");
-  MDagPath path;
-  ASSERT_TRUE(list.getDagPath(0, path));
-  MFnMesh fn(path);
-  MFloatArray u, v;
-  fn.getUVs(u, v);
-  u[7] = 0.9f;
-  ASSERT_TRUE(fn.setUVs(u, v));
-  ASSERT_TRUE(run("polyEditUV -u 0.5 pCube1.map[0]")) << lastError();
-  EXPECT_FLOAT_EQ(us("pCubeShape1")[7], 0.9f);
-  EXPECT_FLOAT_EQ(us("pCubeShape1")[0], u[0] + 0.5f);
-  ASSERT_TRUE(run("setAttr polyCube1.depth 2")) << lastError();
-  EXPECT_FLOAT_EQ(us("pCubeShape1")[7], 0.9f);
-  EXPECT_FLOAT_EQ(us("pCubeShape1")[0], u[0] + 0.5f);
+  const struct {
+    int written, edited;
+  } cases[] = {{7, 0}, {0, 7}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("written " + std::to_string(c.written) + ", edited " + std::to_string(c.edited));
+    ASSERT_TRUE(run("file -f -new; polyCube")) << lastError();
+    MSelectionList list;
+    list.add("pCubeShape1");
+    MDagPath path;
+    ASSERT_TRUE(list.getDagPath(0, path));
+    MFnMesh fn(path);
+    MFloatArray u, v;
+    fn.getUVs(u, v);
+    const float edited = u[static_cast<unsigned>(c.edited)];
+    u[static_cast<unsigned>(c.written)] = 0.9f;
+    ASSERT_TRUE(fn.setUVs(u, v));
+    ASSERT_TRUE(run("polyEditUV -u 0.5 pCube1.map[" + std::to_string(c.edited) + "]")) << lastError();
+    const float editedNow = (c.written == c.edited ? 0.9f : edited) + 0.5f;
+    for (const char* when : {"after the edit", "after the history evaluates again"}) {
+      SCOPED_TRACE(when);
+      if (c.written != c.edited) {
+        EXPECT_FLOAT_EQ(us("pCubeShape1")[static_cast<std::size_t>(c.written)], 0.9f);
+      }
+      EXPECT_FLOAT_EQ(us("pCubeShape1")[static_cast<std::size_t>(c.edited)], editedNow);
+      ASSERT_TRUE(run("setAttr polyCube1.depth 2")) << lastError();
+    }
+  }
 }
 
 }  // namespace

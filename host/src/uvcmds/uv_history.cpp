@@ -1,5 +1,8 @@
 #include "uvcmds/uv_history.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "dg/builtins.h"
 #include "dg/mesh_shape.h"
 #include "dg/node_type.h"
@@ -109,25 +112,40 @@ struct Positions {
 // rather than lost when the new tweaks make the history evaluate again.
 Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const std::string& setName,
                         const std::vector<int>& ids, const std::vector<float>& u, const std::vector<float>& v) {
-  Positions asked{ids, u, v};
   auto given = meshAt(node, dg::builtins().uvTweakOutput);
   const int own = given ? given->findUvSet(setName) : -1;
   const mesh::UvSet& wanted = shown.uvSet(set);
-  if (own < 0 || given->uvSet(own).numUvs() != wanted.numUvs()) return asked;
-  std::vector<float> newU = wanted.u, newV = wanted.v;
-  for (std::size_t k = 0; k < ids.size(); ++k) {
-    if (ids[k] < 0 || ids[k] >= wanted.numUvs()) return asked;  // refused by writeTweaks
-    newU[static_cast<std::size_t>(ids[k])] = u[k];
-    newV[static_cast<std::size_t>(ids[k])] = v[k];
+  if (own < 0 || given->uvSet(own).numUvs() != wanted.numUvs()) return {ids, u, v};
+  for (int id : ids)
+    if (id < 0 || id >= wanted.numUvs()) return {ids, u, v};  // refused by writeTweaks
+  // What each UV is to be: as asked, else as shown. Ids asked in ascending order, as an edit lists what it
+  // changed, are read beside the set; others are laid over a copy of it (the last of an id repeated wins).
+  const bool ascending = std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<int>()) == ids.end();
+  std::vector<float> laidU, laidV;
+  if (!ascending) {
+    laidU = wanted.u, laidV = wanted.v;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      laidU[static_cast<std::size_t>(ids[k])] = u[k];
+      laidV[static_cast<std::size_t>(ids[k])] = v[k];
+    }
   }
+  const std::vector<float>& newU = ascending ? static_cast<const std::vector<float>&>(wanted.u) : laidU;
+  const std::vector<float>& newV = ascending ? static_cast<const std::vector<float>&>(wanted.v) : laidV;
   const mesh::UvSet& out = given->uvSet(own);
   Positions all;
+  std::size_t next = 0;
   for (int id = 0; id < wanted.numUvs(); ++id) {
     const std::size_t at = static_cast<std::size_t>(id);
-    if (newU[at] == out.u[at] && newV[at] == out.v[at]) continue;
+    float nu = newU[at], nv = newV[at];
+    if (ascending && next < ids.size() && ids[next] == id) {
+      nu = u[next];
+      nv = v[next];
+      ++next;
+    }
+    if (nu == out.u[at] && nv == out.v[at]) continue;
     all.ids.push_back(id);
-    all.u.push_back(newU[at]);
-    all.v.push_back(newV[at]);
+    all.u.push_back(nu);
+    all.v.push_back(nv);
   }
   return all;
 }
