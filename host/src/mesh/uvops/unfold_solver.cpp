@@ -695,10 +695,12 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
     c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
     norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
   }
-  const double angle = std::atan2(c - b, a + d);
-  const double fit = norm > 0 ? std::hypot(a + d, c - b) / norm : 1.0;
+  // The best rotation turns by the angle of (a + d, c - b): its cosine and sine are that vector's, scaled
+  // to unit length (no angle need be found), and its length over the norm is the best scale.
+  const double x = a + d, y = c - b, reach = std::sqrt(x * x + y * y);
+  const double fit = norm > 0 ? reach / norm : 1.0;
   const double s = rigidity + (1.0 - rigidity) * fit;
-  const double rc = s * std::cos(angle), rs = s * std::sin(angle);
+  const double rc = reach > 0 ? s * (x / reach) : s, rs = reach > 0 ? s * (y / reach) : 0.0;
   Fitted out;
   out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
   for (int k = 0; k < 3; ++k) {
