@@ -139,12 +139,15 @@ MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::M
   const mesh::UvSet& after = edited.uvSet(edited.findUvSet(""));
   std::vector<int> ids;
   std::vector<float> u, v;
-  for (int id = 0; id < after.numUvs(); ++id) {
-    const std::size_t at = static_cast<std::size_t>(id);
-    if (after.u[at] == before.u[at] && after.v[at] == before.v[at]) continue;
+  // Read through plain pointers: the lists written as it goes would otherwise make every read go through
+  // the sets' shared arrays again.
+  const float *afterU = after.u.data(), *afterV = after.v.data(), *beforeU = before.u.data(), *beforeV = before.v.data();
+  const int count = after.numUvs();
+  for (int id = 0; id < count; ++id) {
+    if (afterU[id] == beforeU[id] && afterV[id] == beforeV[id]) continue;
     ids.push_back(id);
-    u.push_back(after.u[at]);
-    v.push_back(after.v[at]);
+    u.push_back(afterU[id]);
+    v.push_back(afterV[id]);
   }
   return ids.empty() ? MStatus(MS::kSuccess) : moveUvs(shape, "", ids, u, v, graph, why);
 }

@@ -129,20 +129,22 @@ Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const 
       laidV[static_cast<std::size_t>(ids[k])] = v[k];
     }
   }
-  const std::vector<float>& newU = ascending ? static_cast<const std::vector<float>&>(wanted.u) : laidU;
-  const std::vector<float>& newV = ascending ? static_cast<const std::vector<float>&>(wanted.v) : laidV;
-  const mesh::UvSet& out = given->uvSet(own);
+  // Read through plain pointers, as the lists written as it goes would otherwise make every read go
+  // through the sets' shared arrays again.
+  const float* newU = ascending ? wanted.u.data() : laidU.data();
+  const float* newV = ascending ? wanted.v.data() : laidV.data();
+  const float *outU = given->uvSet(own).u.data(), *outV = given->uvSet(own).v.data();
+  const int count = wanted.numUvs();
   Positions all;
   std::size_t next = 0;
-  for (int id = 0; id < wanted.numUvs(); ++id) {
-    const std::size_t at = static_cast<std::size_t>(id);
-    float nu = newU[at], nv = newV[at];
+  for (int id = 0; id < count; ++id) {
+    float nu = newU[id], nv = newV[id];
     if (ascending && next < ids.size() && ids[next] == id) {
       nu = u[next];
       nv = v[next];
       ++next;
     }
-    if (nu == out.u[at] && nv == out.v[at]) continue;
+    if (nu == outU[id] && nv == outV[id]) continue;
     all.ids.push_back(id);
     all.u.push_back(nu);
     all.v.push_back(nv);

@@ -52,17 +52,23 @@ bool facesOfWholeShells(const Mesh& mesh, const std::vector<int>& corners, const
     while (parent[at(id)] != id) id = parent[at(id)] = parent[at(parent[at(id)])];
     return id;
   };
+  // Every face of the mesh is looked at, once per call: through plain pointers, as the lists written as it
+  // goes would otherwise make every read go through the mesh's shared arrays again.
+  const int* counts = mesh.counts().data();
+  const int* uvOf = corners.data();
+  const char* isGiven = given.data();
+  const int numFaces = mesh.numFaces();
   std::vector<int> faces;
-  for (int f = 0; f < mesh.numFaces(); ++f) {
-    const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
-    if (corners[at(first)] < 0 || !given[at(corners[at(first)])]) {
+  for (int f = 0, first = 0; f < numFaces; first += counts[f], ++f) {
+    const int n = counts[f];
+    if (uvOf[first] < 0 || !isGiven[uvOf[first]]) {
       for (int c = first; c < first + n; ++c)
-        if (corners[at(c)] >= 0 && given[at(corners[at(c)])]) return false;
+        if (uvOf[c] >= 0 && isGiven[uvOf[c]]) return false;
       continue;
     }
     for (int c = first; c < first + n; ++c) {
-      const int id = corners[at(c)];
-      if (id < 0 || !given[at(id)]) return false;
+      const int id = uvOf[c];
+      if (id < 0 || !isGiven[id]) return false;
       if (parent[at(id)] < 0) parent[at(id)] = id;
       const int a = root(id), b = root(corners[at(first)]);
       if (a != b) parent[at(std::max(a, b))] = std::min(a, b);
