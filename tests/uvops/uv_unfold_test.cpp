@@ -431,11 +431,8 @@ TEST(UvUnfold, ShellsUnfoldedTogetherComeOutAsEachAlone) {
   }
 }
 
-// A strip of eight quads from an organic mesh, bent so that the auto unwrap's first pass presses two of
-// its borders together: the iterations, which lay no border over another, used to stop them a hair apart
-// (three millionths of an edge). Laid out small in the unit square, as a layout of many shells does, and
-// stored as floats, the strip then lay over itself. The iterations now keep borders a little apart.
-TEST(UvUnfold, BordersPressedTogetherStayApartWhereverTheShellIsLaidOut) {
+// A strip of eight quads from an organic mesh, bent and mapped as it lies (its UVs its points' x and y).
+Mesh bentStrip() {
   std::vector<Vec3f> points = {
       {0.051966272f, -1.075359f, 0.026122408f},   {0.061715156f, -1.0690047f, 0.031040303f},
       {0.063596316f, -1.0689965f, 0.033172935f},  {0.055181704f, -1.069972f, 0.029153256f},
@@ -451,9 +448,18 @@ TEST(UvUnfold, BordersPressedTogetherStayApartWhereverTheShellIsLaidOut) {
   for (const Vec3f& p : points) u.push_back(p.x), v.push_back(p.y);
   Mesh strip;
   std::string error;
-  ASSERT_TRUE(Mesh::build(std::move(points), std::vector<int>(8, 4), connects, strip, error)) << error;
-  ASSERT_TRUE(strip.setUvs("", std::move(u), std::move(v), &error)) << error;
-  ASSERT_TRUE(strip.assignUvs("", connects, &error)) << error;
+  EXPECT_TRUE(Mesh::build(std::move(points), std::vector<int>(8, 4), connects, strip, error)) << error;
+  EXPECT_TRUE(strip.setUvs("", std::move(u), std::move(v), &error)) << error;
+  EXPECT_TRUE(strip.assignUvs("", connects, &error)) << error;
+  return strip;
+}
+
+// The strip is bent so that the auto unwrap's first pass presses two of its borders together: the
+// iterations, which lay no border over another, used to stop them a hair apart (three millionths of an
+// edge). Laid out small in the unit square, as a layout of many shells does, and stored as floats, the
+// strip then lay over itself. The iterations now keep borders a little apart.
+TEST(UvUnfold, BordersPressedTogetherStayApartWhereverTheShellIsLaidOut) {
+  Mesh strip = bentStrip();
   UnfoldOptions first;
   first.iterations = 1250, first.stoppingThreshold = 0.001, first.globalBlend = 0.1;
   unfoldEverything(strip, first);
@@ -473,6 +479,21 @@ TEST(UvUnfold, BordersPressedTogetherStayApartWhereverTheShellIsLaidOut) {
     ASSERT_TRUE(editUvs(placed, all, edit));
     EXPECT_EQ(measureUvDistortion(placed).crossings, 0) << at.size << " at " << at.u << ", " << at.v;
   }
+}
+
+// Keeping angles alone, the strip's least-area map lays its border over itself. Resolved over the whole
+// strip, that overlap cost 10.8 degrees and an area error of 0.30; the map is then moved back towards the
+// least-area one as far as its borders stay apart.
+TEST(UvUnfold, KeepingAnglesAMendedOverlapIsSettledBackTowardsTheLeastAreaMap) {
+  Mesh strip = bentStrip();
+  UnfoldOptions angles;
+  angles.iterations = 1250, angles.stoppingThreshold = 0.001, angles.globalBlend = 0.0, angles.globalMethodBlend = 0.0;
+  unfoldEverything(strip, angles);
+  const UvDistortion d = measureUvDistortion(strip);
+  EXPECT_EQ(d.flipped, 0);
+  EXPECT_EQ(d.crossings, 0);
+  EXPECT_LT(d.meanAngleError, 4.0);
+  EXPECT_LT(d.areaError, 0.15);
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ constexpr int kMostPocketRounds = 8;
 constexpr int kMostResolvingIterations = 100;
 constexpr double kResolvingBlend = 0.5;
 constexpr int kMostIdleIterations = 15;
+// Moving a mended map back towards the least-area map: the share of the latter's edges in the energy, how
+// much worse than the least-area map (in angles or area) the mended map must be for it to be worth it, and
+// the largest shell it is done for.
+constexpr double kSettlingBlend = 0.5;
+constexpr double kWorthSettling = 1.05;
+constexpr int kMostSettledUvs = 16384;
 
 }  // namespace
 
@@ -34,8 +40,9 @@ bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
 //  - its overlaps resolved from where they are (resolveOverlaps);
 //  - the map made anew with every hole filled and the pockets of its outline that lay over one another
 //    closed virtually (closing their sides off, so they cannot cross), resolved where it still overlaps.
-// The result is placed like the start. False when none of these gave a sound map.
-bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins) {
+// The result is placed like the start. False when none of these gave a sound map. When it is the shell's
+// result (`final`), a mended map is then settled back towards the least-area map.
+bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins, bool final) {
   // The pull of a shell with holes towards keeping angles: factored once for every least-area map, beside
   // the first, with the Laplacian and outline that the rest builds on. Nothing else asks for those until
   // the first map has waited for the pull.
@@ -56,8 +63,17 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
   const bool mapped = leastAreaMap(flattened, false);
   if (anglePullFactored_.valid()) anglePullFactored_.wait();
   if (!mapped) return false;
+  // A mended map that is the shell's result is settled back towards the least-area map (settleTowards),
+  // but on the largest shells, which bound the unfold's time: their iterations cost much and, measured,
+  // gain little there. The system the iterations solve is factored beside the mending (the Laplacian it is
+  // cut from built first, as the mending reads it too).
+  const bool overlaps = !sound(flattened), settle = overlaps && final && p_.numUvs <= kMostSettledUvs;
+  Laplacian settling;
+  if (settle) laplacian();
+  std::future<bool> settlingFactored =
+      startBeside(settle && p_.numUvs > kUvsWorthAThread, [&] { return settle && settlingSystem(settling); });
   const bool found = [&] {
-    if (sound(flattened)) return uv = flattened, true;
+    if (!overlaps) return uv = flattened, true;
     // On a large shell the resolve can take long only to fail: the map with its pockets closed that would
     // follow is made beside it meanwhile, on a thread of its own, and dropped as soon as the resolve
     // succeeds.
@@ -75,9 +91,77 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
     return resolveOverlaps(closed, uv) && sound(uv);
   }();
   if (!found) return false;
+  if (settlingFactored.get()) settleTowards(flattened, settling, uv);
   placeLikeStart(uv, pins);
   out = std::move(uv);
   return true;
+}
+
+// A sound map made from the least-area map `target` (which lays a border over another) lies further from
+// it than it need: the overlaps were resolved over the whole shell, at some cost in angles and area. The
+// iterations, blended towards the target's edges, move it back as far as no border comes over another;
+// the result is kept when it keeps both angles and area better.
+void ShellSolver::settleTowards(const std::vector<Vec2d>& target, const Laplacian& laplacian, std::vector<Vec2d>& uv) {
+  // A map that keeps angles and area nearly as well as the target has little to gain, for the cost of the
+  // iterations on a large shell.
+  const Distortion before = distortion(uv), aim = distortion(target);
+  if (!(before.angle > kWorthSettling * aim.angle || before.area > kWorthSettling * aim.area)) return;
+  const std::vector<Vec2d> saved = conformal_;
+  const double blend = blend_, rigidity = rigidity_;
+  conformal_ = target;
+  alignRigidly(conformal_, uv);
+  blend_ = kSettlingBlend, rigidity_ = 0.0;
+  std::vector<Vec2d> moved = uv;
+  int iterations = 0;
+  const bool relaxed = relax(laplacian, moved, iterations);
+  conformal_ = saved;
+  blend_ = blend, rigidity_ = rigidity;
+  if (!relaxed || iterations == 0 || !sound(moved)) return;
+  const Distortion after = distortion(moved);
+  if (after.angle <= before.angle && after.area <= before.area) uv = std::move(moved);
+}
+
+// The settling iterations' system: the Laplacian with one UV held, as they keep angles alone.
+bool ShellSolver::settlingSystem(Laplacian& laplacian) const {
+  int anchor = -1, other = -1;
+  if (!farApart(anchor, other)) return false;
+  std::vector<char> held(at(p_.numUvs), 0);
+  held[at(anchor)] = 1;
+  return factorLaplacian(held, laplacian);
+}
+
+// The mean angle error over the corners (radians) and the area error (the surface-weighted mean of
+// |ln(UV area / surface area)|, relative to the shell's own ratio) of `uv`.
+ShellSolver::Distortion ShellSolver::distortion(const std::vector<Vec2d>& uv) const {
+  auto angleAt = [](const Vec2d& o, const Vec2d& a, const Vec2d& b) {
+    const Vec2d da = sub(a, o), db = sub(b, o);
+    return std::atan2(std::abs(cross2(da, db)), da.x * db.x + da.y * db.y);
+  };
+  Distortion d;
+  double surface = 0.0, mapped = 0.0;
+  int corners = 0;
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
+    if (flat_[t].thin) continue;
+    surface += flat_[t].area, mapped += std::abs(0.5 * turn(uv, t));
+  }
+  if (!(surface > 0.0) || !(mapped > 0.0)) return {HUGE_VAL, HUGE_VAL};
+  const double ratio = mapped / surface;
+  for (Index t = 0; t < p_.triangles.size(); ++t) {
+    const FlatTriangle& f = flat_[t];
+    const double area = 0.5 * turn(uv, t);
+    if (f.thin || !(area > 0.0)) continue;
+    const auto& tri = p_.triangles[t];
+    for (int k = 0; k < 3; ++k) {
+      const int a = (k + 1) % 3, b = (k + 2) % 3;
+      d.angle += std::abs(angleAt(f.q[at(k)], f.q[at(a)], f.q[at(b)]) -
+                          angleAt(uv[at(tri[at(k)])], uv[at(tri[at(a)])], uv[at(tri[at(b)])]));
+      ++corners;
+    }
+    d.area += f.area * std::abs(std::log(area / f.area / ratio));
+  }
+  d.angle /= std::max(corners, 1);
+  d.area /= surface;
+  return d;
 }
 
 // The conformal map that stretches the area least (conformal_least_area.h). Holes much smaller than the

@@ -92,9 +92,15 @@ class ShellSolver {
 
   // shell_mending.cpp: sound maps.
   bool sound(const std::vector<Vec2d>& uv) const;
-  bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins);
+  bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins, bool final = false);
   bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop = nullptr) const;
   bool resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv);
+  void settleTowards(const std::vector<Vec2d>& target, const Laplacian& laplacian, std::vector<Vec2d>& uv);
+  bool settlingSystem(Laplacian& laplacian) const;
+  struct Distortion {
+    double angle = 0.0, area = 0.0;
+  };
+  Distortion distortion(const std::vector<Vec2d>& uv) const;
   std::array<std::pair<int, Vec2d>, 3> uprightCorners(Index t, const std::vector<Vec2d>& uv) const;
   bool untangleLocally(std::vector<Vec2d>& uv, const std::vector<int>& pins) const;
   bool mendAround(std::vector<Vec2d>& uv, const std::vector<int>& pins, std::vector<char> region, const Good& good) const;

@@ -243,7 +243,7 @@ ShellSolution ShellSolver::solve() {
   bool leastAreaTried = false;
   if (pins.size() < 2 && settings_.rigidity <= 1e-9) {
     std::vector<Vec2d> flattened;
-    if (soundLeastAreaMap(flattened, pins)) return finish(std::move(flattened), pins, result);
+    if (soundLeastAreaMap(flattened, pins, true)) return finish(std::move(flattened), pins, result);
     leastAreaTried = true;
   }
 
