@@ -170,6 +170,51 @@ TEST(UvSew, ACutThenASewRestoresTheConnectivity) {
   EXPECT_EQ(currentUvs(mesh).u, currentUvs(original).u);
 }
 
+TEST(UvSew, MergingIntoLowerIdsClosesUpTheIdsAboveAndKeepsTheirOrder) {
+  // After the cut the ids are numbered backwards, so that the cut's copies are the lowest ids and the UVs
+  // they merge into lie in the middle: sewing removes those, every id above them moves down, and every
+  // UV not sewn keeps its place and its values.
+  Mesh mesh = planeMesh(4, 2);
+  const Mesh original = mesh;
+  ASSERT_TRUE(cutUvEdges(mesh, middleColumn(mesh)));
+  const UvSet cut = currentUvs(mesh);
+  const int count = cut.numUvs();
+  std::vector<float> u(cut.u.get().rbegin(), cut.u.get().rend()), v(cut.v.get().rbegin(), cut.v.get().rend());
+  std::vector<int> ids = cut.faceVertexUvs;
+  for (int& id : ids) id = count - 1 - id;
+  ASSERT_TRUE(mesh.setUvs("", u, v));
+  ASSERT_TRUE(mesh.assignUvs("", ids));
+  const UvSet before = currentUvs(mesh);
+
+  std::vector<int> map;
+  ASSERT_TRUE(sewUvEdges(mesh, middleColumn(mesh), false, "", &map));
+  ASSERT_TRUE(validate(mesh));
+  EXPECT_TRUE(sameUvConnectivity(mesh, original));
+  const UvSet& after = currentUvs(mesh);
+  ASSERT_EQ(after.numUvs(), count - 3);
+  ASSERT_EQ(map.size(), static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < ids.size(); ++k)
+    EXPECT_EQ(after.faceVertexUvs[k], map[static_cast<std::size_t>(before.faceVertexUvs[k])]) << "corner " << k;
+  int next = 0, removed = 0, lowestRemoved = -1;
+  for (int id = 0; id < count; ++id) {
+    const int to = map[static_cast<std::size_t>(id)];
+    if (to < next) {  // merged into an id below it
+      if (removed++ == 0) lowestRemoved = id;
+      continue;
+    }
+    EXPECT_EQ(to, next) << "the ids left close up in order: " << id;
+    ++next;
+  }
+  EXPECT_EQ(removed, 3);
+  EXPECT_LT(lowestRemoved, count / 2) << "most ids lie above the lowest one removed";
+  // The copies sat where their originals did, so every UV keeps its values.
+  for (int id = 0; id < count; ++id) {
+    const std::size_t from = static_cast<std::size_t>(id), to = static_cast<std::size_t>(map[from]);
+    EXPECT_EQ(after.u[to], before.u[from]) << id;
+    EXPECT_EQ(after.v[to], before.v[from]) << id;
+  }
+}
+
 TEST(UvSew, MoveBringsTheSmallerShellOntoTheOther) {
   // Cut a plane in two, then turn, shrink and move the right half away (and, in the second case, mirror
   // it): sewing with move must put it back where it was.

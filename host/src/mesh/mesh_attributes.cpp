@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "mesh/mesh.h"
@@ -17,6 +19,31 @@ Index at(int i) { return static_cast<Index>(i); }
 
 void say(std::string* error, std::string text) {
   if (error) *error = std::move(text);
+}
+
+// Whether every value is a finite number, read as bits (an all-ones exponent is an infinity or a NaN), so
+// that a whole UV set is checked in one pass without a branch per value.
+bool allFinite(const std::vector<float>& values) {
+  std::uint32_t notFinite = 0;
+  for (float x : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    notFinite |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+  }
+  return notFinite == 0;
+}
+
+// Whether every id is a UV of the set or -1 and every face is mapped on all its corners or on none, in
+// flat passes without a branch per corner (UV edits assign a whole set's ids each time).
+bool idsFit(const std::vector<int>& ids, int numUvs, const std::vector<int>& faceOffsets) {
+  std::uint32_t bad = 0;
+  for (int id : ids) bad |= static_cast<std::uint32_t>(static_cast<unsigned>(id) + 1u > static_cast<unsigned>(numUvs));
+  for (std::size_t f = 0; f + 1 < faceOffsets.size(); ++f) {
+    const int first = faceOffsets[f], end = faceOffsets[f + 1];
+    for (int c = first + 1; c < end; ++c)
+      bad |= static_cast<std::uint32_t>((ids[at(c)] < 0) != (ids[at(first)] < 0));
+  }
+  return bad == 0;
 }
 
 }  // namespace
@@ -86,9 +113,10 @@ bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<flo
     for (int id : set->faceVertexUvs.get())
       if (id >= static_cast<int>(u.size()))
         return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
-  for (std::size_t i = 0; i < u.size(); ++i)
-    if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
-      return say(error, "UV " + std::to_string(i) + " is not a finite number"), false;
+  if (!allFinite(u) || !allFinite(v))
+    for (std::size_t i = 0; i < u.size(); ++i)
+      if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
+        return say(error, "UV " + std::to_string(i) + " is not a finite number"), false;
   set->u = std::move(u);
   set->v = std::move(v);
   attributesChanged();
@@ -100,17 +128,19 @@ bool Mesh::assignUvs(const std::string& name, std::vector<int> faceVertexUvs, st
   if (!set) return false;
   if (faceVertexUvs.size() != connects_.size())
     return say(error, "expected one UV id per face-vertex (" + std::to_string(connects_.size()) + ")"), false;
-  for (int f = 0; f < numFaces(); ++f) {
-    const int first = faceOffset(f);
-    const bool mapped = faceVertexUvs[at(first)] >= 0;
-    for (int c = first; c < first + faceVertexCount(f); ++c) {
-      const int id = faceVertexUvs[at(c)];
-      if (id >= set->numUvs() || id < -1)
-        return say(error, "UV id " + std::to_string(id) + " is out of range"), false;
-      if ((id >= 0) != mapped)
-        return say(error, "face " + std::to_string(f) + " is mapped on some corners only"), false;
+  // The faces are walked only to say which one is wrong.
+  if (!idsFit(faceVertexUvs, set->numUvs(), faceOffsets_.get()))
+    for (int f = 0; f < numFaces(); ++f) {
+      const int first = faceOffset(f);
+      const bool mapped = faceVertexUvs[at(first)] >= 0;
+      for (int c = first; c < first + faceVertexCount(f); ++c) {
+        const int id = faceVertexUvs[at(c)];
+        if (id >= set->numUvs() || id < -1)
+          return say(error, "UV id " + std::to_string(id) + " is out of range"), false;
+        if ((id >= 0) != mapped)
+          return say(error, "face " + std::to_string(f) + " is mapped on some corners only"), false;
+      }
     }
-  }
   set->faceVertexUvs = std::move(faceVertexUvs);
   attributesChanged();
   return true;

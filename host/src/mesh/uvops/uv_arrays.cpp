@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace loom::mesh::uvops_detail {
 
@@ -68,15 +69,25 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
 }
 
 std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates) {
-  std::vector<char> used(arrays.u.size(), 0), dropped(arrays.u.size(), 0);
-  for (int id : arrays.corners)
-    if (id >= 0) used[at(id)] = 1;
+  const int count = arrays.numUvs();
+  std::vector<int> map(at(count));
+  std::iota(map.begin(), map.end(), 0);
+  // Candidates first, then the corners clear those still used: only ids above the lowest one dropped
+  // move, so nothing else is copied or renumbered (operations on one shell drop a few ids each).
+  std::vector<char> dropped(at(count), 0);
+  int left = 0;
   for (int id : candidates)
-    if (id >= 0 && id < arrays.numUvs() && !used[at(id)]) dropped[at(id)] = 1;
-  std::vector<int> map(arrays.u.size(), -1);
-  int next = 0;
-  for (int id = 0; id < arrays.numUvs(); ++id) {
-    if (dropped[at(id)]) continue;
+    if (id >= 0 && id < count && !dropped[at(id)]) dropped[at(id)] = 1, ++left;
+  for (auto c = arrays.corners.begin(); left > 0 && c != arrays.corners.end(); ++c)
+    if (*c >= 0 && dropped[at(*c)]) dropped[at(*c)] = 0, --left;
+  if (left == 0) return map;
+  const int lowest = static_cast<int>(std::find(dropped.begin(), dropped.end(), 1) - dropped.begin());
+  int next = lowest;
+  for (int id = lowest; id < count; ++id) {
+    if (dropped[at(id)]) {
+      map[at(id)] = -1;
+      continue;
+    }
     map[at(id)] = next;
     arrays.u[at(next)] = arrays.u[at(id)];
     arrays.v[at(next)] = arrays.v[at(id)];
@@ -85,7 +96,7 @@ std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candi
   arrays.u.resize(at(next));
   arrays.v.resize(at(next));
   for (int& id : arrays.corners)
-    if (id >= 0) id = map[at(id)];
+    if (id >= lowest) id = map[at(id)];
   return map;
 }
 

@@ -88,11 +88,25 @@ void groupCornersAround(const Topology& t, int v, const IsCut& isCut, const UvOf
   }
 }
 
-// The same question where v's faces make one fan, its edge i between its faces i - 1 and i (around a closed
+// Whether a seam edge e joins two of v's corners: two of its faces share a UV at v. `local` gives a face's
+// index among v's corners.
+template <typename Local>
+bool seamJoinsAt(const Topology& t, int e, const std::vector<int>& uv, const Local& local) {
+  const int begin = t.edgeFaceOffsets[at(e)], end = t.edgeFaceOffsets[at(e) + 1];
+  for (int a = begin; a < end; ++a)
+    for (int b = a + 1; b < end; ++b) {
+      const int uvA = uv[at(local(t.edgeFaces[at(a)]))];
+      if (uvA >= 0 && uvA == uv[at(local(t.edgeFaces[at(b)]))]) return true;
+    }
+  return false;
+}
+
+// The check below where v's faces make one fan, its edge i between its faces i - 1 and i (around a closed
 // fan, edge 0 between the last face and the first; an open fan ends at edges of one face): the groups are
 // then runs of corners, which is cheaper to find than grouping (the auto unwrap asks at every seam end
 // for each shell). 1 or 0, or -1 when the faces make no such fan. uv holds the UV of each corner.
-int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, SplitScratch& scratch) {
+int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, const std::vector<char>& seam,
+                   SplitScratch& scratch) {
   const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
   const int edges = t.vertexEdgeOffsets[at(v)], edgeCount = t.vertexEdgeOffsets[at(v) + 1] - edges;
   const bool closed = edgeCount == count;
@@ -103,6 +117,7 @@ int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, SplitSc
   // The UV of each run of corners that edges join, in fan order.
   std::vector<int>& runs = scratch.runs;
   runs.clear();
+  bool seamJoins = false;
   for (int i = closed ? 0 : 1; i < count; ++i) {
     const int e = t.vertexEdges[at(edges + i)];
     if (faceCount(e) != 2) return -1;
@@ -110,8 +125,12 @@ int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, SplitSc
     const int a = t.vertexFaces[at(first + before)], b = t.vertexFaces[at(first + i)];
     const int f0 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)])], f1 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)] + 1)];
     if (!((f0 == a && f1 == b) || (f0 == b && f1 == a))) return -1;
-    if (uv[at(before)] < 0 || uv[at(before)] != uv[at(i)]) runs.push_back(uv[at(i)]);
+    if (uv[at(before)] < 0 || uv[at(before)] != uv[at(i)])
+      runs.push_back(uv[at(i)]);
+    else if (seam[at(e)])
+      seamJoins = true;
   }
+  if (seamJoins) return 1;
   if (!closed) runs.push_back(uv[0]);
   // A closed fan whose edges all join is one run.
   for (std::size_t i = 0; i < runs.size(); ++i)
@@ -120,11 +139,12 @@ int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, SplitSc
   return 0;
 }
 
-// Whether two groups of corners around v that no edge joins share a UV (left so by an earlier edit), so
-// that a cut there would give one of them a copy. Reads the set's ids in place. A group holds one UV, so
-// that happens exactly when there are more groups than UVs, and a vertex whose corners all hold UVs of
-// their own needs no grouping at all.
-bool splitsUncut(const Topology& t, const int* uvs, int v, SplitScratch& scratch) {
+// Whether cutting the seams (flagged in `seam`) could change the corners around v, one of their ends: a
+// seam there joins two corners (their faces share the UV at v), or two groups of corners around v that no
+// edge joins share a UV (left so by an earlier edit), so that a cut there would give one of them a copy.
+// Reads the set's ids in place. A group holds one UV, so the latter happens exactly when there are more
+// groups than UVs, and a vertex whose corners all hold UVs of their own needs no look at its edges at all.
+bool splitsUncut(const Topology& t, const int* uvs, int v, const std::vector<char>& seam, SplitScratch& scratch) {
   const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
   std::vector<int>& uv = scratch.uvs;
   uv.resize(at(count));
@@ -136,7 +156,14 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, SplitScratch& scratch
     if (std::find(uv.begin(), uv.begin() + i, uv[at(i)]) == uv.begin() + i) ++distinct;
   }
   if (mapped == distinct) return false;
-  if (const int along = splitsAlongFan(t, v, uv, scratch); along >= 0) return along != 0;
+  if (const int along = splitsAlongFan(t, v, uv, seam, scratch); along >= 0) return along != 0;
+  const auto local = [&](int face) {
+    for (int i = 0; i < count; ++i)
+      if (t.vertexFaces[at(first + i)] == face) return i;
+    return 0;
+  };
+  for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i)
+    if (seam[at(t.vertexEdges[at(i)])] && seamJoinsAt(t, t.vertexEdges[at(i)], uv, local)) return true;
   groupCornersAround(t, v, [](int) { return false; }, [&](int corner) { return uvs[corner]; }, scratch);
   int groups = 0;
   for (int i = 0; i < count; ++i)
@@ -144,45 +171,22 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, SplitScratch& scratch
   return groups > distinct;
 }
 
-// Whether no two faces of e share a UV at either end of it: e joins no corners, cut or not.
-bool splitAlready(const Mesh& mesh, const Topology& t, const int* uvs, int e) {
-  const int end0 = t.edgeVertices[2 * at(e)];
-  const int begin = t.edgeFaceOffsets[at(e)], end = t.edgeFaceOffsets[at(e) + 1];
-  // The UVs of the edge's ends in the face of its i-th side, end 0 first.
-  const auto endUvs = [&](int i) {
-    const int c = t.edgeCorners[at(i)];
-    const int f = t.faceOfCorner[at(c)];
-    const int d = mesh.faceOffset(f) + (c - mesh.faceOffset(f) + 1) % mesh.faceVertexCount(f);
-    return mesh.connects()[at(c)] == end0 ? std::make_pair(uvs[c], uvs[d]) : std::make_pair(uvs[d], uvs[c]);
-  };
-  for (int a = begin; a < end; ++a)
-    for (int b = a + 1; b < end; ++b) {
-      const auto [a0, a1] = endUvs(a);
-      const auto [b0, b1] = endUvs(b);
-      if ((a0 >= 0 && a0 == b0) || (a1 >= 0 && a1 == b1)) return false;
-    }
-  return true;
-}
-
-// Whether cutting these edges would leave the UVs as they are, found per edge and end with nothing built:
+// Whether cutting these edges would leave the UVs as they are, found per seam end with nothing built:
 // the auto unwrap cuts every seam of the mesh again for each shell. When no selected edge joins corners,
 // the groups around its ends are those of no cut at all.
 bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges) {
   const std::vector<int>& ids = mesh.uvSet(set).faceVertexUvs;
   if (ids.empty()) return true;  // no face is mapped
   const Topology& t = mesh.topology();
-  for (int e : edges)
-    if (!splitAlready(mesh, t, ids.data(), e)) return false;
-  // Seams meet end to end, so most ends are shared by two of the edges: each is looked at once.
+  std::vector<char> seam(at(mesh.numEdges()), 0);
+  for (int e : edges) seam[at(e)] = 1;
+  // Seams meet end to end, so most ends are shared by two of the edges: each is looked at once, in the
+  // order of the vertices, which reads the adjacency and the corners' UVs in order rather than scattered.
+  std::vector<char> end(at(mesh.numVertices()), 0);
+  for (int e : edges) end[at(t.edgeVertices[2 * at(e)])] = end[at(t.edgeVertices[2 * at(e) + 1])] = 1;
   SplitScratch scratch;
-  std::vector<char> seen(at(mesh.numVertices()), 0);
-  for (int e : edges)
-    for (int end = 0; end < 2; ++end) {
-      const int v = t.edgeVertices[2 * at(e) + at(end)];
-      if (seen[at(v)]) continue;
-      seen[at(v)] = 1;
-      if (splitsUncut(t, ids.data(), v, scratch)) return false;
-    }
+  for (int v = 0; v < mesh.numVertices(); ++v)
+    if (end[at(v)] && splitsUncut(t, ids.data(), v, seam, scratch)) return false;
   return true;
 }
 
@@ -309,17 +313,17 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
   if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
   if (cutChangesNothing(mesh, set, edges)) return true;
   UvArrays arrays = readUvArrays(mesh, set);
-  std::vector<char> cut(at(mesh.numEdges()), 0);
-  std::vector<int> ends;
+  std::vector<char> cut(at(mesh.numEdges()), 0), end(at(mesh.numVertices()), 0);
   for (int e : edges) {
     cut[at(e)] = 1;
-    ends.push_back(mesh.edgeVertex(e, 0));
-    ends.push_back(mesh.edgeVertex(e, 1));
+    end[at(mesh.edgeVertex(e, 0))] = end[at(mesh.edgeVertex(e, 1))] = 1;
   }
   const auto isCut = [&](int e) { return cut[at(e)] != 0; };
   const int uvsBefore = arrays.numUvs();
   SplitScratch scratch;
-  for (int v : sortedUnique(ends)) splitAround(mesh, v, isCut, arrays, scratch);
+  // The ends in ascending order, so that the copies get their ids in that order.
+  for (int v = 0; v < mesh.numVertices(); ++v)
+    if (end[at(v)]) splitAround(mesh, v, isCut, arrays, scratch);
   // A corner changes only to a UV added here: none added means the mesh keeps its UVs as they are.
   if (arrays.numUvs() == uvsBefore) return true;
   return writeUvArrays(mesh, std::move(arrays), error);
@@ -337,28 +341,34 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
     for (const Stitch& s : stitches) joiner.join(s);
   }
 
+  // Only the stitches' UVs merge: each group averages into its lowest id, and every other UV keeps its
+  // values. Members are summed in ascending id order, as over the whole set.
   DisjointSets same(arrays.numUvs());
+  std::vector<int> stitched;
   for (const Stitch& s : stitches) {
     same.join(s.a0, s.b0);
     same.join(s.a1, s.b1);
+    stitched.insert(stitched.end(), {s.a0, s.b0, s.a1, s.b1});
   }
+  stitched = sortedUnique(std::move(stitched));
   std::vector<double> sumU(arrays.u.size(), 0.0), sumV(arrays.u.size(), 0.0);
   std::vector<int> count(arrays.u.size(), 0);
   std::vector<int> merged;
-  for (int id = 0; id < arrays.numUvs(); ++id) {
+  for (int id : stitched) {
     const int root = same.find(id);
     sumU[at(root)] += arrays.u[at(id)];
     sumV[at(root)] += arrays.v[at(id)];
     ++count[at(root)];
     if (root != id) merged.push_back(id);
   }
-  for (int id = 0; id < arrays.numUvs(); ++id)
+  for (int id : stitched)
     if (count[at(id)] > 1) {
       arrays.u[at(id)] = sumU[at(id)] / count[at(id)];
       arrays.v[at(id)] = sumV[at(id)] / count[at(id)];
     }
-  for (int& id : arrays.corners)
-    if (id >= 0) id = same.find(id);
+  if (!merged.empty())
+    for (int& id : arrays.corners)
+      if (id >= 0) id = same.find(id);
   std::vector<int> map = removeOrphanUvs(arrays, merged);
   // A merged id answers with the id of the UV it became.
   for (int id : merged) map[at(id)] = map[at(same.find(id))];
