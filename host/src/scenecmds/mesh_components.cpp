@@ -1,5 +1,8 @@
 #include "scenecmds/mesh_components.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <maya/MGlobal.h>
 
 #include "api/component.h"
@@ -47,6 +50,11 @@ int elementCount(const mesh::Mesh& m, const std::string& kind) {
   return set < 0 ? 0 : m.uvSet(set).numUvs();
 }
 
+void keepAscending(std::vector<int>& ids) {
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 bool gatherComponents(cmd::HostCall& call, const std::vector<std::string>& names, bool wholeObjects,
                       std::vector<ShapeComponents>& out) {
   MSelectionList list;
@@ -64,11 +72,13 @@ bool gatherComponents(cmd::HostCall& call, const std::vector<std::string>& names
     c.object = shape->parents.empty() ? shape : shape->parents[0];
     if (item.component) {
       c.kind = kindOf(item.component->apiType());
-      // Ids mostly come in ascending order: each then goes in at the end of the set.
-      for (int id : item.component->elements()) c.ids.insert(c.ids.end(), id);
+      const std::vector<int>& elements = item.component->elements();
+      c.ids.assign(elements.begin(), elements.end());
+      keepAscending(c.ids);
     } else if (wholeObjects) {
       c.kind = "f";  // a whole object stands for all its faces
-      for (int f = 0; f < m->numFaces(); ++f) c.ids.insert(c.ids.end(), f);
+      c.ids.resize(static_cast<std::size_t>(m->numFaces()));
+      std::iota(c.ids.begin(), c.ids.end(), 0);
     } else {
       continue;
     }

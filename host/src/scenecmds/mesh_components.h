@@ -2,7 +2,6 @@
 // The mesh components a scene command is given (or finds selected), per mesh and kind, as the selection
 // list merges them.
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,11 @@ struct ShapeComponents {
   dg::Node* shape = nullptr;
   dg::Node* object = nullptr;  // the name the strings start with (the transform when there is one)
   std::string kind;            // vtx, e, f or map
-  std::set<int> ids;
+  std::vector<int> ids;  // ascending, each once (a tool converts one shell at a time: no node per id)
 };
+
+// Sorts ids and drops repeats (ids that came in ascending order are only checked).
+void keepAscending(std::vector<int>& ids);
 
 MSelectionList currentSelection();
 // Every name must match something; the first that does not is the call's error.

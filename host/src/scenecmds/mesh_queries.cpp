@@ -1,6 +1,8 @@
 // Reading meshes back: polyEvaluate (counts, bounding boxes, areas), pointPosition and polyInfo.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include <maya/MDistance.h>
 #include <maya/MMatrix.h>
@@ -43,7 +45,7 @@ double faceArea(const mesh::Mesh& m, int f, const MMatrix& matrix) {
 // The vertices a component stands for: itself, an edge's ends, a face's corners, a UV's vertices.
 std::set<int> verticesOf(const mesh::Mesh& m, const ShapeComponents& c) {
   std::set<int> out;
-  if (c.kind == "vtx") return c.ids;
+  if (c.kind == "vtx") return std::set<int>(c.ids.begin(), c.ids.end());
   if (c.kind == "e") {
     for (int e : c.ids) out.insert({m.edgeVertex(e, 0), m.edgeVertex(e, 1)});
   } else if (c.kind == "f") {
@@ -53,7 +55,8 @@ std::set<int> verticesOf(const mesh::Mesh& m, const ShapeComponents& c) {
     const int set = m.findUvSet("");
     for (int f = 0; set >= 0 && f < m.numFaces(); ++f)
       for (int k = 0; k < m.faceVertexCount(f); ++k)
-        if (c.ids.count(m.faceVertexUv(set, m.faceOffset(f) + k))) out.insert(m.faceVertices(f)[k]);
+        if (std::binary_search(c.ids.begin(), c.ids.end(), m.faceVertexUv(set, m.faceOffset(f) + k)))
+          out.insert(m.faceVertices(f)[k]);
   }
   return out;
 }
@@ -220,7 +223,7 @@ MStatus polyInfoCommand(HostCall& call) {
     whole.shape = shape;
     whole.object = shape->parents.empty() ? shape : shape->parents[0];
     whole.kind = query->kind;
-    for (int id = 0; id < elementCount(*m, query->kind); ++id) whole.ids.insert(id);
+    for (int id = 0; id < elementCount(*m, query->kind); ++id) whole.ids.push_back(id);
     named.push_back(std::move(whole));
   }
   std::vector<std::string> lines;

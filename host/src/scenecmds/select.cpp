@@ -314,8 +314,8 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
     }
     return hasVertex(mesh.edgeVertex(e, 0)) && hasVertex(mesh.edgeVertex(e, 1));
   };
-  // Ids are found in ascending order: each goes in at the end of the set.
-  auto add = [&out](int id) { out.ids.insert(out.ids.end(), id); };
+  // Ids are found in ascending order: each goes in at the end.
+  auto add = [&out](int id) { out.ids.push_back(id); };
   // Faces to their edges or UVs, and vertices to their UVs, look only at the elements around the source
   // (tools convert one shell of a large mesh at a time): the same ids the whole-mesh walks below find.
   if (fromFaces && (to == "e" || to == "map")) {
@@ -355,9 +355,10 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
       const std::size_t at = static_cast<std::size_t>(v);
       for (int i = t.vertexFaceOffsets[at]; i < t.vertexFaceOffsets[at + 1]; ++i) {
         const int uv = mesh.faceVertexUv(uvSet, t.vertexCorners[static_cast<std::size_t>(i)]);
-        if (uv >= 0 && uv < uvCount) out.ids.insert(uv);
+        if (uv >= 0 && uv < uvCount) out.ids.push_back(uv);
       }
     }
+    keepAscending(out.ids);
     return out;
   }
   if (to == "vtx") {
@@ -370,7 +371,8 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
     }
     if (fromVertices)  // ids past the mesh's vertices are kept as they were given
       for (int v : from.ids)
-        if (!hasVertex(v)) out.ids.insert(v);
+        if (!hasVertex(v)) out.ids.push_back(v);
+    keepAscending(out.ids);
   } else if (to == "e") {
     for (int e = 0; e < mesh.numEdges(); ++e) {
       const bool touches = hasVertex(mesh.edgeVertex(e, 0)) || hasVertex(mesh.edgeVertex(e, 1));
