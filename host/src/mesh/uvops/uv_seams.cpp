@@ -62,6 +62,14 @@ struct SplitScratch {
   }
 };
 
+// Whether `value` is among values[begin, end): a vertex has a handful of corners, so a plain loop (which the
+// compiler keeps inline) beats a call per corner.
+bool holds(const std::vector<int>& values, std::size_t begin, std::size_t end, int value) {
+  for (std::size_t i = begin; i < end; ++i)
+    if (values[i] == value) return true;
+  return false;
+}
+
 // Groups the corners around v that uncut edges join (the two sides of the edge share the UV at v), each
 // corner's group root in scratch.parent. uvOf gives a corner's UV id (-1 when its face is unmapped).
 template <typename IsCut, typename UvOf>
@@ -134,7 +142,7 @@ int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, const s
   if (!closed) runs.push_back(uv[0]);
   // A closed fan whose edges all join is one run.
   for (std::size_t i = 0; i < runs.size(); ++i)
-    if (runs[i] >= 0 && std::find(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, runs.end(), runs[i]) != runs.end())
+    if (runs[i] >= 0 && holds(runs, i + 1, runs.size(), runs[i]))
       return 1;
   return 0;
 }
@@ -153,7 +161,7 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, const std::vector<cha
     uv[at(i)] = uvs[t.vertexCorners[at(first + i)]];
     if (uv[at(i)] < 0) continue;
     ++mapped;
-    if (std::find(uv.begin(), uv.begin() + i, uv[at(i)]) == uv.begin() + i) ++distinct;
+    if (!holds(uv, 0, at(i), uv[at(i)])) ++distinct;
   }
   if (mapped == distinct) return false;
   if (const int along = splitsAlongFan(t, v, uv, seam, scratch); along >= 0) return along != 0;
