@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,17 @@ TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
   std::string error;
   const int outOfRange[] = {0, 1, 2, 99};
   const int negative[] = {0, 1, -1, 2};
+  // The set renumbered without its last UV: every id must then be below 13, and the values finite.
+  const std::vector<float> u(before.u.begin(), before.u.end() - 1), v(before.v.begin(), before.v.end() - 1);
+  std::vector<float> notFinite = u;
+  notFinite[5] = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<int> ids = before.faceVertexUvs;  // uses UV 13
+  std::vector<int> pastTheEnd = ids;
+  pastTheEnd[2] = 14;
+  std::vector<int> partlyMapped = ids;
+  partlyMapped[0] = -1;
+  std::vector<int> renumbered = ids;
+  for (int& id : renumbered) id = id == 13 ? 12 : id;
   struct Case {
     const char* name;
     bool refused;
@@ -148,11 +160,22 @@ TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
       {"face UV out of range", !mesh.assignFaceUvs("", 0, outOfRange, &error)},
       {"negative face UV", !mesh.assignFaceUvs("", 0, negative, &error)},
       {"face out of range", !mesh.assignFaceUvs("", 6, nullptr, &error)},
+      {"UV id past the UVs", !mesh.assignUvs("", pastTheEnd, &error)},
+      {"UV not finite", !mesh.setUvs("", notFinite, v, &error)},
+      {"replaced: ids past the new UVs", !mesh.replaceUvs("", u, v, ids, &error)},
+      {"replaced: UV not finite", !mesh.replaceUvs("", u, notFinite, renumbered, &error)},
+      {"replaced: partly mapped face", !mesh.replaceUvs("", u, v, partlyMapped, &error)},
+      {"replaced: u and v of different lengths", !mesh.replaceUvs("", u, before.v, renumbered, &error)},
   };
   for (const Case& c : cases) EXPECT_TRUE(c.refused) << c.name;
   EXPECT_EQ(mesh.uvSet(0).u, before.u);
   EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, before.faceVertexUvs);
   EXPECT_EQ(mesh.attributeVersion(), version);
+
+  ASSERT_TRUE(mesh.replaceUvs("", u, v, renumbered, &error)) << error;
+  EXPECT_EQ(mesh.uvSet(0).numUvs(), 13);
+  EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, renumbered);
+  EXPECT_TRUE(validate(mesh));
 }
 
 TEST(UvShellsOfPrimitives, CountsAndSeams) {

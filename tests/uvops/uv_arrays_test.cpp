@@ -28,7 +28,8 @@ TEST(UvArrays, RemovingOrphansKeepsTheOrderOfTheRestWhereverTheLowestRemovedLies
     arrays.set = 0;
     for (int id = 0; id < 6; ++id) arrays.addUv(id, 10.0 * id);
     arrays.corners = corners;
-    const std::vector<int> map = removeOrphanUvs(arrays, c.candidates);
+    std::vector<int> map;
+    removeOrphanUvs(arrays, c.candidates, &map);
     EXPECT_EQ(map, c.map) << c.name;
     std::vector<double> u;
     for (int id = 0; id < 6; ++id)

@@ -151,6 +151,10 @@ class Mesh {
   bool setUvs(const std::string& set, std::vector<float> u, std::vector<float> v, std::string* error = nullptr);
   // Assigns UV ids to every face-vertex at once (-1 for the corners of unmapped faces).
   bool assignUvs(const std::string& set, std::vector<int> faceVertexUvs, std::string* error = nullptr);
+  // Both at once, the ids checked against the new UVs: an edit that renumbers a set (fewer UVs or more)
+  // checks every id once.
+  bool replaceUvs(const std::string& set, std::vector<float> u, std::vector<float> v, std::vector<int> faceVertexUvs,
+                  std::string* error = nullptr);
   // Maps one face (uvIds has one id per corner) or unmaps it (uvIds null).
   bool assignFaceUvs(const std::string& set, int f, const int* uvIds, std::string* error = nullptr);
   int faceVertexUv(int set, int faceVertex) const;  // -1 when the face is not mapped
@@ -200,6 +204,7 @@ class Mesh {
   void movedRun(int run, std::uint64_t points);
   void movedRuns(const std::vector<std::pair<int, std::uint64_t>>& moved);  // (run, points) of one write
   void attributesChanged();
+  bool idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::string* error) const;
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
   // Copies share every array until one side writes to it (cow_array.h): the tools move every point of a

@@ -46,6 +46,15 @@ bool idsFit(const std::vector<int>& ids, int numUvs, const std::vector<int>& fac
   return bad == 0;
 }
 
+// Whether every UV is finite; says which one is not.
+bool finiteUvs(const std::vector<float>& u, const std::vector<float>& v, std::string* error) {
+  if (allFinite(u) && allFinite(v)) return true;
+  for (std::size_t i = 0; i < u.size(); ++i)
+    if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
+      return say(error, "UV " + std::to_string(i) + " is not a finite number"), false;
+  return true;
+}
+
 }  // namespace
 
 int Mesh::findUvSet(const std::string& name) const {
@@ -113,10 +122,7 @@ bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<flo
     for (int id : set->faceVertexUvs.get())
       if (id >= static_cast<int>(u.size()))
         return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
-  if (!allFinite(u) || !allFinite(v))
-    for (std::size_t i = 0; i < u.size(); ++i)
-      if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
-        return say(error, "UV " + std::to_string(i) + " is not a finite number"), false;
+  if (!finiteUvs(u, v, error)) return false;
   set->u = std::move(u);
   set->v = std::move(v);
   attributesChanged();
@@ -126,23 +132,41 @@ bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<flo
 bool Mesh::assignUvs(const std::string& name, std::vector<int> faceVertexUvs, std::string* error) {
   UvSet* set = uvSetNamed(name, error);
   if (!set) return false;
-  if (faceVertexUvs.size() != connects_.size())
-    return say(error, "expected one UV id per face-vertex (" + std::to_string(connects_.size()) + ")"), false;
-  // The faces are walked only to say which one is wrong.
-  if (!idsFit(faceVertexUvs, set->numUvs(), faceOffsets_.get()))
-    for (int f = 0; f < numFaces(); ++f) {
-      const int first = faceOffset(f);
-      const bool mapped = faceVertexUvs[at(first)] >= 0;
-      for (int c = first; c < first + faceVertexCount(f); ++c) {
-        const int id = faceVertexUvs[at(c)];
-        if (id >= set->numUvs() || id < -1)
-          return say(error, "UV id " + std::to_string(id) + " is out of range"), false;
-        if ((id >= 0) != mapped)
-          return say(error, "face " + std::to_string(f) + " is mapped on some corners only"), false;
-      }
-    }
+  if (!idsFitFaces(faceVertexUvs, set->numUvs(), error)) return false;
   set->faceVertexUvs = std::move(faceVertexUvs);
   attributesChanged();
+  return true;
+}
+
+bool Mesh::replaceUvs(const std::string& name, std::vector<float> u, std::vector<float> v,
+                      std::vector<int> faceVertexUvs, std::string* error) {
+  if (u.size() != v.size()) return say(error, "the u and v arrays differ in length"), false;
+  UvSet* set = uvSetNamed(name, error);
+  if (!set) return false;
+  if (!finiteUvs(u, v, error) || !idsFitFaces(faceVertexUvs, static_cast<int>(u.size()), error)) return false;
+  set->u = std::move(u);
+  set->v = std::move(v);
+  set->faceVertexUvs = std::move(faceVertexUvs);
+  attributesChanged();
+  return true;
+}
+
+// Whether the ids suit this mesh's faces and a set of numUvs UVs; says why not.
+bool Mesh::idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::string* error) const {
+  if (faceVertexUvs.size() != connects_.size())
+    return say(error, "expected one UV id per face-vertex (" + std::to_string(connects_.size()) + ")"), false;
+  if (idsFit(faceVertexUvs, numUvs, faceOffsets_.get())) return true;
+  // The faces are walked only to say which one is wrong.
+  for (int f = 0; f < numFaces(); ++f) {
+    const int first = faceOffset(f);
+    const bool mapped = faceVertexUvs[at(first)] >= 0;
+    for (int c = first; c < first + faceVertexCount(f); ++c) {
+      const int id = faceVertexUvs[at(c)];
+      if (id >= numUvs || id < -1) return say(error, "UV id " + std::to_string(id) + " is out of range"), false;
+      if ((id >= 0) != mapped)
+        return say(error, "face " + std::to_string(f) + " is mapped on some corners only"), false;
+    }
+  }
   return true;
 }
 

@@ -47,15 +47,7 @@ bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std:
   const UvSet& current = mesh.uvSet(arrays.set);
   if (arrays.numUvs() == current.numUvs() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
     return mesh.setUvs(name, std::move(u), std::move(v), error);
-  const auto corners = [&]() -> std::vector<int> {
-    if (ids) return std::move(*ids);
-    return arrays.corners;
-  };
-  // The mesh refuses ids beyond its UV count, so a shrinking set is assigned first and a growing one last.
-  const bool shrinking = arrays.numUvs() < current.numUvs();
-  if (shrinking && !mesh.assignUvs(name, corners(), error)) return false;
-  if (!mesh.setUvs(name, std::move(u), std::move(v), error)) return false;
-  return shrinking || mesh.assignUvs(name, corners(), error);
+  return mesh.replaceUvs(name, std::move(u), std::move(v), ids ? std::move(*ids) : arrays.corners, error);
 }
 
 }  // namespace
@@ -68,10 +60,8 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
   return writeArrays(mesh, arrays, &arrays.corners, error);
 }
 
-std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates) {
+void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map) {
   const int count = arrays.numUvs();
-  std::vector<int> map(at(count));
-  std::iota(map.begin(), map.end(), 0);
   // Candidates first, then the corners clear those still used: only ids above the lowest one dropped
   // move, so nothing else is copied or renumbered (operations on one shell drop a few ids each).
   std::vector<char> dropped(at(count), 0);
@@ -80,15 +70,17 @@ std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candi
     if (id >= 0 && id < count && !dropped[at(id)]) dropped[at(id)] = 1, ++left;
   for (auto c = arrays.corners.begin(); left > 0 && c != arrays.corners.end(); ++c)
     if (*c >= 0 && dropped[at(*c)]) dropped[at(*c)] = 0, --left;
-  if (left == 0) return map;
-  const int lowest = static_cast<int>(std::find(dropped.begin(), dropped.end(), 1) - dropped.begin());
+  const int lowest =
+      left == 0 ? count : static_cast<int>(std::find(dropped.begin(), dropped.end(), 1) - dropped.begin());
+  // The new id of each id from the lowest dropped on.
+  std::vector<int> above(at(count - lowest));
   int next = lowest;
   for (int id = lowest; id < count; ++id) {
     if (dropped[at(id)]) {
-      map[at(id)] = -1;
+      above[at(id - lowest)] = -1;
       continue;
     }
-    map[at(id)] = next;
+    above[at(id - lowest)] = next;
     arrays.u[at(next)] = arrays.u[at(id)];
     arrays.v[at(next)] = arrays.v[at(id)];
     ++next;
@@ -96,8 +88,11 @@ std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candi
   arrays.u.resize(at(next));
   arrays.v.resize(at(next));
   for (int& id : arrays.corners)
-    if (id >= lowest) id = map[at(id)];
-  return map;
+    if (id >= lowest) id = above[at(id - lowest)];
+  if (!map) return;
+  map->resize(at(lowest));
+  std::iota(map->begin(), map->end(), 0);
+  map->insert(map->end(), above.begin(), above.end());
 }
 
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error) {

@@ -41,9 +41,9 @@ UvArrays readUvArrays(const Mesh& mesh, int set);
 bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error);
 bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error);
 
-// Removes the UVs among `candidates` that no face uses any more, compacting the ids above them. Returns
-// the map from old ids to new ones (-1 for removed).
-std::vector<int> removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates);
+// Removes the UVs among `candidates` that no face uses any more, compacting the ids above them. With
+// `map`, gives the map from old ids to new ones (-1 for removed).
+void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map = nullptr);
 
 // Checks that each id is in [0, count); `what` names the element in the message.
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error);

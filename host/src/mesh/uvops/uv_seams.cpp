@@ -377,9 +377,11 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   if (!merged.empty())
     for (int& id : arrays.corners)
       if (id >= 0) id = same.find(id);
-  std::vector<int> map = removeOrphanUvs(arrays, merged);
+  std::vector<int> map;
+  removeOrphanUvs(arrays, merged, uvMap ? &map : nullptr);
   // A merged id answers with the id of the UV it became.
-  for (int id : merged) map[at(id)] = map[at(same.find(id))];
+  if (uvMap)
+    for (int id : merged) map[at(id)] = map[at(same.find(id))];
   if (!writeUvArrays(mesh, std::move(arrays), error)) return false;
   if (uvMap) *uvMap = std::move(map);
   return true;
