@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_edit.h"
 #include "mesh/uvops/uv_seams.h"
@@ -75,6 +77,30 @@ Mesh bowtie() {
                           {0, 1, 2, 3, 2, 4, 5, 6}, mesh, error))
       << error;
   return mesh;
+}
+
+TEST(UvCut, AnEdgeOfThreeFacesSplitsEachFaceOffAtBothEnds) {
+  // Three quads on one edge (0-1), sharing its UVs: its ends make no single fan, so the cut's check
+  // must see the edge join the faces there.
+  Mesh mesh;
+  std::string error;
+  ASSERT_TRUE(Mesh::build({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-1, 1, 0}, {0, 0, 1}, {0, 1, 1}},
+                          {4, 4, 4}, {0, 2, 3, 1, 1, 5, 4, 0, 0, 1, 7, 6}, mesh, error))
+      << error;
+  ASSERT_TRUE(mesh.setUvs("", {0, 0, 1, 1, -1, -1, 0.5f, 0.5f}, {0, 1, 0, 1, 0, 1, 0, 1}));
+  ASSERT_TRUE(mesh.assignUvs("", {0, 2, 3, 1, 1, 5, 4, 0, 0, 1, 7, 6}));
+  const int spine = mesh.findEdge(0, 1);
+  ASSERT_EQ(mesh.edgeFaces(spine).size(), 3);
+
+  ASSERT_TRUE(cutUvEdges(mesh, {spine}));
+  ASSERT_TRUE(validate(mesh));
+  EXPECT_EQ(currentUvs(mesh).numUvs(), 12) << "two copies at each end";
+  for (int v : {0, 1}) {
+    std::vector<int> uvs;
+    for (int f = 0; f < 3; ++f) uvs.push_back(mesh.faceVertexUv(0, cornerOf(mesh, f, v)));
+    std::sort(uvs.begin(), uvs.end());
+    EXPECT_EQ(std::unique(uvs.begin(), uvs.end()) - uvs.begin(), 3) << "vertex " << v;
+  }
 }
 
 TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
