@@ -135,6 +135,7 @@ void expectSameTopology(const Topology& got, const Topology& want) {
   expectSame(got.vertexCorners, want.vertexCorners, "vertex corners");
   expectSame(got.borderEdge, want.borderEdge, "border edges");
   expectSame(got.borderVertex, want.borderVertex, "border vertices");
+  expectSame(got.singleFan, want.singleFan, "single fans");
 }
 
 Arrays arraysOf(const Mesh& m) { return {m.points(), m.counts(), m.connects()}; }

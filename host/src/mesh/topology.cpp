@@ -160,6 +160,25 @@ class FanWalker {
   int faceOut_ = 0;
 };
 
+// Whether v's faces make the single fan Topology::singleFan describes; v's lists and its edges' faces are in place.
+std::uint8_t makesSingleFan(const Topology& t, int v) {
+  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
+  const int edges = t.vertexEdgeOffsets[at(v)], edgeCount = t.vertexEdgeOffsets[at(v) + 1] - edges;
+  const bool closed = edgeCount == count;
+  if (count < 2 || (!closed && edgeCount != count + 1)) return 0;
+  const auto faceCount = [&](int e) { return t.edgeFaceOffsets[at(e) + 1] - t.edgeFaceOffsets[at(e)]; };
+  if (!closed && (faceCount(t.vertexEdges[at(edges)]) != 1 || faceCount(t.vertexEdges[at(edges + count)]) != 1))
+    return 0;
+  for (int i = closed ? 0 : 1; i < count; ++i) {
+    const int e = t.vertexEdges[at(edges + i)];
+    if (faceCount(e) != 2) return 0;
+    const int a = t.vertexFaces[at(first + (i + count - 1) % count)], b = t.vertexFaces[at(first + i)];
+    const int f0 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)])], f1 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)] + 1)];
+    if (!((f0 == a && f1 == b) || (f0 == b && f1 == a))) return 0;
+  }
+  return 1;
+}
+
 void listCornersOfVertices(int numVertices, const std::vector<int>& connects, Topology& t) {
   const int numCorners = static_cast<int>(connects.size());
   t.vertexFaceOffsets.assign(at(numVertices) + 1, 0);
@@ -192,6 +211,8 @@ void orderAroundVertices(int numVertices, const std::vector<int>& connects, cons
     t.borderVertex[at(t.edgeVertices[2 * at(e)])] = 1;
     t.borderVertex[at(t.edgeVertices[2 * at(e) + 1])] = 1;
   }
+  t.singleFan.resize(at(numVertices));
+  for (int v = 0; v < numVertices; ++v) t.singleFan[at(v)] = makesSingleFan(t, v);
 }
 
 // An edge whose faces an edit changed: its corners after the edit (ascending), and its id before (-1 for an
@@ -399,6 +420,7 @@ class TopologyUpdate {
     t_.vertexEdges.resize(2 * at(t_.numEdges));
     t_.vertexNeighbours.resize(2 * at(t_.numEdges));
     t_.borderVertex.resize(at(numVertices_));
+    t_.singleFan.resize(at(numVertices_));
 
     // Runs of unaffected vertices are contiguous before and after: copied whole.
     auto copyRun = [&](int first, int end) {
@@ -412,6 +434,7 @@ class TopologyUpdate {
       std::copy(b_.vertexNeighbours.begin() + eb, b_.vertexNeighbours.begin() + ee, t_.vertexNeighbours.begin() + eo);
       for (int i = eb; i < ee; ++i) t_.vertexEdges[at(eo + i - eb)] = edgeMap_[at(b_.vertexEdges[at(i)])];
       std::copy(b_.borderVertex.begin() + first, b_.borderVertex.begin() + end, t_.borderVertex.begin() + first);
+      std::copy(b_.singleFan.begin() + first, b_.singleFan.begin() + end, t_.singleFan.begin() + first);
     };
     int runStart = 0;
     std::vector<int> reordered;
@@ -449,6 +472,7 @@ class TopologyUpdate {
       for (int i = t_.vertexEdgeOffsets[at(v)]; i < t_.vertexEdgeOffsets[at(v) + 1]; ++i)
         border = border || t_.borderEdge[at(t_.vertexEdges[at(i)])];
       t_.borderVertex[at(v)] = border;
+      t_.singleFan[at(v)] = makesSingleFan(t_, v);
     }
   }
 

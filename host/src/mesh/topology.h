@@ -48,6 +48,10 @@ struct Topology {
   FlatArray<int> vertexCorners;      // aligned with vertexFaces: the face-vertex of the vertex in that face
   FlatArray<std::uint8_t> borderEdge;
   FlatArray<std::uint8_t> borderVertex;
+  // 1 where a vertex's faces (two or more) make a single fan through edges of exactly two faces, closed or
+  // open at two border edges, face i between edges i and i + 1 (around a closed fan, edge 0 between the last
+  // face and the first): a UV cut asks this at every seam end of the mesh each time, so it is kept here.
+  FlatArray<std::uint8_t> singleFan;
 };
 
 // Derives the adjacency of faces given as counts and connects; faceOffsets has numFaces + 1 entries. The

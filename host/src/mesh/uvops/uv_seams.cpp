@@ -109,33 +109,26 @@ bool seamJoinsAt(const Topology& t, int e, const std::vector<int>& uv, const Loc
   return false;
 }
 
-// The check below where v's faces make one fan, its edge i between its faces i - 1 and i (around a closed
-// fan, edge 0 between the last face and the first; an open fan ends at edges of one face): the groups are
-// then runs of corners, which is cheaper to find than grouping (the auto unwrap asks at every seam end
-// for each shell). 1 or 0, or -1 when the faces make no such fan. uv holds the UV of each corner.
+// The check below where v's faces make one fan (the topology's singleFan), its edge i between its faces
+// i - 1 and i (around a closed fan, edge 0 between the last face and the first; an open fan ends at edges of
+// one face): the groups are then runs of corners, which is cheaper to find than grouping (the auto unwrap
+// asks at every seam end for each shell). 1 or 0, or -1 when the faces make no such fan. uv holds the UV of
+// each corner.
 int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, const std::vector<char>& seam,
                    SplitScratch& scratch) {
-  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
-  const int edges = t.vertexEdgeOffsets[at(v)], edgeCount = t.vertexEdgeOffsets[at(v) + 1] - edges;
-  const bool closed = edgeCount == count;
-  if (count < 2 || (!closed && edgeCount != count + 1)) return -1;
-  const auto faceCount = [&](int e) { return t.edgeFaceOffsets[at(e) + 1] - t.edgeFaceOffsets[at(e)]; };
-  if (!closed && (faceCount(t.vertexEdges[at(edges)]) != 1 || faceCount(t.vertexEdges[at(edges + count)]) != 1))
-    return -1;
+  if (!t.singleFan[at(v)]) return -1;
+  const int count = t.vertexFaceOffsets[at(v) + 1] - t.vertexFaceOffsets[at(v)];
+  const int edges = t.vertexEdgeOffsets[at(v)];
+  const bool closed = t.vertexEdgeOffsets[at(v) + 1] - edges == count;
   // The UV of each run of corners that edges join, in fan order.
   std::vector<int>& runs = scratch.runs;
   runs.clear();
   bool seamJoins = false;
   for (int i = closed ? 0 : 1; i < count; ++i) {
-    const int e = t.vertexEdges[at(edges + i)];
-    if (faceCount(e) != 2) return -1;
     const int before = (i + count - 1) % count;
-    const int a = t.vertexFaces[at(first + before)], b = t.vertexFaces[at(first + i)];
-    const int f0 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)])], f1 = t.edgeFaces[at(t.edgeFaceOffsets[at(e)] + 1)];
-    if (!((f0 == a && f1 == b) || (f0 == b && f1 == a))) return -1;
     if (uv[at(before)] < 0 || uv[at(before)] != uv[at(i)])
       runs.push_back(uv[at(i)]);
-    else if (seam[at(e)])
+    else if (seam[at(t.vertexEdges[at(edges + i)])])
       seamJoins = true;
   }
   if (seamJoins) return 1;
