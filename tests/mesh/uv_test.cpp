@@ -15,6 +15,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
 // The cube's faces (front, top, back, bottom, right, left) unfolded into a cross: a strip of four faces up
 // the middle and one arm on each side of the front face.
 class CrossCube : public ::testing::Test {
@@ -176,6 +178,36 @@ TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
   EXPECT_EQ(mesh.uvSet(0).numUvs(), 13);
   EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, renumbered);
   EXPECT_TRUE(validate(mesh));
+}
+
+TEST(UvIdChecks, EveryPartlyMappedFaceAndEveryIdOutOfRangeIsRefusedWherever) {
+  // 30 quads, every third unmapped, so that faces change from mapped to unmapped all along the corners:
+  // a single wrong corner is refused wherever it lies, in a face's middle or at its ends, at the first
+  // face or the last.
+  Mesh mesh = testing::grid(6, 5);
+  const int corners = static_cast<int>(mesh.connects().size());
+  std::vector<float> u(at(corners), 0.5f), v(at(corners), 0.5f);
+  std::vector<int> ids(at(corners));
+  for (int c = 0; c < corners; ++c) ids[at(c)] = (c / 4) % 3 == 1 ? -1 : c;
+  std::string error;
+  ASSERT_TRUE(mesh.setUvs("", u, v, &error)) << error;
+  ASSERT_TRUE(mesh.assignUvs("", ids, &error)) << error;
+  ASSERT_TRUE(mesh.replaceUvs("", u, v, ids, &error)) << error;
+  for (int c = 0; c < corners; ++c) {
+    std::vector<int> partly = ids;
+    partly[at(c)] = partly[at(c)] < 0 ? 0 : -1;
+    EXPECT_FALSE(mesh.assignUvs("", partly, &error)) << "corner " << c;
+    EXPECT_FALSE(mesh.replaceUvs("", u, v, partly, &error)) << "corner " << c;
+    for (int wrong : {corners, -2}) {
+      std::vector<int> outside = ids;
+      outside[at(c)] = wrong;
+      EXPECT_FALSE(mesh.assignUvs("", outside, &error)) << "corner " << c << ", id " << wrong;
+    }
+    std::vector<float> notFinite = u;
+    notFinite[at(c)] = c % 2 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(mesh.setUvs("", u, notFinite, &error)) << "UV " << c;
+  }
+  EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, ids);
 }
 
 TEST(UvShellsOfPrimitives, CountsAndSeams) {

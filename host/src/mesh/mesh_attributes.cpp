@@ -21,29 +21,49 @@ void say(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// Whether every value is a finite number, read as bits (an all-ones exponent is an infinity or a NaN), so
-// that a whole UV set is checked in one pass without a branch per value.
+// These checks run over a whole UV set on every UV edit, so they are written as flat passes without a branch
+// per element, in blocks of a fixed size that the compiler turns into vector code.
+constexpr std::size_t kBlock = 16;
+
+// Whether every value is a finite number, read as bits (an all-ones exponent is an infinity or a NaN).
 bool allFinite(const std::vector<float>& values) {
-  std::uint32_t notFinite = 0;
-  for (float x : values) {
+  const auto notFinite = [](float x) {
     std::uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    notFinite |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
-  }
-  return notFinite == 0;
+    return static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+  };
+  const float* x = values.data();
+  const std::size_t n = values.size();
+  std::uint32_t any = 0;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) any |= notFinite(x[i + k]);
+  for (; i < n; ++i) any |= notFinite(x[i]);
+  return any == 0;
 }
 
-// Whether every id is a UV of the set or -1 and every face is mapped on all its corners or on none, in
-// flat passes without a branch per corner (UV edits assign a whole set's ids each time).
+// Whether every id is a UV of the set or -1 and every face is mapped on all its corners or on none. A face
+// mapped on some corners only is where the ids' sign changes inside a face: the changes between neighbouring
+// corners, counted over all corners, then equal those at the faces' first corners exactly when there is none.
 bool idsFit(const std::vector<int>& ids, int numUvs, const std::vector<int>& faceOffsets) {
-  std::uint32_t bad = 0;
-  for (int id : ids) bad |= static_cast<std::uint32_t>(static_cast<unsigned>(id) + 1u > static_cast<unsigned>(numUvs));
-  for (std::size_t f = 0; f + 1 < faceOffsets.size(); ++f) {
-    const int first = faceOffsets[f], end = faceOffsets[f + 1];
-    for (int c = first + 1; c < end; ++c)
-      bad |= static_cast<std::uint32_t>((ids[at(c)] < 0) != (ids[at(first)] < 0));
-  }
-  return bad == 0;
+  const int* id = ids.data();
+  const std::size_t n = ids.size();
+  const auto outside = [numUvs](int x) {
+    return static_cast<std::uint32_t>(static_cast<unsigned>(x) + 1u > static_cast<unsigned>(numUvs));
+  };
+  const auto signChange = [](int a, int b) { return (static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) >> 31; };
+  std::uint32_t bad = 0, changes = 0;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) bad |= outside(id[i + k]);
+  for (; i < n; ++i) bad |= outside(id[i]);
+  for (i = 1; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) changes += signChange(id[i + k], id[i + k - 1]);
+  for (; i < n; ++i) changes += signChange(id[i], id[i - 1]);
+  std::uint32_t atFirstCorners = 0;
+  for (std::size_t f = 1; f + 1 < faceOffsets.size(); ++f)
+    atFirstCorners += signChange(id[at(faceOffsets[f])], id[at(faceOffsets[f] - 1)]);
+  return bad == 0 && changes == atFirstCorners;
 }
 
 // Whether every UV is finite; says which one is not.

@@ -227,6 +227,9 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   std::vector<int> old;
   for (int f : chosen)
     for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(arrays.corners[at(c)]);
+  // At most a new UV per corner: the arrays grow once instead of doubling while the groups add theirs.
+  arrays.u.reserve(arrays.u.size() + old.size());
+  arrays.v.reserve(arrays.v.size() + old.size());
   const std::vector<std::vector<int>> groups = projector.groups();
   for (const std::vector<int>& group : groups) projector.project(group, arrays);
   removeOrphanUvs(arrays, old);
