@@ -49,7 +49,6 @@ struct SplitScratch {
   std::vector<std::pair<int, int>> keeper;  // (uv, group root that keeps it)
   std::vector<std::pair<int, int>> copyOf;  // (group root, its new uv)
   std::vector<int> uvs;                     // the UV of each corner
-  std::vector<int> runs;                    // the UV of each run of joined corners around a fan
 
   int find(int i) {
     while (parent[at(i)] != i) i = parent[at(i)] = parent[at(parent[at(i)])];
@@ -113,31 +112,25 @@ bool seamJoinsAt(const Topology& t, int e, const std::vector<int>& uv, const Loc
 // i - 1 and i (around a closed fan, edge 0 between the last face and the first; an open fan ends at edges of
 // one face): the groups are then runs of corners, which is cheaper to find than grouping (the auto unwrap
 // asks at every seam end for each shell). 1 or 0, or -1 when the faces make no such fan. uv holds the UV of
-// each corner.
-int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, const std::vector<char>& seam,
-                   SplitScratch& scratch) {
+// each corner, `distinct` the count of different UVs among them. Every UV heads at least one run, so one
+// heads two exactly when there are more runs than UVs: runs are counted without branching on the UVs.
+int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, int distinct, const std::vector<char>& seam) {
   if (!t.singleFan[at(v)]) return -1;
   const int count = t.vertexFaceOffsets[at(v) + 1] - t.vertexFaceOffsets[at(v)];
   const int edges = t.vertexEdgeOffsets[at(v)];
   const bool closed = t.vertexEdgeOffsets[at(v) + 1] - edges == count;
-  // The UV of each run of corners that edges join, in fan order.
-  std::vector<int>& runs = scratch.runs;
-  runs.clear();
-  bool seamJoins = false;
+  // An open fan's first corner heads a run; around a closed fan whose edges all join, no corner does.
+  int runs = closed ? 0 : static_cast<int>(uv[0] >= 0);
+  int seamJoins = 0;
+  int before = uv[at(closed ? count - 1 : 0)];
   for (int i = closed ? 0 : 1; i < count; ++i) {
-    const int before = (i + count - 1) % count;
-    if (uv[at(before)] < 0 || uv[at(before)] != uv[at(i)])
-      runs.push_back(uv[at(i)]);
-    else if (seam[at(t.vertexEdges[at(edges + i)])])
-      seamJoins = true;
+    const int here = uv[at(i)];
+    runs += static_cast<int>(here >= 0) & static_cast<int>(here != before);
+    seamJoins |= static_cast<int>(before == here) & static_cast<int>(seam[at(t.vertexEdges[at(edges + i)])] != 0) &
+                 static_cast<int>(before >= 0);
+    before = here;
   }
-  if (seamJoins) return 1;
-  if (!closed) runs.push_back(uv[0]);
-  // A closed fan whose edges all join is one run.
-  for (std::size_t i = 0; i < runs.size(); ++i)
-    if (runs[i] >= 0 && holds(runs, i + 1, runs.size(), runs[i]))
-      return 1;
-  return 0;
+  return seamJoins || runs > distinct ? 1 : 0;
 }
 
 // Whether cutting the seams (flagged in `seam`) could change the corners around v, one of their ends: a
@@ -157,7 +150,7 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, const std::vector<cha
     if (!holds(uv, 0, at(i), uv[at(i)])) ++distinct;
   }
   if (mapped == distinct) return false;
-  if (const int along = splitsAlongFan(t, v, uv, seam, scratch); along >= 0) return along != 0;
+  if (const int along = splitsAlongFan(t, v, uv, distinct, seam); along >= 0) return along != 0;
   const auto local = [&](int face) {
     for (int i = 0; i < count; ++i)
       if (t.vertexFaces[at(first + i)] == face) return i;
