@@ -22,12 +22,29 @@ int resolveUvSet(Mesh& mesh, const std::string& name, bool create, std::string* 
   return findUvSetOrFail(mesh, name, error);
 }
 
+namespace {
+
+// Every UV edit reads and writes its whole set: converted in blocks of a fixed size, which the compiler
+// turns into vector code. The values are those of a conversion one by one.
+template <typename From, typename To>
+void convertEach(const From* from, To* to, std::size_t n) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) to[i + k] = static_cast<To>(from[i + k]);
+  for (; i < n; ++i) to[i] = static_cast<To>(from[i]);
+}
+
+}  // namespace
+
 UvArrays readUvArrays(const Mesh& mesh, int set) {
   const UvSet& s = mesh.uvSet(set);
   UvArrays arrays;
   arrays.set = set;
-  arrays.u.assign(s.u.begin(), s.u.end());
-  arrays.v.assign(s.v.begin(), s.v.end());
+  arrays.u.resize(s.u.size());
+  arrays.v.resize(s.v.size());
+  convertEach(s.u.data(), arrays.u.data(), s.u.size());
+  convertEach(s.v.data(), arrays.v.data(), s.v.size());
   arrays.corners = s.faceVertexUvs;
   if (arrays.corners.empty()) arrays.corners.assign(at(mesh.numFaceVertices()), -1);
   return arrays;
@@ -39,10 +56,8 @@ namespace {
 bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std::string* error) {
   const std::string name = mesh.uvSet(arrays.set).name;
   std::vector<float> u(arrays.u.size()), v(arrays.v.size());
-  for (Index i = 0; i < u.size(); ++i) {
-    u[i] = static_cast<float>(arrays.u[i]);
-    v[i] = static_cast<float>(arrays.v[i]);
-  }
+  convertEach(arrays.u.data(), u.data(), u.size());
+  convertEach(arrays.v.data(), v.data(), v.size());
   // Ids the set holds already are not checked and stored again (an operation that moves UVs only).
   const UvSet& current = mesh.uvSet(arrays.set);
   if (arrays.numUvs() == current.numUvs() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
