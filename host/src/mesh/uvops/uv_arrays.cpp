@@ -78,36 +78,37 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
 void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map) {
   const int count = arrays.numUvs();
   // Candidates first, then the corners clear those still used: only ids above the lowest one dropped
-  // move, so nothing else is copied or renumbered (operations on one shell drop a few ids each).
-  std::vector<char> dropped(at(count), 0);
-  int left = 0;
+  // move, so nothing else is copied or renumbered (operations on one shell drop a few ids each). The
+  // tables are indexed by id + 1, so that an unmapped corner (-1) needs no branch of its own.
+  std::vector<char> dropped(at(count) + 1, 0);
   for (int id : candidates)
-    if (id >= 0 && id < count && !dropped[at(id)]) dropped[at(id)] = 1, ++left;
-  for (auto c = arrays.corners.begin(); left > 0 && c != arrays.corners.end(); ++c)
-    if (*c >= 0 && dropped[at(*c)]) dropped[at(*c)] = 0, --left;
-  const int lowest =
-      left == 0 ? count : static_cast<int>(std::find(dropped.begin(), dropped.end(), 1) - dropped.begin());
-  // The new id of each id from the lowest dropped on.
-  std::vector<int> above(at(count - lowest));
+    if (id >= 0 && id < count) dropped[at(id) + 1] = 1;
+  for (int id : arrays.corners) dropped[at(id + 1)] = 0;
+  const auto first = std::find(dropped.begin() + 1, dropped.end(), 1);
+  const int lowest = static_cast<int>(first - dropped.begin()) - 1;
+  if (lowest == count) {
+    if (map) {
+      map->resize(at(count));
+      std::iota(map->begin(), map->end(), 0);
+    }
+    return;
+  }
+  // The new id of each id, -1 for a removed one: every corner is renumbered by one look-up, without
+  // branching on where its id lies.
+  std::vector<int> newId(at(count) + 1, -1);
+  std::iota(newId.begin() + 1, newId.begin() + 1 + lowest, 0);
   int next = lowest;
   for (int id = lowest; id < count; ++id) {
-    if (dropped[at(id)]) {
-      above[at(id - lowest)] = -1;
-      continue;
-    }
-    above[at(id - lowest)] = next;
+    if (dropped[at(id) + 1]) continue;
+    newId[at(id) + 1] = next;
     arrays.u[at(next)] = arrays.u[at(id)];
     arrays.v[at(next)] = arrays.v[at(id)];
     ++next;
   }
   arrays.u.resize(at(next));
   arrays.v.resize(at(next));
-  for (int& id : arrays.corners)
-    if (id >= lowest) id = above[at(id - lowest)];
-  if (!map) return;
-  map->resize(at(lowest));
-  std::iota(map->begin(), map->end(), 0);
-  map->insert(map->end(), above.begin(), above.end());
+  for (int& id : arrays.corners) id = newId[at(id + 1)];
+  if (map) map->assign(newId.begin() + 1, newId.end());
 }
 
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error) {
