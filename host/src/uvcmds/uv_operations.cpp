@@ -250,8 +250,7 @@ void setNodeInputs(dg::Node& node, const MeshItem& item, const ParamValues& valu
   for (const UvOperation& candidate : kOperations)
     if (candidate.nodeType && node.type->name == candidate.nodeType) op = &candidate;
   if (!op) return;
-  MIntArray ids;
-  for (int id : item.ids) ids.append(id);
+  const MIntArray ids(item.ids.data(), static_cast<unsigned int>(item.ids.size()));
   write(node, "inputComponents", dataValue(std::make_shared<dg::IntArrayData>(ids)));
   write(node, "componentType", numberValue(item.kind));
   write(node, "inputMatrix", dataValue(std::make_shared<dg::MatrixData>(world)));
