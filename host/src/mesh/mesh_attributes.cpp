@@ -51,7 +51,9 @@ bool idsFit(const std::vector<int>& ids, int numUvs, const std::vector<int>& fac
   const auto outside = [numUvs](int x) {
     return static_cast<std::uint32_t>(static_cast<unsigned>(x) + 1u > static_cast<unsigned>(numUvs));
   };
-  const auto signChange = [](int a, int b) { return (static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) >> 31; };
+  const auto signChange = [](int a, int b) {
+    return (static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) >> 31;
+  };
   std::uint32_t bad = 0, changes = 0;
   std::size_t i = 0;
   for (; i + kBlock <= n; i += kBlock)

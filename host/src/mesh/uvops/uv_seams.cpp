@@ -345,20 +345,25 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
     stitched.insert(stitched.end(), {s.a0, s.b0, s.a1, s.b1});
   }
   stitched = sortedUnique(std::move(stitched));
-  std::vector<double> sumU(arrays.u.size(), 0.0), sumV(arrays.u.size(), 0.0);
-  std::vector<int> count(arrays.u.size(), 0);
+  // A group's root is one of its stitched members: the sums are kept per stitched UV, not per UV of the set.
+  const auto slot = [&](int id) {
+    return static_cast<Index>(std::lower_bound(stitched.begin(), stitched.end(), id) - stitched.begin());
+  };
+  std::vector<double> sumU(stitched.size(), 0.0), sumV(stitched.size(), 0.0);
+  std::vector<int> count(stitched.size(), 0);
   std::vector<int> merged;
   for (int id : stitched) {
     const int root = same.find(id);
-    sumU[at(root)] += arrays.u[at(id)];
-    sumV[at(root)] += arrays.v[at(id)];
-    ++count[at(root)];
+    const Index r = slot(root);
+    sumU[r] += arrays.u[at(id)];
+    sumV[r] += arrays.v[at(id)];
+    ++count[r];
     if (root != id) merged.push_back(id);
   }
-  for (int id : stitched)
-    if (count[at(id)] > 1) {
-      arrays.u[at(id)] = sumU[at(id)] / count[at(id)];
-      arrays.v[at(id)] = sumV[at(id)] / count[at(id)];
+  for (Index i = 0; i < stitched.size(); ++i)
+    if (count[i] > 1) {
+      arrays.u[at(stitched[i])] = sumU[i] / count[i];
+      arrays.v[at(stitched[i])] = sumV[i] / count[i];
     }
   if (!merged.empty())
     for (int& id : arrays.corners)
