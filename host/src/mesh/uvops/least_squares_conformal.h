@@ -2,34 +2,15 @@
 
 // Internal to the UV operations: the least-squares conformal map of a shell, held where it must be.
 
-#include <Eigen/OrderingMethods>
-#include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <array>
 #include <complex>
 #include <vector>
 
+#include "mesh/uvops/shell_factor.h"
 #include "mesh/uvops/uv_arrays.h"
 
 namespace loom::mesh::uvops_detail {
-
-// The order a shell's systems are factored in: a fill-reducing (minimum degree) one, except on a system so
-// small that finding one costs more than the fill-in it saves; that is factored in its own order (an
-// empty permutation). An unwrap factors two such systems for each of its many small shells.
-template <typename StorageIndex>
-struct ShellOrdering {
-  using PermutationType = Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, StorageIndex>;
-  static constexpr Eigen::Index kOrderWorthFinding = 128;
-
-  template <typename MatrixType>
-  void operator()(const MatrixType& matrix, PermutationType& permutation) {
-    if (matrix.cols() <= kOrderWorthFinding) {
-      permutation.resize(0);
-      return;
-    }
-    Eigen::AMDOrdering<StorageIndex>()(matrix, permutation);
-  }
-};
 
 // One edge of a shell's outline: i -> j run `count` times more than back (each time the area term takes
 // (u_i v_j - u_j v_i) / 2).
@@ -82,7 +63,7 @@ class ConformalSystem {
   double pull_ = 0.0;
   std::vector<Coupling<double>> inside_;
   std::vector<Coupling<Complex>> alongOutline_;
-  Eigen::SimplicialLDLT<Eigen::SparseMatrix<Complex>, Eigen::Lower, ShellOrdering<int>> solver_;
+  ShellFactor<Complex> solver_;
 };
 
 }  // namespace loom::mesh::uvops_detail

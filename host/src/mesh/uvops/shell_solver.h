@@ -4,7 +4,6 @@
 // iterations live in unfold_solver.cpp; what makes a map sound (no triangle turned over, no border over
 // another) in shell_mending.cpp.
 
-#include <Eigen/SparseCholesky>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -16,6 +15,7 @@
 
 #include "mesh/uvops/border_crossings.h"
 #include "mesh/uvops/least_squares_conformal.h"
+#include "mesh/uvops/shell_factor.h"
 #include "mesh/uvops/shell_holes.h"
 #include "mesh/uvops/unfold_solver.h"
 
@@ -23,7 +23,7 @@ namespace loom::mesh::uvops_detail {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using Triplets = std::vector<Eigen::Triplet<double>>;
-using Factor = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, ShellOrdering<int>>;
+using Factor = ShellFactor<double>;
 
 // A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
 // with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).

@@ -201,9 +201,9 @@ int numberFree(const std::vector<char>& held, std::vector<int>& row) {
 // Solves for u and v at once, in one pass over the factor each way rather than one per column (the
 // solve is memory-bound: this halves the traffic). The same operations in the same order as Eigen's own.
 void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x) {
-  const SparseMatrix& lower = factor.matrixL().nestedExpression();
-  const Eigen::VectorXi& permutation = factor.permutationP().indices();
-  const Eigen::VectorXd& diagonal = factor.vectorD();
+  const SparseMatrix& lower = factor.lower();
+  const Eigen::VectorXi& permutation = factor.permutation();
+  const Eigen::VectorXd diagonal = factor.diagonal();
   const Eigen::Index n = rhs.rows();
   // A small system is factored in its own order, with no permutation.
   auto slot = [&](Eigen::Index i) { return permutation.size() > 0 ? at(permutation[i]) : static_cast<Index>(i); };

@@ -1,0 +1,57 @@
+#pragma once
+
+// Internal to the UV operations: how a shell's symmetric (or Hermitian) systems are factored.
+
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+
+namespace loom::mesh::uvops_detail {
+
+// An LDL' factorisation of a shell's system, given its lower half. A large system is factored in a
+// fill-reducing (minimum degree) order. A system so small that finding an order costs more than the
+// fill-in it saves is factored in its own order, and so skips the whole symmetric copy the search starts
+// from: an unwrap factors two such systems for each of its many small shells.
+template <typename Scalar>
+class ShellFactor {
+ public:
+  using Matrix = Eigen::SparseMatrix<Scalar>;
+  using Vector = Eigen::Matrix<Scalar, Eigen::Dynamic, 1>;
+  static constexpr Eigen::Index kOrderWorthFinding = 128;
+
+  ShellFactor() = default;
+  explicit ShellFactor(const Matrix& lower) { compute(lower); }
+
+  void compute(const Matrix& lower) {
+    ordered_ = lower.cols() > kOrderWorthFinding;
+    if (ordered_)
+      reordered_.compute(lower);
+    else
+      own_.compute(lower);
+  }
+  Eigen::ComputationInfo info() const { return ordered_ ? reordered_.info() : own_.info(); }
+
+  template <typename Rhs>
+  typename Rhs::PlainObject solve(const Eigen::MatrixBase<Rhs>& b) const {
+    if (ordered_) return reordered_.solve(b);
+    return own_.solve(b);
+  }
+
+  // The factors: L (its unit diagonal implied) as a lower-triangular matrix, D, and the order the
+  // system was factored in (empty when in its own).
+  const Matrix& lower() const {
+    if (ordered_) return reordered_.matrixL().nestedExpression();
+    return own_.matrixL().nestedExpression();
+  }
+  Vector diagonal() const { return ordered_ ? reordered_.vectorD() : own_.vectorD(); }
+  const Eigen::VectorXi& permutation() const {
+    return ordered_ ? reordered_.permutationP().indices() : own_.permutationP().indices();
+  }
+
+ private:
+  bool ordered_ = false;
+  Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> reordered_;
+  Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::NaturalOrdering<int>> own_;
+};
+
+}  // namespace loom::mesh::uvops_detail
