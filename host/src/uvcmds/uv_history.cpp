@@ -121,6 +121,20 @@ Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const 
   // What each UV is to be: as asked, else as shown. Ids asked in ascending order, as an edit lists what it
   // changed, are read beside the set; others are laid over a copy of it (the last of an id repeated wins).
   const bool ascending = std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<int>()) == ids.end();
+  const mesh::UvSet& out = given->uvSet(own);
+  if (ascending && wanted.u.sharesWith(out.u) && wanted.v.sharesWith(out.v)) {
+    // The shape shows the node's very arrays, so it holds no edit of its own: only the UVs asked for can
+    // differ from what the node gives, and the rest of the set need not be read.
+    Positions asked;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const auto id = static_cast<std::size_t>(ids[k]);
+      if (u[k] == out.u[id] && v[k] == out.v[id]) continue;
+      asked.ids.push_back(ids[k]);
+      asked.u.push_back(u[k]);
+      asked.v.push_back(v[k]);
+    }
+    return asked;
+  }
   std::vector<float> laidU, laidV;
   if (!ascending) {
     laidU = wanted.u, laidV = wanted.v;
@@ -133,7 +147,7 @@ Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const 
   // through the sets' shared arrays again.
   const float* newU = ascending ? wanted.u.data() : laidU.data();
   const float* newV = ascending ? wanted.v.data() : laidV.data();
-  const float *outU = given->uvSet(own).u.data(), *outV = given->uvSet(own).v.data();
+  const float *outU = out.u.data(), *outV = out.v.data();
   const int count = wanted.numUvs();
   Positions all;
   std::size_t next = 0;
