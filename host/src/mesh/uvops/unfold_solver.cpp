@@ -137,10 +137,20 @@ struct Acceleration {
       df.col(j) = residuals[at(static_cast<int>(j) + 1)] - residuals[at(static_cast<int>(j))];
       dg.col(j) = results[at(static_cast<int>(j) + 1)] - results[at(static_cast<int>(j))];
     }
-    Eigen::MatrixXd normal = df.transpose() * df;
+    // At most kDepth columns: their products are plain dot products, with no room to make for a general
+    // matrix product.
+    using Small = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kDepth, kDepth>;
+    using SmallVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kDepth, 1>;
+    Small normal(m, m);
+    SmallVector toward(m);
+    for (Eigen::Index a = 0; a < m; ++a) {
+      for (Eigen::Index b = 0; b <= a; ++b) normal(a, b) = normal(b, a) = df.col(a).dot(df.col(b));
+      toward[a] = df.col(a).dot(residuals.back());
+    }
     normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
-    const Eigen::VectorXd theta = normal.ldlt().solve(df.transpose() * residuals.back());
-    const Eigen::VectorXd next = results.back() - dg * theta;
+    const SmallVector theta = normal.ldlt().solve(toward);
+    Eigen::VectorXd next = results.back();
+    for (Eigen::Index j = 0; j < m; ++j) next -= theta[j] * dg.col(j);
     if (!next.allFinite()) {
       tried = false;
       return result;
