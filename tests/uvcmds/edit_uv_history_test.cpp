@@ -156,14 +156,20 @@ namespace {
 
 // An API write of UVs on a mesh with history is held in the shape's output only; an edit through the
 // tweak node keeps it rather than letting the history evaluate it away, wherever the UV written lies
-// among the UVs edited (before them, after them, or the same UV, which takes the edit).
+// among the UVs edited (before them, after them, or the same UV, which takes the edit), and whether the
+// tweak node is made by the edit or was there already, its output shown by the shape until the write.
 TEST_F(UvCmdTest, AnEditKeepsUvsWrittenThroughTheApiOnAMeshWithHistory) {
   const struct {
     int written, edited;
-  } cases[] = {{7, 0}, {0, 7}, {3, 3}};
+    bool tweakedBefore;
+  } cases[] = {{7, 0, false}, {0, 7, false}, {3, 3, false}, {7, 0, true}, {0, 7, true}, {3, 3, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE("written " + std::to_string(c.written) + ", edited " + std::to_string(c.edited));
+    SCOPED_TRACE("written " + std::to_string(c.written) + ", edited " + std::to_string(c.edited) +
+                 (c.tweakedBefore ? ", tweaked before" : ""));
     ASSERT_TRUE(run("file -f -new; polyCube")) << lastError();
+    if (c.tweakedBefore) {
+      ASSERT_TRUE(run("polyEditUV -u 0.25 pCube1.map[" + std::to_string(c.edited) + "]")) << lastError();
+    }
     MSelectionList list;
     list.add("pCubeShape1");
     MDagPath path;
