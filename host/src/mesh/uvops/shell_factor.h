@@ -43,15 +43,23 @@ class ShellFactor {
     if (ordered_) return reordered_.matrixL().nestedExpression();
     return own_.matrixL().nestedExpression();
   }
-  Vector diagonal() const { return ordered_ ? reordered_.vectorD() : own_.vectorD(); }
+  const Vector& diagonal() const {
+    if (ordered_) return reordered_.diagonal();
+    return own_.diagonal();
+  }
   const Eigen::VectorXi& permutation() const {
     return ordered_ ? reordered_.permutationP().indices() : own_.permutationP().indices();
   }
 
  private:
+  // Eigen's factorisation, with D read where it lies (vectorD copies it, at every solve).
+  template <typename Ordering>
+  struct Ldlt : Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Ordering> {
+    const Vector& diagonal() const { return this->m_diag; }
+  };
   bool ordered_ = false;
-  Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>> reordered_;
-  Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::NaturalOrdering<int>> own_;
+  Ldlt<Eigen::AMDOrdering<int>> reordered_;
+  Ldlt<Eigen::NaturalOrdering<int>> own_;
 };
 
 }  // namespace loom::mesh::uvops_detail

@@ -135,6 +135,8 @@ class ShellSolver {
   mutable std::vector<Vec2d> storedTrial_;  // while relaxing: a step's border UVs as the mesh would store them
   mutable std::vector<float> storedFloats_;
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
+  mutable std::vector<Index> upright_;      // while relaxing: a step's storage, kept from step to step
+  mutable std::vector<Vec2d> trial_;
 };
 
 }  // namespace loom::mesh::uvops_detail

@@ -106,6 +106,10 @@ void forEachRange(Index count, Work work) {
 struct Acceleration {
   static constexpr int kDepth = 5;
   std::vector<Eigen::VectorXd> residuals, results;  // of the last plain steps, oldest first
+  // Differences of consecutive residuals and results, and the extrapolated UVs: kept from step to step,
+  // as every step of a shell has the same size.
+  Eigen::MatrixXd df, dg;
+  Eigen::VectorXd next;
   bool tried = false;
 
   void clear() {
@@ -114,9 +118,18 @@ struct Acceleration {
     tried = false;
   }
 
-  std::vector<Vec2d> extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result) {
+  // Adds the plain step from `start` to `result`; when there are steps enough to extrapolate from, writes
+  // the extrapolated UVs to `out` and sets `tried`.
+  void extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result, std::vector<Vec2d>& out) {
     const Eigen::Index n = 2 * static_cast<Eigen::Index>(start.size());
-    Eigen::VectorXd g(n), f(n);
+    Eigen::VectorXd g, f;
+    if (static_cast<int>(residuals.size()) > kDepth) {
+      // The oldest step gives way, and its storage is the newest's.
+      f = std::move(residuals.front()), g = std::move(results.front());
+      residuals.erase(residuals.begin());
+      results.erase(results.begin());
+    }
+    f.resize(n), g.resize(n);
     for (Index i = 0; i < start.size(); ++i) {
       const auto k = 2 * static_cast<Eigen::Index>(i);
       g[k] = result[i].x, g[k + 1] = result[i].y;
@@ -124,15 +137,11 @@ struct Acceleration {
     }
     residuals.push_back(std::move(f));
     results.push_back(std::move(g));
-    if (static_cast<int>(residuals.size()) > kDepth + 1) {
-      residuals.erase(residuals.begin());
-      results.erase(results.begin());
-    }
     tried = residuals.size() >= 2;
-    if (!tried) return result;
+    if (!tried) return;
     // Differences of consecutive residuals and results; the least-squares weights of the former.
     const auto m = static_cast<Eigen::Index>(residuals.size()) - 1;
-    Eigen::MatrixXd df(n, m), dg(n, m);
+    if (df.rows() != n) df.resize(n, kDepth), dg.resize(n, kDepth);
     for (Eigen::Index j = 0; j < m; ++j) {
       df.col(j) = residuals[at(static_cast<int>(j) + 1)] - residuals[at(static_cast<int>(j))];
       dg.col(j) = results[at(static_cast<int>(j) + 1)] - results[at(static_cast<int>(j))];
@@ -149,18 +158,17 @@ struct Acceleration {
     }
     normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
     const SmallVector theta = normal.ldlt().solve(toward);
-    Eigen::VectorXd next = results.back();
+    next = results.back();
     for (Eigen::Index j = 0; j < m; ++j) next -= theta[j] * dg.col(j);
     if (!next.allFinite()) {
       tried = false;
-      return result;
+      return;
     }
-    std::vector<Vec2d> out(start.size());
+    out.resize(start.size());
     for (Index i = 0; i < out.size(); ++i) {
       const auto k = 2 * static_cast<Eigen::Index>(i);
       out[i] = {next[k], next[k + 1]};
     }
-    return out;
   }
 };
 
@@ -213,7 +221,7 @@ int numberFree(const std::vector<char>& held, std::vector<int>& row) {
 void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x) {
   const SparseMatrix& lower = factor.lower();
   const Eigen::VectorXi& permutation = factor.permutation();
-  const Eigen::VectorXd diagonal = factor.diagonal();
+  const Eigen::VectorXd& diagonal = factor.diagonal();
   const Eigen::Index n = rhs.rows();
   // A small system is factored in its own order, with no permutation.
   auto slot = [&](Eigen::Index i) { return permutation.size() > 0 ? at(permutation[i]) : static_cast<Index>(i); };
@@ -579,7 +587,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
     }
   Eigen::MatrixX2d rhs(unknowns, 2);
   std::vector<Fitted> fitted;
-  std::vector<Vec2d> work, x, plain, base;
+  std::vector<Vec2d> work, x, plain, base, next;
   Acceleration acceleration;
   // The iterations lay no border over another where none was.
   crossingsAllowed_ = countBorderCrossings(roundedToFloat(uv), border_, INT_MAX, nullptr, kBorderClearance);
@@ -608,7 +616,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
       plain[at(i)] = x[at(row[at(i)])];
       if (!std::isfinite(plain[at(i)].x) || !std::isfinite(plain[at(i)].y)) return false;
     }
-    std::vector<Vec2d> next = acceleration.extrapolate(uv, plain);
+    acceleration.extrapolate(uv, plain, next);
     if (acceleration.tried) {
       base = uv;
       if (stepWithoutTurningOver(uv, next, Step::kExtrapolated)) continue;
@@ -631,8 +639,8 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
 // conformal start can fold where the shell needs much stretch) takes the whole step. An extrapolated
 // step is all or nothing: it does neither, or in a tangled map leaves no more turned over than there were.
 bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
-  std::vector<Index> upright;
-  upright.reserve(p_.triangles.size());
+  std::vector<Index>& upright = upright_;
+  upright.clear();
   int tangled = 0;
   for (Index t = 0; t < p_.triangles.size(); ++t) {
     if (turn(uv, t) > 0)
@@ -649,10 +657,11 @@ bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec
     return true;
   }
   const int mostHalvings = step == Step::kPlain ? kMostHalvings : 0;
-  std::vector<Vec2d> trial = next;
+  std::vector<Vec2d>& trial = trial_;
+  trial = next;
   for (int halvings = 0; halvings <= mostHalvings; ++halvings) {
     if (!violations(uv, trial, upright)) {
-      uv = std::move(trial);
+      uv.swap(trial);
       return true;
     }
     const double fraction = std::ldexp(1.0, -(halvings + 1));
