@@ -1,6 +1,7 @@
 // The UV operations on meshes with construction history: each leaves a node of its type in the history
 // that makes the edit again when the history evaluates, with the same result as the edit made in place on
 // the mesh the history now gives; undo takes the node out.
+#include "mesh/uvops/uv_unfold.h"
 #include "uv_command_fixture.h"
 
 namespace {
@@ -91,6 +92,42 @@ TEST_F(UvCmdTest, UnfoldThroughHistoryIsKeptAsUvTweaks) {
   EXPECT_EQ(us("cubeShape"), plain);
   ASSERT_TRUE(run("redo; redo; redo")) << lastError();
   EXPECT_EQ(us("cubeShape"), unfolded);
+}
+
+// The unfold command gives the shape every UV the unfold moves, and no other: the UVs given, or with -ps
+// the rest of their shell, on a mesh with history (as UV tweaks) and without (in place).
+TEST_F(UvCmdTest, UnfoldCommandGivesTheShapeEveryUvTheUnfoldMoves) {
+  const struct {
+    bool pinSelected, history;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pinSelected ? "-ps 1" : "-ps 0") + (c.history ? ", with history" : ""));
+    ASSERT_TRUE(run(std::string("file -f -new; constructionHistory -tgl ") + (c.history ? "on" : "off") +
+                    "; polyPlane -sx 4 -sy 4")) << lastError();
+    // The middle UV pushed aside, so that the unfold has a shape to mend on either side of the UVs given.
+    ASSERT_TRUE(run("polyEditUV -u 0.15 -v 0.1 pPlane1.map[12]")) << lastError();
+    loom::mesh::Mesh expected = *meshOf("pPlaneShape1");
+    loom::mesh::UnfoldOptions options;
+    options.iterations = 40;
+    options.stoppingThreshold = 0.001;
+    options.globalBlend = 0.1;
+    options.globalMethodBlend = 0.5;
+    options.pinSelected = c.pinSelected;
+    ASSERT_TRUE(loom::mesh::unfoldUvs(expected, {0, 1, 2, 3, 4, 5, 6}, options));
+    const std::vector<float> start = us("pPlaneShape1");
+    ASSERT_TRUE(run(std::string("unfold -i 40 -ss 0.001 -gb 0.1 -gmb 0.5 -pub 0 -pu 0 -us 0 -ps ") +
+                    (c.pinSelected ? "1" : "0") + " pPlane1.map[0:6]")) << lastError();
+    const std::vector<float> u = us("pPlaneShape1"), v = vs("pPlaneShape1");
+    ASSERT_EQ(u.size(), expected.uvSet(0).u.size());
+    int givenMoved = 0, restMoved = 0;
+    for (std::size_t id = 0; id < u.size(); ++id) {
+      EXPECT_NEAR(u[id], expected.uvSet(0).u[id], 1e-6f) << id;
+      EXPECT_NEAR(v[id], expected.uvSet(0).v[id], 1e-6f) << id;
+      (id <= 6 ? givenMoved : restMoved) += std::abs(u[id] - start[id]) > 1e-4f;
+    }
+    EXPECT_GT(c.pinSelected ? restMoved : givenMoved, 0);
+    EXPECT_EQ(c.pinSelected ? givenMoved : restMoved, 0);
+  }
 }
 
 TEST_F(UvCmdTest, OperationsStackInHistoryAndMenuFormsWorkOnTheSelection) {

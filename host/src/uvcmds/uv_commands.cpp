@@ -132,13 +132,24 @@ ParamValues flagValues(const HostCall& call, const UvOperation& op) {
   return values;
 }
 
-// Gives the shape the UVs of `edited` (the current mesh with some UVs moved) through moveUvs.
+// Gives the shape the UVs of `edited` (the current mesh with some UVs moved) through moveUvs. With
+// `moved` (ascending), only those UVs can differ, and only they are compared.
 MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::Mesh& edited, GraphEdit& graph,
-                       std::string& why) {
+                       std::string& why, const std::vector<int>* moved = nullptr) {
   const mesh::UvSet& before = current.uvSet(current.findUvSet(""));
   const mesh::UvSet& after = edited.uvSet(edited.findUvSet(""));
   std::vector<int> ids;
   std::vector<float> u, v;
+  if (moved) {
+    for (int id : *moved) {
+      const auto at = static_cast<std::size_t>(id);
+      if (after.u[at] == before.u[at] && after.v[at] == before.v[at]) continue;
+      ids.push_back(id);
+      u.push_back(after.u[at]);
+      v.push_back(after.v[at]);
+    }
+    return ids.empty() ? MStatus(MS::kSuccess) : moveUvs(shape, "", ids, u, v, graph, why);
+  }
   // Read through plain pointers: the lists written as it goes would otherwise make every read go through
   // the sets' shared arrays again.
   const float *afterU = after.u.data(), *afterV = after.v.data(), *beforeU = before.u.data(), *beforeV = before.v.data();
@@ -176,8 +187,14 @@ MStatus editItem(const UvOperation& op, const MeshItem& item, const ParamValues&
   }
   // Unfolding works on the faces' triangles. Made on the shape's mesh rather than on the copy, they are
   // shared by every later copy of it, so a run of UV edits on one mesh triangulates it once.
-  if (&op == &uvOperation(UvOp::unfold)) current->triangulation();
+  const bool unfolding = &op == &uvOperation(UvOp::unfold);
+  if (unfolding) current->triangulation();
   std::shared_ptr<mesh::Mesh> edited = dg::copyMesh(*current);
+  if (unfolding && !op.nodeType) {
+    std::vector<int> moved;
+    if (!unfoldMesh(*edited, elementsOf(item, *current, op.element), values, &moved, &why)) return MS::kFailure;
+    return moveChangedUvs(shape, *current, *edited, graph, why, &moved);
+  }
   if (!op.apply(*edited, elementsOf(item, *current, op.element), values, world, &why)) return MS::kFailure;
   return op.nodeType ? replaceGeometry(shape, std::move(edited), graph)
                      : moveChangedUvs(shape, *current, *edited, graph, why);

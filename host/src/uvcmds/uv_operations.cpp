@@ -59,17 +59,7 @@ bool layout(mesh::Mesh& m, const std::vector<int>& faces, const ParamValues& p, 
 }
 
 bool unfold(mesh::Mesh& m, const std::vector<int>& uvs, const ParamValues& p, const MMatrix&, std::string* why) {
-  mesh::UnfoldOptions options;
-  options.iterations = int(p[0]);
-  options.stoppingThreshold = p[1];
-  options.globalBlend = p[2];
-  options.globalMethodBlend = p[3];
-  options.pinUvBorder = p[4] != 0.0;
-  options.pinSelected = p[5] != 0.0;
-  options.pinUnselected = p[6] != 0.0;
-  options.useScale = p[7] != 0.0;
-  options.scale = p[8];
-  return mesh::unfoldUvs(m, uvs, options, nullptr, "", why);
+  return unfoldMesh(m, uvs, p, nullptr, why);
 }
 
 using K = ParamKind;
@@ -232,6 +222,24 @@ dg::Value dataValue(std::shared_ptr<const dg::DataImpl> data) {
 }
 
 }  // namespace
+
+bool unfoldMesh(mesh::Mesh& m, const std::vector<int>& uvs, const ParamValues& p, std::vector<int>* moved,
+                std::string* why) {
+  mesh::UnfoldOptions options;
+  options.iterations = int(p[0]);
+  options.stoppingThreshold = p[1];
+  options.globalBlend = p[2];
+  options.globalMethodBlend = p[3];
+  options.pinUvBorder = p[4] != 0.0;
+  options.pinSelected = p[5] != 0.0;
+  options.pinUnselected = p[6] != 0.0;
+  options.useScale = p[7] != 0.0;
+  options.scale = p[8];
+  mesh::UnfoldReport report;
+  if (!mesh::unfoldUvs(m, uvs, options, moved ? &report : nullptr, "", why)) return false;
+  if (moved) *moved = std::move(report.moved);
+  return true;
+}
 
 const UvOperation& uvOperation(UvOp op) { return kOperations[static_cast<int>(op)]; }
 

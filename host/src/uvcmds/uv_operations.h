@@ -45,6 +45,11 @@ struct UvOperation {
 enum class UvOp { forceUv, autoProjection, mapCut, mapSewMove, layout, unfold };
 const UvOperation& uvOperation(UvOp op);
 
+// The unfold's edit of `mesh` (as its operation's apply), also giving the UVs it moved, ascending, when
+// `moved` is given: no other UV of the set changed.
+bool unfoldMesh(mesh::Mesh& mesh, const std::vector<int>& uvs, const ParamValues& values, std::vector<int>* moved,
+                std::string* why);
+
 // Registers the node types of the operations (once; later calls do nothing).
 void registerUvNodeTypes();
 

@@ -195,9 +195,11 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
       if (!problems[s].pinned[i]) {
         newU[at(idsOf[s][i])] = static_cast<float>(solutions[s].uv[i].x);
         newV[at(idsOf[s][i])] = static_cast<float>(solutions[s].uv[i].y);
+        if (report) done.moved.push_back(idsOf[s][i]);
       }
   }
   if (!mesh.setUvs(shown.name, std::move(newU), std::move(newV), error)) return false;
+  std::sort(done.moved.begin(), done.moved.end());
   if (report) *report = done;
   return true;
 }

@@ -30,6 +30,7 @@ struct UnfoldReport {
   int shells = 0;      // shells unfolded
   int skipped = 0;     // shells left as they were: all held, or no area on the surface
   int iterations = 0;  // the most any shell took
+  std::vector<int> moved;  // the UVs given new places, ascending; no other UV of the set changed
 };
 
 // Unfolds the shells of the given UVs flat with as little distortion as it can: as-rigid-as-possible
