@@ -27,7 +27,7 @@ class ShellFactor {
     if (ordered_)
       reordered_.compute(lower);
     else
-      own_.compute(lower);
+      own_.computeInOwnOrder(lower);
   }
   Eigen::ComputationInfo info() const { return ordered_ ? reordered_.info() : own_.info(); }
 
@@ -56,6 +56,16 @@ class ShellFactor {
   template <typename Ordering>
   struct Ldlt : Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Ordering> {
     const Vector& diagonal() const { return this->m_diag; }
+    // Factors the system in its own order straight from its upper half (the lower half's adjoint), which
+    // is all the factorisation reads: Eigen's own path makes a whole symmetric copy first, to find an
+    // order with, even when told to keep the system's own.
+    void computeInOwnOrder(const Matrix& lower) {
+      const Matrix upper = lower.adjoint();
+      this->m_P.resize(0);
+      this->m_Pinv.resize(0);
+      this->analyzePattern_preordered(upper, true);
+      this->template factorize_preordered<true>(upper);
+    }
   };
   bool ordered_ = false;
   Ldlt<Eigen::AMDOrdering<int>> reordered_;
