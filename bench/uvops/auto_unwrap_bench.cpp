@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <maya/MDagPath.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
@@ -54,7 +56,10 @@ bool sceneWith(const std::string& name, std::string& why) {
     if (name == m.name) mesh = organic::cutMesh(m.base, m.side, m.levels, 30.0, stats);
   }
   if (mesh.numFaces() == 0) return why = "no mesh " + name, false;
-  const std::string file = (std::filesystem::temp_directory_path() / ("auto_unwrap_bench_" + name + ".obj")).string();
+  // The process id in the name keeps two runs at once from importing each other's file.
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("auto_unwrap_bench_" + std::to_string(getpid()) + "_" + name + ".obj"))
+                               .string();
   if (!loom::mesh::writeObj(file, loom::mesh::fromMesh(mesh), why)) return false;
   loom::scenecmds::newScene();
   const bool imported = run("file -import -type \"OBJ\" \"" + file + "\"");
