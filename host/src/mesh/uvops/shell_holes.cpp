@@ -84,6 +84,31 @@ void addFan(ShellProblem& p, const std::vector<int>& ring, const std::vector<Vec
   }
 }
 
+// The virtual triangles that close the pocket `ring` (its corners in the order that keeps the shell on
+// their left, from one side of its mouth to the other) by zipping its two sides together from the mouth
+// inwards, each step joining the next corner of the side that keeps the new edge shorter on the surface.
+// Each triangle spans the pocket where it is; a fan's middle lies outside a bent pocket, and its fan
+// folds. Empty when an edge the zip would add is one of the shell's already (a pocket one triangle wide
+// at its tip), as the shell would then no longer be a surface.
+template <typename IsEdge>
+std::vector<std::array<int, 3>> zipped(const std::vector<int>& ring, const std::vector<Vec3d>& where, const IsEdge& isEdge) {
+  std::vector<std::array<int, 3>> strip;
+  Index a = 0, b = ring.size() - 1;
+  while (b - a >= 2) {
+    const int ra = ring[a], rb = ring[b], na = ring[a + 1], nb = ring[b - 1];
+    if (length(where[at(na)] - where[at(rb)]) <= length(where[at(nb)] - where[at(ra)])) {
+      strip.push_back({na, ra, rb});
+      ++a;
+    } else {
+      strip.push_back({rb, nb, ra});
+      --b;
+    }
+    // The edge across the pocket this step leaves to the next (the last step's is the tip's own edge).
+    if (b - a >= 2 && isEdge(ring[a], ring[b])) return {};
+  }
+  return strip;
+}
+
 // Room in `p` for `shell` and `fans` fans of `triangles` triangles in all, so that a large shell is copied
 // once, not again as the fans are added.
 void reserveFans(ShellProblem& p, const ShellProblem& shell, Index fans, Index triangles) {
@@ -126,7 +151,7 @@ bool fillHoles(const ShellProblem& shell, FilledShell& out, Index smallerThan) {
   return true;
 }
 
-bool fillPockets(ShellProblem& shell, const std::vector<UvEdge>& met) {
+bool fillPockets(ShellProblem& shell, const std::vector<UvEdge>& met, bool zip) {
   const std::vector<std::vector<int>> loops = borderLoops(shell.numUvs, shell.triangles);
   if (loops.empty()) return false;
   std::vector<int> loopOf(at(shell.numUvs), -1), place(at(shell.numUvs), -1);
@@ -210,7 +235,17 @@ bool fillPockets(ShellProblem& shell, const std::vector<UvEdge>& met) {
   Index added = 0;
   for (const std::vector<int>& ring : rings) added += ring.size();
   reserveFans(shell, shell, rings.size(), added);
-  for (const std::vector<int>& ring : rings) addFan(shell, ring, where);
+  for (const std::vector<int>& ring : rings) {
+    const std::vector<std::array<int, 3>> strip = zip ? zipped(ring, where, isEdge) : std::vector<std::array<int, 3>>{};
+    if (strip.empty()) {
+      addFan(shell, ring, where);
+      continue;
+    }
+    for (const auto& tri : strip) {
+      shell.triangles.push_back(tri);
+      shell.surface.push_back({where[at(tri[0])], where[at(tri[1])], where[at(tri[2])]});
+    }
+  }
   return true;
 }
 

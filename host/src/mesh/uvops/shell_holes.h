@@ -35,8 +35,9 @@ bool fillHoles(const ShellProblem& shell, FilledShell& out, Index smallerThan = 
 // Closes, in `shell`, the pockets of its outline that a map lays over itself: for each pair of crossing
 // border edges (`met`, as countBorderCrossings lists them) along one loop, the stretch of the loop between
 // them (the shorter way round) is closed by virtual triangles from its first UV straight to its last, so
-// that its sides are held apart. Stretches that overlap are closed as one. False when there was none to
+// that its sides are held apart: a fan around a new UV at its middle, or with `zip` its two sides zipped
+// together from there inwards. Stretches that overlap are closed as one. False when there was none to
 // close.
-bool fillPockets(ShellProblem& shell, const std::vector<UvEdge>& met);
+bool fillPockets(ShellProblem& shell, const std::vector<UvEdge>& met, bool zip = false);
 
 }  // namespace loom::mesh::uvops_detail

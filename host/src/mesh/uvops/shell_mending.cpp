@@ -13,8 +13,14 @@ namespace {
 
 // How far the least-area map is pulled towards keeping angles, for a shell with holes (see leastAreaMap).
 constexpr double kAnglePull = 0.03;
-// Rounds of closing pockets before giving up on them.
+// Rounds of closing pockets before giving up on them; when they are zipped, fewer: each round is a solve
+// of the whole shell, and after the second what still crosses lies mostly along sides already zipped,
+// which closing cannot reach (measured, further rounds cost time and area).
 constexpr int kMostPocketRounds = 8;
+constexpr int kMostZippingRounds = 2;
+// How much worse than the least-area map's the angles of its zipped map may be before the pockets are
+// fanned instead.
+constexpr double kMostZippedBend = 1.5;
 // Iterations the overlaps of a map are given to resolve, and the share of the target's pull in them.
 constexpr int kMostResolvingIterations = 100;
 constexpr double kResolvingBlend = 0.5;
@@ -24,7 +30,7 @@ constexpr int kMostIdleIterations = 15;
 // the largest shell it is done for.
 constexpr double kSettlingBlend = 0.5;
 constexpr double kWorthSettling = 1.05;
-constexpr int kMostSettledUvs = 16384;
+constexpr int kMostSettledUvs = 20480;
 
 }  // namespace
 
@@ -41,7 +47,10 @@ bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
 //  - the map made anew with every hole filled and the pockets of its outline that lay over one another
 //    closed virtually (closing their sides off, so they cannot cross), resolved where it still overlaps.
 // The result is placed like the start. False when none of these gave a sound map. When it is the shell's
-// result (`final`), a mended map is then settled back towards the least-area map.
+// result (`final`), its pockets are zipped closed rather than fanned (fillPockets), which measured keeps
+// area far better on shells cut by many seams, and a mended map is then settled back towards the
+// least-area map. Where the map only starts the iterations that keep area as well, the fanned pockets
+// served them better in angles (measured), and they are kept.
 bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins, bool final) {
   // The pull of a shell with holes towards keeping angles: factored once for every least-area map, beside
   // the first, with the Laplacian and outline that the rest builds on. Nothing else asks for those until
@@ -80,13 +89,19 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
     std::atomic<bool> resolved{false};
     std::vector<Vec2d> closed;
     std::future<bool> closing = startBeside(p_.numUvs > kUvsWorthAThread,
-                                            [&] { return leastAreaMap(closed, true, &resolved); });
+                                            [&] { return leastAreaMap(closed, true, &resolved, final); });
     if (resolveOverlaps(flattened, uv) && sound(uv)) {
       resolved = true;
       closing.wait();
       return true;
     }
-    if (!closing.get()) return false;
+    bool closedFound = closing.get();
+    // Zipped shut, a slit whose sides the surface would lay over each other (it needs more than a full
+    // turn around the tip) bends the whole map: its pockets are then fanned instead, as they hold the
+    // sides apart more loosely.
+    if (final && (!closedFound || !(distortion(closed).angle <= kMostZippedBend * distortion(flattened).angle)))
+      closedFound = leastAreaMap(closed, true);
+    if (!closedFound) return false;
     if (sound(closed)) return uv = closed, true;
     return resolveOverlaps(closed, uv) && sound(uv);
   }();
@@ -168,10 +183,11 @@ ShellSolver::Distortion ShellSolver::distortion(const std::vector<Vec2d>& uv) co
 // outer border are filled for it: they change the map little, and each hole left open costs a few solves.
 // For a shell with holes it is then pulled a little towards the least-squares conformal map, which keeps
 // angles better near the holes (one more solve), keeping its scale. With `closePockets`, every hole is
-// filled, and where the map's outline lies over itself the pockets between are closed virtually and the
-// map made anew, a few rounds.
+// filled, and where the map's outline lies over itself the pockets between are closed virtually (with
+// `zip`, zipped) and the map made anew, a few rounds.
 // False as soon as `stop` is found set.
-bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop) const {
+bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop,
+                               bool zip) const {
   auto stopped = [stop] { return stop && stop->load(); };
   if (stopped()) return false;
   // The shell as mapped (copied only where pockets will be closed in it): every hole filled when closing
@@ -194,10 +210,10 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const 
       if (anglePullFactored_.valid() && anglePullFactored_.get() && anglePull_.solve(pulled, &map)) map = std::move(pulled);
     }
     uv = std::move(map);
-    if (!closePockets || round == kMostPocketRounds || sound(uv)) return true;
+    if (!closePockets || round == (zip ? kMostZippingRounds : kMostPocketRounds) || sound(uv)) return true;
     std::vector<UvEdge> met;
     countBorderCrossings(uv, border_, INT_MAX, &met);
-    if (met.empty() || !fillPockets(own, met)) return true;
+    if (met.empty() || !fillPockets(own, met, zip)) return true;
   }
 }
 

@@ -93,7 +93,8 @@ class ShellSolver {
   // shell_mending.cpp: sound maps.
   bool sound(const std::vector<Vec2d>& uv) const;
   bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins, bool final = false);
-  bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop = nullptr) const;
+  bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop = nullptr,
+                    bool zip = false) const;
   bool resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv);
   void settleTowards(const std::vector<Vec2d>& target, const Laplacian& laplacian, std::vector<Vec2d>& uv);
   bool settlingSystem(Laplacian& laplacian) const;
