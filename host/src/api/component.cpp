@@ -37,6 +37,14 @@ bool ComponentImpl::add(int element) {
   return true;
 }
 
+void ComponentImpl::assignAscending(std::vector<int> ids) {
+  elements_ = std::move(ids);
+  member_.clear();
+  if (elements_.size() <= kScanLimit) return;
+  member_.assign(static_cast<std::size_t>(elements_.back()) + 1, 0);
+  for (int e : elements_) member_[static_cast<std::size_t>(e)] = 1;
+}
+
 bool ComponentImpl::remove(int element) {
   if (!has(element)) return false;
   if (!member_.empty()) member_[static_cast<std::size_t>(element)] = 0;

@@ -463,8 +463,20 @@ void addComponents(MSelectionList& list, const ShapeComponents& c, MFn::Type typ
   const int count = elementCount(*m, c.kind);
   MFnSingleIndexedComponent fn;
   MObject component = fn.create(type);
-  for (int id : c.ids)
-    if (id >= 0 && id < count) fn.addElement(id);
+  // The conversions give ascending ids: those are taken in one go rather than checked one by one.
+  std::vector<int> ids;
+  ids.reserve(c.ids.size());
+  bool ascending = true;
+  for (int id : c.ids) {
+    if (id < 0 || id >= count) continue;
+    ascending = ascending && (ids.empty() || ids.back() < id);
+    ids.push_back(id);
+  }
+  api::ComponentImpl* impl = api::componentOf(component);
+  if (ascending && impl != nullptr)
+    impl->assignAscending(std::move(ids));
+  else
+    for (int id : ids) fn.addElement(id);
   if (fn.elementCount() > 0) list.add(target.path(), component, true);
 }
 
