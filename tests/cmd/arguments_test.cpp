@@ -5,10 +5,12 @@
 #include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>
 #include <maya/MDistance.h>
+#include <maya/MGlobal.h>
 #include <maya/MStringArray.h>
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
+#include "cmd/host_command.h"
 #include "cmd/syntax_schema.h"
 #include "cmd_fixture.h"
 #include "test_commands.h"
@@ -257,6 +259,36 @@ TEST_F(ArgumentsTest, AnArgumentDatabaseBuiltInCodeReportsItsOwnParseError) {
   EXPECT_TRUE(status);
   EXPECT_DOUBLE_EQ(ok.flagArgumentDouble("two", 1), 0.25);
   EXPECT_TRUE(ok.flagArgumentBool("b", 0));
+}
+
+// A host command's arguments are checked once, before it runs, and that parse is what it reads: a call it
+// makes inside, of itself or of a plug-in command parsing its own, must each read their own arguments.
+TEST_F(ArgumentsTest, NestedCallsEachReadTheirOwnArguments) {
+  MSyntax syntax;
+  syntax.addFlag("d", "depth", MSyntax::kLong);
+  syntax.addFlag("s", "say", MSyntax::kString);
+  std::vector<std::string> heard;
+  ASSERT_TRUE(loom::cmd::registerHostCommand("testNest", syntax, [&heard](loom::cmd::HostCall& call) -> MStatus {
+    const int depth = call.args().flagArgumentInt("d", 0);
+    const std::string said = call.args().flagArgumentString("s", 0).asChar();
+    heard.push_back(std::to_string(depth) + said);
+    if (depth > 0) {
+      const std::string inner = "testNest -d " + std::to_string(depth - 1) + " -s \"in" + std::to_string(depth) + "\"";
+      if (!MGlobal::executeCommand(inner.c_str(), false, false)) return MS::kFailure;
+      if (!MGlobal::executeCommand("testTyped -i 9 -s \"typed\"", false, false)) return MS::kFailure;
+    }
+    heard.push_back(std::to_string(call.args().flagArgumentInt("d", 0)) + call.args().flagArgumentString("s", 0).asChar());
+    return MS::kSuccess;
+  }));
+  ASSERT_TRUE(run("testNest -d 2 -s \"top\""));
+  EXPECT_EQ(heard, (std::vector<std::string>{"2top", "1in2", "0in1", "0in1", "1in2", "2top"}));
+  EXPECT_EQ(TypedCommand::last.flagArgumentInt("i", 0), 9);
+  EXPECT_EQ(std::string(TypedCommand::last.flagArgumentString("s", 0).asChar()), "typed");
+  EXPECT_EQ(TypedCommand::runs, 2);
+  // A call refused by the check never runs, and the next call parses its own.
+  EXPECT_FALSE(run("testNest -d x"));
+  ASSERT_TRUE(run("testNest -d 0 -s \"again\""));
+  EXPECT_EQ(heard.back(), "0again");
 }
 
 TEST_F(ArgumentsTest, SyntaxRefusesClashingFlagNames) {
