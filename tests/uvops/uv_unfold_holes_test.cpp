@@ -1,6 +1,6 @@
-// Unfolding shells that are not discs: a ring, and a curved sheet with several holes. Each hole must stay
-// open and inside the shell: no triangle turned over and no border laid over another, however the
-// unfold is set, with the area kept within a bound.
+// Unfolding shells that are not plain discs: a ring, a curved sheet with several holes, and a sheet slit
+// from its middle to its border. Each hole must stay open and inside the shell: no triangle turned over
+// and no border laid over another, however the unfold is set, with the angles and area kept within a bound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +164,67 @@ INSTANTIATE_TEST_SUITE_P(Shells, HoledShells, ::testing::Combine(::testing::Valu
                          [](const ::testing::TestParamInfo<std::tuple<Shape, Setting>>& which) {
                            return std::string(std::get<0>(which.param).name) + "_" + std::get<1>(which.param).name;
                          });
+
+// A sheet of 12 by 12 quads over the monkey saddle z = k (x^3 - 3 x y^2), slit along its middle row from
+// the centre to the border (the faces below the slit have UVs of their own there): one disc whose surface
+// turns well past a full turn around the slit's tip, so that laid flat the slit's sides would overlap.
+Mesh slitMonkeySaddle(double k) {
+  constexpr int n = 12, middle = n / 2;
+  std::vector<Vec3f> points;
+  std::vector<float> u, v;
+  for (int r = 0; r <= n; ++r)
+    for (int c = 0; c <= n; ++c) {
+      const double x = -1.0 + 2.0 * c / n, y = -1.0 + 2.0 * r / n;
+      points.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(k * (x * x * x - 3.0 * x * y * y))});
+      u.push_back(static_cast<float>(x)), v.push_back(static_cast<float>(y));
+    }
+  std::vector<int> lowerSide(n + 1, -1);
+  for (int c = middle + 1; c <= n; ++c) {
+    lowerSide[static_cast<std::size_t>(c)] = static_cast<int>(u.size());
+    u.push_back(static_cast<float>(-1.0 + 2.0 * c / n)), v.push_back(0.0f);
+  }
+  std::vector<int> counts, connects, uvIds;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      counts.push_back(4);
+      for (const auto& [cc, rr] : {std::pair<int, int>{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}}) {
+        connects.push_back(rr * (n + 1) + cc);
+        const bool belowSlit = rr == middle && cc > middle && r < middle;
+        uvIds.push_back(belowSlit ? lowerSide[static_cast<std::size_t>(cc)] : rr * (n + 1) + cc);
+      }
+    }
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(Mesh::build(std::move(points), std::move(counts), connects, mesh, error)) << error;
+  EXPECT_TRUE(mesh.setUvs("", std::move(u), std::move(v), &error)) << error;
+  EXPECT_TRUE(mesh.assignUvs("", uvIds, &error)) << error;
+  return mesh;
+}
+
+// Keeping angles alone, where neither the least-area map nor the conformal map lies flat without
+// overlapping and the unfold falls back on a layout that cannot fold (the border on a circle, which opens
+// the slit wide): the iterations from there must still close in on the shell's shape. The bounds are
+// half as much again as Blender's angle-based unwrap of the same sheet, as our measure finds it (angle
+// 1.96, 3.72 and 5.38 degrees; area 0.218, 0.398 and 0.636, the last with 2 triangles turned over).
+TEST(UvUnfoldHoles, ASlitSaddleKeepingAnglesAloneClosesInOnItsShape) {
+  struct Case {
+    double k, blenderAngle, blenderArea;
+  };
+  for (const Case& c : {Case{0.5, 1.959, 0.218}, Case{1.0, 3.720, 0.398}, Case{2.0, 5.382, 0.636}}) {
+    SCOPED_TRACE(c.k);
+    Mesh mesh = slitMonkeySaddle(c.k);
+    ASSERT_EQ(borderLoopsOfShell(mesh), 1);
+    scrambleUvs(mesh);
+    UnfoldOptions options;
+    options.globalBlend = 0.0, options.globalMethodBlend = 0.0, options.iterations = 1250;
+    ASSERT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), options));
+    const UvDistortion d = measureUvDistortion(mesh);
+    EXPECT_EQ(d.flipped, 0);
+    EXPECT_EQ(d.crossings, 0);
+    EXPECT_LT(d.meanAngleError, 1.5 * c.blenderAngle);
+    EXPECT_LT(d.areaError, 1.5 * c.blenderArea);
+  }
+}
 
 // The measure itself: a strip laid along an arc, every triangle upright, lies over itself once the arc
 // runs past a full turn; its borders then cross, and only then.

@@ -78,6 +78,7 @@ class ShellSolver {
   bool factorLaplacian(const std::vector<char>& held, Laplacian& laplacian,
                        const std::vector<double>* extraDiagonal = nullptr) const;
   bool relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int& iterations) const;
+  int relaxedKeepingAreaFirst(const std::vector<char>& heldOnce, const Laplacian& laplacian, std::vector<Vec2d>& uv);
   enum class Step { kPlain, kExtrapolated };
   bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const;
   bool violations(const std::vector<Vec2d>& uv, const std::vector<Vec2d>& trial, const std::vector<Index>& upright) const;

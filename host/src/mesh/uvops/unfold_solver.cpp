@@ -29,6 +29,10 @@ constexpr double kSliver = 1e-3;
 // other, two borders would stop a hair apart, and a later move or scale of the shell (a layout into the
 // unit square) stored as floats would lay one over the other.
 constexpr double kBorderClearance = 1e-3;
+// Keeping angles alone from a layout that cannot fold: how much worse than the conformal map's its angles
+// may be before iterations that keep area too are tried from it, and how much those keep area.
+constexpr double kFarWorseAngles = 2.0;
+constexpr double kRigidityToStart = 0.5;
 
 FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
   FlatTriangle t;
@@ -272,8 +276,9 @@ ShellSolution ShellSolver::solve() {
   const bool fromCurrent = pins.size() >= 2 && untangled(p_.start);
   const bool needConformal = !fromCurrent || settings_.globalBlend > 0;
   conformal_ = p_.start;
+  int anchorA = -1;
   if (pins.size() < 2) {
-    int anchorA = -1, anchorB = -1;
+    int anchorB = -1;
     if (!farApart(anchorA, anchorB)) return result;
     conformalHeld.assign(at(p_.numUvs), 0);
     conformalHeld[at(anchorA)] = conformalHeld[at(anchorB)] = 1;
@@ -351,13 +356,41 @@ ShellSolution ShellSolver::solve() {
       uv = std::move(embedded);
     } else if (embedding(embedded) && sound(embedded)) {
       placeLikeStart(embedded, pins);
+      const std::vector<Vec2d> layout = embedded;
       int more = 0;
       if (!relax(laplacian, embedded, more)) return result;
       result.iterations += more;
+      // Keeping angles alone, the iterations are free to scale each triangle, and from the circle they
+      // can stall soon, far from any conformal map: a step that would close a slit the circle opened out
+      // lays its sides against each other. Iterations keeping area too, held by one UV, pull the shell
+      // back to its own size first; the map keeping angles better is kept.
+      if (settings_.rigidity <= 1e-9 && distortion(embedded).angle > kFarWorseAngles * distortion(target).angle) {
+        std::vector<char> heldOnce = p_.pinned;
+        if (pins.empty()) heldOnce[at(anchorA)] = 1;
+        std::vector<Vec2d> other = layout;
+        const int further = relaxedKeepingAreaFirst(heldOnce, laplacian, other);
+        if (further >= 0 && sound(other) && distortion(other).angle < distortion(embedded).angle)
+          embedded = std::move(other), result.iterations += further;
+      }
       uv = std::move(embedded);
     }
   }
   return finish(std::move(uv), pins, result);
+}
+
+// Iterations from `uv` keeping area as well as angles, held by `heldOnce`, then keeping angles alone as
+// asked, held as `laplacian` holds it. The iterations done, or -1 when either fails.
+int ShellSolver::relaxedKeepingAreaFirst(const std::vector<char>& heldOnce, const Laplacian& laplacian,
+                                          std::vector<Vec2d>& uv) {
+  Laplacian once;
+  if (!factorLaplacian(heldOnce, once)) return -1;
+  const double rigidity = rigidity_;
+  rigidity_ = kRigidityToStart;
+  int first = 0, then = 0;
+  const bool relaxed = relax(once, uv, first);
+  rigidity_ = rigidity;
+  if (!relaxed || !relax(laplacian, uv, then)) return -1;
+  return first + then;
 }
 
 // A map of a shell with at most one pin moved to where the shell was: the best rigid fit to its start,
