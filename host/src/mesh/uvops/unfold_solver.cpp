@@ -116,12 +116,6 @@ struct Acceleration {
   Eigen::VectorXd next;
   bool tried = false;
 
-  void clear() {
-    residuals.clear();
-    results.clear();
-    tried = false;
-  }
-
   // Adds the plain step from `start` to `result`; when there are steps enough to extrapolate from, writes
   // the extrapolated UVs to `out` and sets `tried`.
   void extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result, std::vector<Vec2d>& out) {
@@ -630,9 +624,12 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
     rhs = fixedPart;
     double energy = fitTargets(uv, row, fitted, rhs);
     if (acceleration.tried && energy > accepted) {
-      // The extrapolated step did worse than the plain one would have: take the plain one after all.
+      // The extrapolated step did worse than the plain one would have: take the plain one after all. The
+      // steps behind it stay: they are still steps of the same iterations, and with them the next
+      // extrapolation reaches further. (Dropped, the next one would have one step to go on and often fail
+      // again, and where the plain steps gain little each, a shell would crawl for a hundred iterations.)
       uv.swap(base);
-      acceleration.clear();
+      acceleration.tried = false;
       if (!stepWithoutTurningOver(uv, plain, Step::kPlain)) {
         stalled_ = true;
         break;
