@@ -26,10 +26,14 @@ using Triplets = std::vector<Eigen::Triplet<double>>;
 using Factor = ShellFactor<double>;
 
 // A triangle laid flat in its own plane (corner 0 at the origin, edge 0-1 along +x, corner 2 above),
-// with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2).
+// with the cotangent weight of each edge (edge k runs from corner k+1 to corner k+2). Its edges as
+// vectors (corner k+1 less corner k+2) and their weighted squared length are kept too: every local step
+// of the iterations reads them.
 struct FlatTriangle {
   std::array<Vec2d, 3> q;
   std::array<double, 3> weight{};
+  std::array<Vec2d, 3> edge;
+  double norm = 0.0;
   double area = 0.0;
   bool thin = false;
 };

@@ -59,6 +59,11 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
     const double ax = a.x - o.x, ay = a.y - o.y, bx = b.x - o.x, by = b.y - o.y;
     t.weight[at(k)] = 0.5 * (ax * bx + ay * by) / std::abs(ax * by - ay * bx);
   }
+  for (int k = 0; k < 3; ++k) {
+    const Vec2d edge = sub(t.q[at((k + 1) % 3)], t.q[at((k + 2) % 3)]);
+    t.edge[at(k)] = edge;
+    t.norm += t.weight[at(k)] * (edge.x * edge.x + edge.y * edge.y);
+  }
   return t;
 }
 
@@ -733,16 +738,18 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   const double rigidity = rigidity_, blend = blend_, local = 1.0 - blend;
   const FlatTriangle& f = flat_[t];
   const auto& tri = p_.triangles[t];
-  std::array<Vec2d, 3> du, dq;
-  double a = 0, b = 0, c = 0, d = 0, norm = 0;
+  const std::array<Vec2d, 3>& dq = f.edge;
+  const double norm = f.norm;
+  // Edge k runs from corner k+1 to corner k+2 (written out: this runs for every triangle at every step).
+  const Vec2d& p0 = uv[at(tri[0])];
+  const Vec2d& p1 = uv[at(tri[1])];
+  const Vec2d& p2 = uv[at(tri[2])];
+  const std::array<Vec2d, 3> du{sub(p1, p2), sub(p2, p0), sub(p0, p1)};
+  double a = 0, b = 0, c = 0, d = 0;
   for (int k = 0; k < 3; ++k) {
-    const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
-    du[at(k)] = sub(uv[at(i)], uv[at(j)]);
-    dq[at(k)] = sub(f.q[at((k + 1) % 3)], f.q[at((k + 2) % 3)]);
     const double w = f.weight[at(k)];
     a += w * du[at(k)].x * dq[at(k)].x, b += w * du[at(k)].x * dq[at(k)].y;
     c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
-    norm += w * (dq[at(k)].x * dq[at(k)].x + dq[at(k)].y * dq[at(k)].y);
   }
   // The best rotation turns by the angle of (a + d, c - b): its cosine and sine are that vector's, scaled
   // to unit length (no angle need be found), and its length over the norm is the best scale.
@@ -752,17 +759,22 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   const double rc = reach > 0 ? s * (x / reach) : s, rs = reach > 0 ? s * (y / reach) : 0.0;
   Fitted out;
   out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
+  std::array<Vec2d, 3> towards;
+  if (blend > 0) {
+    const Vec2d& c0 = conformal_[at(tri[0])];
+    const Vec2d& c1 = conformal_[at(tri[1])];
+    const Vec2d& c2 = conformal_[at(tri[2])];
+    towards = {sub(c1, c2), sub(c2, c0), sub(c0, c1)};
+  }
   for (int k = 0; k < 3; ++k) {
-    const int i = tri[at((k + 1) % 3)], j = tri[at((k + 2) % 3)];
     const double w = f.weight[at(k)];
     Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
     double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
     out.energy += local * w * (ex * ex + ey * ey);
     if (blend > 0) {
-      const Vec2d towards = sub(conformal_[at(i)], conformal_[at(j)]);
-      ex = du[at(k)].x - towards.x, ey = du[at(k)].y - towards.y;
+      ex = du[at(k)].x - towards[at(k)].x, ey = du[at(k)].y - towards[at(k)].y;
       out.energy += blend * w * (ex * ex + ey * ey);
-      target = {local * target.x + blend * towards.x, local * target.y + blend * towards.y};
+      target = {local * target.x + blend * towards[at(k)].x, local * target.y + blend * towards[at(k)].y};
     }
     out.pull[at(k)] = {w * target.x, w * target.y};
   }
@@ -789,11 +801,15 @@ double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<i
   double energy = 0.0;
   for (Index t = 0; t < fitted.size(); ++t) {
     energy += fitted[t].energy;
+    const auto& tri = p_.triangles[t];
+    const std::array<int, 3> rows{row[at(tri[0])], row[at(tri[1])], row[at(tri[2])]};
+    // Edge k pulls corner k+1 and pushes corner k+2.
+    constexpr std::array<int, 3> kFrom{1, 2, 0}, kTo{2, 0, 1};
     for (int k = 0; k < 3; ++k) {
-      const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
+      const int i = rows[at(kFrom[at(k)])], j = rows[at(kTo[at(k)])];
       const Vec2d& pull = fitted[t].pull[at(k)];
-      if (row[at(i)] >= 0) rhs(row[at(i)], 0) += pull.x, rhs(row[at(i)], 1) += pull.y;
-      if (row[at(j)] >= 0) rhs(row[at(j)], 0) -= pull.x, rhs(row[at(j)], 1) -= pull.y;
+      if (i >= 0) rhs(i, 0) += pull.x, rhs(i, 1) += pull.y;
+      if (j >= 0) rhs(j, 0) -= pull.x, rhs(j, 1) -= pull.y;
     }
   }
   return energy;
