@@ -85,7 +85,12 @@ class ShellSolver {
   int relaxedKeepingAreaFirst(const std::vector<char>& heldOnce, const Laplacian& laplacian, std::vector<Vec2d>& uv);
   enum class Step { kPlain, kExtrapolated };
   bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const;
-  bool violations(const std::vector<Vec2d>& uv, const std::vector<Vec2d>& trial, const std::vector<Index>& upright) const;
+  // A triangle upright before a step, and the least it may turn after it.
+  struct Upright {
+    Index triangle = 0;
+    double least = 0.0;
+  };
+  bool violations(const std::vector<Vec2d>& trial, const std::vector<Upright>& upright) const;
   struct Fitted {
     std::array<Vec2d, 3> pull;
     double energy = 0.0;
@@ -141,7 +146,7 @@ class ShellSolver {
   mutable std::vector<Vec2d> storedTrial_;  // while relaxing: a step's border UVs as the mesh would store them
   mutable std::vector<float> storedFloats_;
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
-  mutable std::vector<Index> upright_;      // while relaxing: a step's storage, kept from step to step
+  mutable std::vector<Upright> upright_;    // while relaxing: a step's storage, kept from step to step
   mutable std::vector<Vec2d> trial_;
 };
 

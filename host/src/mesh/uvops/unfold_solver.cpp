@@ -674,12 +674,13 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
 // conformal start can fold where the shell needs much stretch) takes the whole step. An extrapolated
 // step is all or nothing: it does neither, or in a tangled map leaves no more turned over than there were.
 bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
-  std::vector<Index>& upright = upright_;
+  std::vector<Upright>& upright = upright_;
   upright.clear();
   int tangled = 0;
   for (Index t = 0; t < p_.triangles.size(); ++t) {
-    if (turn(uv, t) > 0)
-      upright.push_back(t);
+    const double now = turn(uv, t);
+    if (now > 0)
+      upright.push_back({t, std::min(kSliver * 2 * flat_[t].area, 0.5 * now)});
     else
       tangled += !flat_[t].thin;
   }
@@ -695,7 +696,7 @@ bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec
   std::vector<Vec2d>& trial = trial_;
   trial = next;
   for (int halvings = 0; halvings <= mostHalvings; ++halvings) {
-    if (!violations(uv, trial, upright)) {
+    if (!violations(trial, upright)) {
       uv.swap(trial);
       return true;
     }
@@ -706,13 +707,12 @@ bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec
   return false;
 }
 
-// Whether moving from `uv` to `trial` turns over one of the `upright` triangles (not merely below zero:
-// a sliver could turn over when the UVs are stored as floats) or lays a border over another (or within
-// the clearance of it) where no more did before.
-bool ShellSolver::violations(const std::vector<Vec2d>& uv, const std::vector<Vec2d>& trial,
-                             const std::vector<Index>& upright) const {
-  for (Index t : upright)
-    if (!(turn(trial, t) > std::min(kSliver * 2 * flat_[t].area, 0.5 * turn(uv, t)))) return true;
+// Whether `trial` turns over one of the `upright` triangles (not merely below zero: a sliver could turn
+// over when the UVs are stored as floats) or lays a border over another (or within the clearance of it)
+// where no more did before.
+bool ShellSolver::violations(const std::vector<Vec2d>& trial, const std::vector<Upright>& upright) const {
+  for (const Upright& t : upright)
+    if (!(turn(trial, t.triangle) > t.least)) return true;
   if (crossingsAllowed_ == INT_MAX) return false;
   // Only the border's UVs are read, so only they are rounded, into copies kept from step to step (through
   // a float array, as roundedToFloat does).
