@@ -72,27 +72,45 @@ bool edgesMeet(const std::vector<Vec2d>& uv, const UvEdge& e, const UvEdge& f, c
 constexpr Index kFewEdges = 48;
 
 // countBorderCrossings over a few edges, each pair whose spans overlap in turn, with no grid and
-// nothing allocated.
+// nothing allocated. The pairs are found by bounds widened by a margin a little over the clearance's
+// (the sum of the edge's spans for its length, with no square root), so that every pair whose own bounds
+// overlap is among them; each edge's own bounds are found only when a pair not sharing a UV asks for
+// them, as most pairs that meet are neighbours along the border.
 int countAmongFew(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& border, int limit, double clearance) {
-  std::array<EdgeBounds, kFewEdges> bounds;
-  for (Index k = 0; k < border.size(); ++k) {
+  const Index count = border.size();
+  std::array<double, kFewEdges> x0, x1, y0, y1;
+  for (Index k = 0; k < count; ++k) {
     const Vec2d &a = uv[at(border[k][0])], &b = uv[at(border[k][1])];
     if (!finiteEdge(a, b)) return 0;
-    bounds[k] = boundsOf(a, b, clearance);
+    const double margin = 0.5 * clearance * (std::abs(b.x - a.x) + std::abs(b.y - a.y)) * (1.0 + 1e-9);
+    x0[k] = std::min(a.x, b.x) - margin, x1[k] = std::max(a.x, b.x) + margin;
+    y0[k] = std::min(a.y, b.y) - margin, y1[k] = std::max(a.y, b.y) + margin;
   }
   // Swept from left to right: an edge meets only those starting before it ends.
   std::array<std::uint8_t, kFewEdges> order;
-  for (Index k = 0; k < border.size(); ++k) {
+  std::array<double, kFewEdges> starts;
+  for (Index k = 0; k < count; ++k) {
     Index slot = k;
-    for (; slot > 0 && bounds[order[slot - 1]].x0 > bounds[k].x0; --slot) order[slot] = order[slot - 1];
-    order[slot] = static_cast<std::uint8_t>(k);
+    for (; slot > 0 && starts[slot - 1] > x0[k]; --slot) order[slot] = order[slot - 1], starts[slot] = starts[slot - 1];
+    order[slot] = static_cast<std::uint8_t>(k), starts[slot] = x0[k];
   }
+  std::array<EdgeBounds, kFewEdges> bounds;
+  std::array<bool, kFewEdges> bounded{};
+  auto boundsAt = [&](Index k) -> const EdgeBounds& {
+    if (!bounded[k]) bounds[k] = boundsOf(uv[at(border[k][0])], uv[at(border[k][1])], clearance), bounded[k] = true;
+    return bounds[k];
+  };
   int crossings = 0;
-  for (Index p = 0; p < border.size(); ++p)
-    for (Index q = p + 1; q < border.size() && bounds[order[q]].x0 <= bounds[order[p]].x1; ++q)
-      if (edgesMeet(uv, border[order[p]], border[order[q]], bounds[order[p]], bounds[order[q]]) &&
-          ++crossings >= limit)
-        return crossings;
+  for (Index p = 0; p < count; ++p) {
+    const Index e = order[p];
+    for (Index q = p + 1; q < count && starts[q] <= x1[e]; ++q) {
+      const Index f = order[q];
+      const UvEdge &edgeE = border[e], &edgeF = border[f];
+      if (edgeE[0] == edgeF[0] || edgeE[0] == edgeF[1] || edgeE[1] == edgeF[0] || edgeE[1] == edgeF[1]) continue;
+      if (y0[e] > y1[f] || y0[f] > y1[e]) continue;
+      if (edgesMeet(uv, edgeE, edgeF, boundsAt(e), boundsAt(f)) && ++crossings >= limit) return crossings;
+    }
+  }
   return crossings;
 }
 
