@@ -230,19 +230,20 @@ void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Ve
   auto slot = [&](Eigen::Index i) { return permutation.size() > 0 ? at(permutation[i]) : static_cast<Index>(i); };
   y.resize(static_cast<Index>(n));
   for (Eigen::Index i = 0; i < n; ++i) y[slot(i)] = {rhs(i, 0), rhs(i, 1)};
+  // L keeps only what lies below its diagonal (its unit diagonal is implied): no entry need be skipped.
   const int* starts = lower.outerIndexPtr();
   const int* rows = lower.innerIndexPtr();
   const double* values = lower.valuePtr();
   for (int j = 0; j < n; ++j) {
     const Vec2d yj = y[at(j)];
     for (int k = starts[j]; k < starts[j + 1]; ++k)
-      if (rows[k] > j) y[at(rows[k])].x -= values[k] * yj.x, y[at(rows[k])].y -= values[k] * yj.y;
+      y[at(rows[k])].x -= values[k] * yj.x, y[at(rows[k])].y -= values[k] * yj.y;
   }
   for (int j = 0; j < n; ++j) y[at(j)] = {y[at(j)].x / diagonal[j], y[at(j)].y / diagonal[j]};
   for (int j = static_cast<int>(n) - 1; j >= 0; --j) {
     Vec2d yj = y[at(j)];
     for (int k = starts[j]; k < starts[j + 1]; ++k)
-      if (rows[k] > j) yj.x -= values[k] * y[at(rows[k])].x, yj.y -= values[k] * y[at(rows[k])].y;
+      yj.x -= values[k] * y[at(rows[k])].x, yj.y -= values[k] * y[at(rows[k])].y;
     y[at(j)] = yj;
   }
   x.resize(static_cast<Index>(n));
