@@ -41,11 +41,11 @@ bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const
     if (!held[at(i)]) row_[at(i)] = free_++;
   if (free_ == 0) return true;
 
-  // The matrix is (1 + pull) L - iC over the free UVs, written straight into its lower half, which is all
-  // the factorisation reads (the free rows keep the order of the UVs, so each column fills in order); the
-  // held UVs' share goes to the right-hand side, as each solve finds them.
+  // The matrix is (1 + pull) L - iC over the free UVs, written straight into the compressed arrays of its
+  // lower half, which is all the factorisation reads (the free rows keep the order of the UVs, so each
+  // column fills in order); the held UVs' share goes to the right-hand side, as each solve finds them.
   const double scale = 1.0 + pull;
-  Eigen::VectorXi sizes = Eigen::VectorXi::Zero(free_);
+  int entries = 0;
   for (int j = 0; j < numUvs; ++j)
     for (Eigen::SparseMatrix<double>::InnerIterator it(laplacian, j); it; ++it) {
       const int i = static_cast<int>(it.row());
@@ -53,17 +53,23 @@ bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const
       if (row_[at(j)] < 0)
         inside_.push_back({row_[at(i)], j, scale * it.value()});
       else if (i >= j)
-        ++sizes[row_[at(j)]];
+        ++entries;
     }
   ComplexMatrix matrix(free_, free_);
-  matrix.reserve(sizes);
+  matrix.resizeNonZeros(entries);
+  int* starts = matrix.outerIndexPtr();
+  int* rows = matrix.innerIndexPtr();
+  Complex* values = matrix.valuePtr();
+  int next = 0;
   for (int j = 0; j < numUvs; ++j) {
     if (row_[at(j)] < 0) continue;
+    starts[row_[at(j)]] = next;
     for (Eigen::SparseMatrix<double>::InnerIterator it(laplacian, j); it; ++it) {
       const int i = static_cast<int>(it.row());
-      if (i >= j && row_[at(i)] >= 0) matrix.insert(row_[at(i)], row_[at(j)]) = scale * it.value();
+      if (i >= j && row_[at(i)] >= 0) rows[next] = row_[at(i)], values[next++] = scale * it.value();
     }
   }
+  starts[free_] = next;
   for (const OutlineEdge& e : outline)
     for (const auto& [a, b, value] : {std::tuple<int, int, Complex>{e.i, e.j, Complex(0, 0.5 * e.count)},
                                       std::tuple<int, int, Complex>{e.j, e.i, Complex(0, -0.5 * e.count)}}) {

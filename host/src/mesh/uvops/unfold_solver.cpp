@@ -581,21 +581,29 @@ bool ShellSolver::factorLaplacian(const std::vector<char>& held, Laplacian& lapl
   laplacian.unknowns = numberFree(held, laplacian.row);
   const std::vector<int>& row = laplacian.row;
   const SparseMatrix& full = this->laplacian();
-  Eigen::VectorXi sizes = Eigen::VectorXi::Zero(laplacian.unknowns);
+  // Written straight into its compressed arrays: the free rows keep the order of the UVs, so each column
+  // is the full one's with the held rows left out.
+  SparseMatrix matrix(laplacian.unknowns, laplacian.unknowns);
+  int entries = 0;
   for (int j = 0; j < p_.numUvs; ++j)
     if (row[at(j)] >= 0)
-      for (SparseMatrix::InnerIterator it(full, j); it; ++it) sizes[row[at(j)]] += it.row() >= j && row[at(static_cast<int>(it.row()))] >= 0;
-  SparseMatrix matrix(laplacian.unknowns, laplacian.unknowns);
-  matrix.reserve(sizes);
+      for (SparseMatrix::InnerIterator it(full, j); it; ++it) entries += it.row() >= j && row[at(static_cast<int>(it.row()))] >= 0;
+  matrix.resizeNonZeros(entries);
+  int* starts = matrix.outerIndexPtr();
+  int* rows = matrix.innerIndexPtr();
+  double* values = matrix.valuePtr();
+  int next = 0;
   for (int j = 0; j < p_.numUvs; ++j) {
     if (row[at(j)] < 0) continue;
+    starts[row[at(j)]] = next;
     for (SparseMatrix::InnerIterator it(full, j); it; ++it) {
       const int i = static_cast<int>(it.row());
       if (i < j || row[at(i)] < 0) continue;
-      matrix.insert(row[at(i)], row[at(j)]) = it.value() + (i == j && extraDiagonal ? (*extraDiagonal)[at(i)] : 0.0);
+      rows[next] = row[at(i)];
+      values[next++] = it.value() + (i == j && extraDiagonal ? (*extraDiagonal)[at(i)] : 0.0);
     }
   }
-  matrix.makeCompressed();
+  starts[laplacian.unknowns] = next;
   laplacian.factor.compute(matrix);
   return laplacian.factor.info() == Eigen::Success;
 }
