@@ -29,7 +29,8 @@ TEST(BorderCrossings, ShortAndLongBordersCountTheSamePairsListedOrNot) {
     double clearance;
   };
   for (const Case& c : {Case{5, 2, 0.0}, Case{13, 3, 0.0}, Case{40, 3, 0.0}, Case{48, 5, 0.0}, Case{49, 5, 0.0},
-                        Case{90, 7, 0.0}, Case{30, 1, 0.0}, Case{30, 1, 3.0}, Case{45, 4, 2.0}, Case{70, 4, 2.0}}) {
+                        Case{90, 7, 0.0}, Case{128, 5, 0.0}, Case{129, 5, 0.0}, Case{30, 1, 0.0}, Case{30, 1, 3.0},
+                        Case{45, 4, 2.0}, Case{70, 4, 2.0}, Case{128, 4, 2.0}, Case{129, 4, 2.0}}) {
     SCOPED_TRACE(testing::Message() << "{" << c.n << "/" << c.s << "} clearance " << c.clearance);
     std::vector<Vec2d> uv;
     std::vector<UvEdge> border;

@@ -69,7 +69,7 @@ bool edgesMeet(const std::vector<Vec2d>& uv, const UvEdge& e, const UvEdge& f, c
 }
 
 // A border this short is tested pair by pair rather than gridded.
-constexpr Index kFewEdges = 48;
+constexpr Index kFewEdges = 128;
 
 // countBorderCrossings over a few edges, each pair whose spans overlap in turn, with no grid and
 // nothing allocated. The pairs are found by bounds widened by a margin a little over the clearance's
