@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace loom::mesh::uvops_detail {
@@ -48,7 +49,7 @@ bool finiteEdge(const Vec2d& a, const Vec2d& b) {
 
 // An edge's bounds, widened by its half of the clearance: a pair whose bounds do not overlap cannot meet.
 struct EdgeBounds {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, margin = 0;
+  double x0, y0, x1, y1, margin;
 };
 
 EdgeBounds boundsOf(const Vec2d& a, const Vec2d& b, double clearance) {
@@ -86,14 +87,19 @@ int countAmongFew(const std::vector<Vec2d>& uv, const std::vector<UvEdge>& borde
     x0[k] = std::min(a.x, b.x) - margin, x1[k] = std::max(a.x, b.x) + margin;
     y0[k] = std::min(a.y, b.y) - margin, y1[k] = std::max(a.y, b.y) + margin;
   }
-  // Swept from left to right: an edge meets only those starting before it ends.
-  std::array<std::uint8_t, kFewEdges> order;
+  // Swept from left to right: an edge meets only those starting before it ends. (Which of two edges
+  // starting together comes first does not matter: each pair is tested either way round.)
+  struct Start {
+    double x;
+    Index edge;
+  };
+  std::array<Start, kFewEdges> sweep;
+  for (Index k = 0; k < count; ++k) sweep[k] = {x0[k], k};
+  std::sort(sweep.begin(), sweep.begin() + static_cast<std::ptrdiff_t>(count),
+            [](const Start& a, const Start& b) { return a.x < b.x; });
+  std::array<Index, kFewEdges> order;
   std::array<double, kFewEdges> starts;
-  for (Index k = 0; k < count; ++k) {
-    Index slot = k;
-    for (; slot > 0 && starts[slot - 1] > x0[k]; --slot) order[slot] = order[slot - 1], starts[slot] = starts[slot - 1];
-    order[slot] = static_cast<std::uint8_t>(k), starts[slot] = x0[k];
-  }
+  for (Index k = 0; k < count; ++k) starts[k] = sweep[k].x, order[k] = sweep[k].edge;
   std::array<EdgeBounds, kFewEdges> bounds;
   std::array<bool, kFewEdges> bounded{};
   auto boundsAt = [&](Index k) -> const EdgeBounds& {
