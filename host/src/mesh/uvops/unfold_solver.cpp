@@ -114,10 +114,15 @@ void forEachRange(Index count, Work work) {
 // check each extrapolated step by its energy and fall back to the plain step when it does worse.
 struct Acceleration {
   static constexpr int kDepth = 5;
+  using Small = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kDepth, kDepth>;
+  using SmallVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kDepth, 1>;
   std::vector<Eigen::VectorXd> residuals, results;  // of the last plain steps, oldest first
-  // Differences of consecutive residuals and results, and the extrapolated UVs: kept from step to step,
-  // as every step of a shell has the same size.
+  // Differences of consecutive residuals and results, oldest first in the columns `column` names, and the
+  // products of the former: a step adds one difference and drops the oldest, so only the newest's are
+  // found. Kept from step to step, with the extrapolated UVs, as every step of a shell has the same size.
   Eigen::MatrixXd df, dg;
+  std::array<Eigen::Index, kDepth> column{};
+  Small products = Small::Zero(kDepth, kDepth);
   Eigen::VectorXd next;
   bool tried = false;
 
@@ -126,7 +131,8 @@ struct Acceleration {
   void extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result, std::vector<Vec2d>& out) {
     const Eigen::Index n = 2 * static_cast<Eigen::Index>(start.size());
     Eigen::VectorXd g, f;
-    if (static_cast<int>(residuals.size()) > kDepth) {
+    const bool full = static_cast<int>(residuals.size()) > kDepth;
+    if (full) {
       // The oldest step gives way, and its storage is the newest's.
       f = std::move(residuals.front()), g = std::move(results.front());
       residuals.erase(residuals.begin());
@@ -142,27 +148,32 @@ struct Acceleration {
     results.push_back(std::move(g));
     tried = residuals.size() >= 2;
     if (!tried) return;
-    // Differences of consecutive residuals and results; the least-squares weights of the former.
+    // The newest differences of residuals and results, in the column the oldest gave up (or a new one),
+    // and their products with the others; then the least-squares weights of the residuals' differences.
     const auto m = static_cast<Eigen::Index>(residuals.size()) - 1;
     if (df.rows() != n) df.resize(n, kDepth), dg.resize(n, kDepth);
-    for (Eigen::Index j = 0; j < m; ++j) {
-      df.col(j) = residuals[at(static_cast<int>(j) + 1)] - residuals[at(static_cast<int>(j))];
-      dg.col(j) = results[at(static_cast<int>(j) + 1)] - results[at(static_cast<int>(j))];
+    if (full) {
+      const Eigen::Index freed = column[0];
+      for (Eigen::Index j = 0; j + 1 < m; ++j) column[at(static_cast<int>(j))] = column[at(static_cast<int>(j) + 1)];
+      column[at(static_cast<int>(m) - 1)] = freed;
+      products.topLeftCorner(m - 1, m - 1) = products.block(1, 1, m - 1, m - 1).eval();
+    } else {
+      column[at(static_cast<int>(m) - 1)] = m - 1;
     }
+    const Eigen::Index newest = column[at(static_cast<int>(m) - 1)];
+    df.col(newest) = residuals[at(static_cast<int>(m))] - residuals[at(static_cast<int>(m) - 1)];
+    dg.col(newest) = results[at(static_cast<int>(m))] - results[at(static_cast<int>(m) - 1)];
+    for (Eigen::Index b = 0; b < m; ++b)
+      products(m - 1, b) = products(b, m - 1) = df.col(newest).dot(df.col(column[at(static_cast<int>(b))]));
     // At most kDepth columns: their products are plain dot products, with no room to make for a general
     // matrix product.
-    using Small = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, kDepth, kDepth>;
-    using SmallVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, kDepth, 1>;
-    Small normal(m, m);
+    Small normal = products.topLeftCorner(m, m);
     SmallVector toward(m);
-    for (Eigen::Index a = 0; a < m; ++a) {
-      for (Eigen::Index b = 0; b <= a; ++b) normal(a, b) = normal(b, a) = df.col(a).dot(df.col(b));
-      toward[a] = df.col(a).dot(residuals.back());
-    }
+    for (Eigen::Index a = 0; a < m; ++a) toward[a] = df.col(column[at(static_cast<int>(a))]).dot(residuals.back());
     normal.diagonal().array() += 1e-10 * std::max(normal.diagonal().maxCoeff(), 1e-300);
     const SmallVector theta = normal.ldlt().solve(toward);
     next = results.back();
-    for (Eigen::Index j = 0; j < m; ++j) next -= theta[j] * dg.col(j);
+    for (Eigen::Index j = 0; j < m; ++j) next -= theta[j] * dg.col(column[at(static_cast<int>(j))]);
     if (!next.allFinite()) {
       tried = false;
       return;
