@@ -37,11 +37,11 @@ bool ComponentImpl::add(int element) {
   return true;
 }
 
-void ComponentImpl::assignAscending(std::vector<int> ids) {
+void ComponentImpl::assignUnique(std::vector<int> ids) {
   elements_ = std::move(ids);
   member_.clear();
   if (elements_.size() <= kScanLimit) return;
-  member_.assign(static_cast<std::size_t>(elements_.back()) + 1, 0);
+  member_.assign(static_cast<std::size_t>(*std::max_element(elements_.begin(), elements_.end())) + 1, 0);
   for (int e : elements_) member_[static_cast<std::size_t>(e)] = 1;
 }
 

@@ -28,8 +28,8 @@ class ComponentImpl : public ObjectImpl {
   bool has(int element) const;
   // False (and nothing added) for a negative id or one already there.
   bool add(int element);
-  // Takes ids known to be ascending, unique and not negative in one go, on an empty component.
-  void assignAscending(std::vector<int> ids);
+  // Takes ids known to be unique and not negative in one go, in their order, on an empty component.
+  void assignUnique(std::vector<int> ids);
   bool remove(int element);
 
   // The number of elements of a whole mesh, when the component was made to stand for all of them.

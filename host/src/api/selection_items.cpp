@@ -16,9 +16,14 @@ ComponentImpl& ownComponent(SelectionItem& item) {
 }
 
 std::shared_ptr<ComponentImpl> without(const ComponentImpl& from, const ComponentImpl& take) {
-  auto rest = std::make_shared<ComponentImpl>(from.apiType());
+  // What is left of a component's ids is unique already: it goes in at once, not checked id by id (a tool
+  // takes a long seam list off each shell's edges).
+  std::vector<int> left;
+  left.reserve(from.elements().size());
   for (int e : from.elements())
-    if (!take.has(e)) rest->add(e);
+    if (!take.has(e)) left.push_back(e);
+  auto rest = std::make_shared<ComponentImpl>(from.apiType());
+  rest->assignUnique(std::move(left));
   return rest;
 }
 

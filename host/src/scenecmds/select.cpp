@@ -474,7 +474,7 @@ void addComponents(MSelectionList& list, const ShapeComponents& c, MFn::Type typ
   }
   api::ComponentImpl* impl = api::componentOf(component);
   if (ascending && impl != nullptr)
-    impl->assignAscending(std::move(ids));
+    impl->assignUnique(std::move(ids));
   else
     for (int id : ids) fn.addElement(id);
   if (fn.elementCount() > 0) list.add(target.path(), component, true);
