@@ -8,6 +8,7 @@
 #include <maya/MSelectionList.h>
 
 #include "api/component.h"
+#include "api/selection_items.h"
 #include "api/mesh_target.h"
 #include "mesh/topology.h"
 
@@ -75,17 +76,19 @@ MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects
     for (const std::string& name : objects)
       if (!list.add(MString(name.c_str()))) return call.error("no object matches name: " + name);
   }
-  for (MItSelectionList it(list); !it.isDone(); it.next()) {
+  // The list's own components are read, not the copies getDagPath hands out: the auto unwrap names its
+  // whole seam list on every shell.
+  const std::vector<api::SelectionItem>& listed = list.loomItems().items;
+  for (unsigned int item = 0; item < list.length(); ++item) {
     MDagPath path;
-    MObject component;
     api::MeshTarget target;
-    if (!it.getDagPath(path, component) || !target.attach(path)) {
+    if (!list.getDagPath(item, path) || !target.attach(path)) {
       MStringArray names;
-      it.getStrings(names);
+      list.getSelectionStrings(item, names);
       return call.error("not a mesh or a part of one: " + std::string(names.length() ? names[0].asChar() : "?"));
     }
     path = target.path();
-    const api::ComponentImpl* ids = component.isNull() ? nullptr : api::componentOf(component);
+    const api::ComponentImpl* ids = listed[item].component.get();
     const MFn::Type kind = ids ? ids->apiType() : MFn::kInvalid;
     auto same = std::find_if(items.begin(), items.end(), [&](const MeshItem& i) { return i.path == path; });
     if (same == items.end()) {
