@@ -16,13 +16,19 @@ class Parser {
 
   bool run() {
     // The mode is known before any flag is read, so that "-v -q" reads like "-q -v".
+    std::size_t flags = 0;
     for (const mel::CommandArg& item : items_) {
-      if (item.isFlag() && schema_.findFlag(item.flag) == nullptr) {
+      if (!item.isFlag()) continue;
+      ++flags;
+      if (schema_.findFlag(item.flag) == nullptr) {
         out_.query = out_.query || (schema_.queryEnabled && (item.flag == "q" || item.flag == "query"));
         out_.edit = out_.edit || (schema_.editEnabled && (item.flag == "e" || item.flag == "edit"));
       }
     }
+    // Every command call is parsed: its lists are sized once.
+    out_.uses.reserve(flags);
     std::vector<mel::CommandArg> positionals;
+    positionals.reserve(items_.size() - flags);
     for (index_ = 0; index_ < items_.size();) {
       const mel::CommandArg& item = items_[index_++];
       if (!item.isFlag()) {
@@ -59,6 +65,7 @@ class Parser {
   bool readFlagArgs(const FlagSpec& desc, FlagUse& use) {
     const bool optional = out_.query && desc.queryArgsOptional;
     if (optional && (index_ >= items_.size() || items_[index_].isFlag())) return true;
+    use.values.reserve(desc.argTypes.size());
     for (MSyntax::MArgType type : desc.argTypes) {
       if (index_ >= items_.size() || items_[index_].isFlag()) {
         const std::size_t count = desc.argTypes.size();
