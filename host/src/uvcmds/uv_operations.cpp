@@ -153,16 +153,14 @@ class UvNode : public UvNodeBase {
     dg::Node& node = *dg::nodeOf(thisMObject());
     const dg::Attribute* out = node.findAttribute("output");
     if (plug.loomPath().attr[0] != out) return MS::kUnknownParameter;
-    std::shared_ptr<const mesh::Mesh> result = input<dg::MeshData>(node, "inputPolymesh")
-                                                   ? input<dg::MeshData>(node, "inputPolymesh")->mesh()
-                                                   : nullptr;
+    const auto* in = input<dg::MeshData>(node, "inputPolymesh");
+    std::shared_ptr<const mesh::Mesh> result = in ? in->mesh() : nullptr;
     failure.clear();
     if (result) {
       const UvOperation& op = kOperations[kIndex];
       MeshItem item;
       item.kind = static_cast<MFn::Type>(int(number(node, "componentType")));
-      if (const auto* ids = input<dg::IntArrayData>(node, "inputComponents"))
-        for (unsigned i = 0; i < ids->value.length(); ++i) item.ids.push_back(ids->value[i]);
+      if (const auto* ids = input<dg::IntArrayData>(node, "inputComponents")) item.ids = ids->value.loomItems();
       ParamValues values;
       for (const UvParam& p : op.params) values.push_back(number(node, p.longName));
       const auto* world = input<dg::MatrixData>(node, "inputMatrix");
