@@ -16,6 +16,7 @@ class MTime;
 
 namespace loom::cmd {
 struct ParsedArgs;
+struct CommandAccess;
 }
 
 class MArgParser {
@@ -67,5 +68,6 @@ class MArgParser {
   const loom::cmd::ParsedArgs& parsed() const;
 
  private:
+  friend struct loom::cmd::CommandAccess;
   std::unique_ptr<loom::cmd::ParsedArgs> parsed_;
 };

@@ -1,10 +1,13 @@
 #pragma once
-// The host's access to MPxCommand's private parts.
+// The host's access to the private parts of MPxCommand and MArgParser.
 
 #include <memory>
 #include <string>
 
+#include <maya/MArgParser.h>
 #include <maya/MPxCommand.h>
+
+#include "cmd/arg_parse.h"
 
 namespace loom::cmd {
 
@@ -13,6 +16,8 @@ struct CommandAccess {
     command.registeredSyntax_ = std::move(syntax);
     command.commandString_ = MString(text.c_str());
   }
+  // Gives a parser a parse made already against the same syntax and arguments.
+  static void setParse(MArgParser& parser, ParsedArgs parsed) { *parser.parsed_ = std::move(parsed); }
 };
 
 }  // namespace loom::cmd

@@ -4,6 +4,7 @@
 
 #include "cmd/arg_parse.h"
 #include "cmd/command_access.h"
+#include "cmd/host_command.h"
 #include "cmd/host_state.h"
 #include "core/messages.h"
 
@@ -90,6 +91,7 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
   // Keep what is needed after doIt(): a command may deregister itself (or its plug-in) while it runs.
   const std::shared_ptr<const MSyntax> syntax = entry->syntax;
   const CommandFactory create = entry->create;
+  const bool hostCommand = entry->hostCommand;
   std::unique_ptr<MPxCommand> command;
   ResultScope resultScope(state_.results());
   try {
@@ -107,6 +109,8 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
         reportError(error);
         return mel::CommandOutcome::failure();
       }
+      // A host command reads its arguments against this same syntax: it takes this parse.
+      if (hostCommand) handOverParse(*command, parsed);
     }
     // The command's text names it in undo messages and the log; a huge argument (a scene file's mesh)
     // is shortened there.

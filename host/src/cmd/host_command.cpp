@@ -1,6 +1,7 @@
 #include "cmd/host_command.h"
 
 #include "cmd/arg_parse.h"
+#include "cmd/command_access.h"
 #include "cmd/command_result.h"
 #include "cmd/dispatcher.h"
 #include "cmd/host_state.h"
@@ -15,10 +16,21 @@ class HostCommand final : public MPxCommand {
   HostCommand(std::string name, std::shared_ptr<const HostCommandFunction> function)
       : name_(std::move(name)), function_(std::move(function)) {}
 
+  void takeParse(ParsedArgs& parsed) {
+    handed_ = std::move(parsed);
+    hasHanded_ = true;
+  }
+
   MStatus doIt(const MArgList& args) override {
     MStatus status;
-    const MArgDatabase database(syntax(), args, &status);
-    if (!status) return status;
+    MArgDatabase database;
+    if (hasHanded_) {
+      CommandAccess::setParse(database, std::move(handed_));
+      hasHanded_ = false;
+    } else {
+      database = MArgDatabase(syntax(), args, &status);
+      if (!status) return status;
+    }
     HostCall call(name_, database, args);
     status = (*function_)(call);
     if (!status) return status;
@@ -44,9 +56,17 @@ class HostCommand final : public MPxCommand {
   std::shared_ptr<const HostCommandFunction> function_;
   std::function<void()> undo_;
   std::function<void()> redo_;
+  ParsedArgs handed_;
+  bool hasHanded_ = false;
 };
 
 }  // namespace
+
+bool handOverParse(MPxCommand& command, ParsedArgs& parsed) {
+  auto* host = dynamic_cast<HostCommand*>(&command);
+  if (host) host->takeParse(parsed);
+  return host != nullptr;
+}
 
 const std::vector<std::string>& HostCall::objects() const { return args_.parsed().objects; }
 

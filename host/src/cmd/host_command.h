@@ -19,6 +19,7 @@
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>
 
+#include "cmd/arg_parse.h"
 #include "cmd/command_registry.h"
 #include "mel/command_host.h"
 
@@ -63,6 +64,11 @@ using HostCommandFunction = std::function<MStatus(HostCall&)>;
 MStatus registerHostCommand(CommandRegistry& registry, const std::string& name, const MSyntax& syntax,
                             HostCommandFunction function);
 MStatus registerHostCommand(const std::string& name, const MSyntax& syntax, HostCommandFunction function);
+
+// Hands a host command object (one made by a factory registerHostCommand gave) the dispatcher's parse of
+// its call, made against the registered syntax the command reads its arguments with, so that it does not
+// parse them again. False, with nothing taken, for any other command.
+bool handOverParse(MPxCommand& command, ParsedArgs& parsed);
 
 // The syntax most UI-style host commands start from: string objects, query and edit modes.
 MSyntax objectSyntax(unsigned int minObjects = 0, unsigned int maxObjects = 1);
