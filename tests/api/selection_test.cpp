@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <maya/MEventMessage.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
@@ -142,6 +144,49 @@ TEST_F(SelectionTest, LargeComponentsReadBackAreCopiesWithTheirMembers) {
   MObject again;
   ASSERT_TRUE(list.getDagPath(0, path, again));
   EXPECT_EQ(elementsOf(again), ids);
+}
+
+// What remove and toggle leave of a large component (its members kept as flags), whatever the order of its
+// ids, still knows its members: merging ids it has adds none of them twice.
+TEST_F(SelectionTest, WhatRemoveAndToggleLeaveOfALargeComponentKeepsItsMembers) {
+  std::vector<int> descending;
+  for (int id = 39; id >= 0; --id) descending.push_back(id * 2);
+  struct Case {
+    const char* name;
+    MSelectionList::MergeStrategy strategy;
+    std::vector<int> with;
+  };
+  const Case cases[] = {
+      {"remove, the highest and the last among them", MSelectionList::kRemoveFromList, {78, 40, 0}},
+      {"remove, leaving a small component", MSelectionList::kRemoveFromList,
+       std::vector<int>(descending.begin(), descending.begin() + 30)},
+      {"toggle", MSelectionList::kXORWithList, {78, 1, 0, 99}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> expected;
+    for (int id : descending)
+      if (std::find(c.with.begin(), c.with.end(), id) == c.with.end()) expected.push_back(id);
+    if (c.strategy == MSelectionList::kXORWithList)
+      for (int id : c.with)
+        if (std::find(descending.begin(), descending.end(), id) == descending.end()) expected.push_back(id);
+    MSelectionList list;
+    list.add(pathOf(cube), component(MFn::kMeshEdgeComponent, descending));
+    MSelectionList change;
+    change.add(pathOf(cube), component(MFn::kMeshEdgeComponent, c.with));
+    ASSERT_TRUE(list.merge(change, c.strategy));
+    // Every id it holds merged again, and one new id: only the new one joins.
+    MSelectionList again;
+    std::vector<int> more = expected;
+    more.push_back(200);
+    again.add(pathOf(cube), component(MFn::kMeshEdgeComponent, more));
+    ASSERT_TRUE(list.merge(again, MSelectionList::kMergeNormal));
+    expected.push_back(200);
+    MDagPath path;
+    MObject got;
+    ASSERT_TRUE(list.getDagPath(0, path, got));
+    EXPECT_EQ(elementsOf(got), expected);
+  }
 }
 
 TEST_F(SelectionTest, HasItemToggleRemoveAndReplace) {
