@@ -1,6 +1,7 @@
 // Selection commands: select, ls, hilite, selectMode, selectType, filterExpand, polyListComponentConversion
 // and the ConvertSelectionTo... runtime commands, and doMenuComponentSelection.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include <maya/MDagPath.h>
@@ -268,6 +269,23 @@ MStatus selectTypeCommand(HostCall& call) {
 
 // --- Component lists ------------------------------------------------------------------------------------
 
+// Puts ids known to lie in [0, bound) in ascending order, each once. Many ids over a range not much larger
+// go through a bit per possible id, which costs less than sorting them (a tool converts one shell after
+// another); a few ids over a large range are sorted.
+void sortUniqueBelow(std::vector<int>& ids, int bound) {
+  const std::size_t words = (static_cast<std::size_t>(std::max(bound, 0)) + 63) / 64;
+  if (ids.size() < 32 || words > 4 * ids.size()) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return;
+  }
+  std::vector<std::uint64_t> bits(words, 0);
+  for (int id : ids) bits[static_cast<std::size_t>(id) / 64] |= std::uint64_t{1} << (id % 64);
+  ids.clear();
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t b = bits[w]; b != 0; b &= b - 1) ids.push_back(static_cast<int>(w * 64) + __builtin_ctzll(b));
+}
+
 // The components of the named items (or of the selection), per shape, by kind: "vtx", "e", "f", "map".
 // Converts components to another kind. Vertices, edges and faces reach each other through the mesh's
 // adjacency; UVs through the face-vertices that use them. -in keeps only elements wholly made of the
@@ -341,8 +359,7 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
         found.push_back(e);
       }
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    sortUniqueBelow(found, to == "map" ? uvCount : mesh.numEdges());
     for (int id : found) add(id);
     return out;
   }
@@ -358,7 +375,7 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
         if (uv >= 0 && uv < uvCount) out.ids.push_back(uv);
       }
     }
-    keepAscending(out.ids);
+    sortUniqueBelow(out.ids, uvCount);
     return out;
   }
   if (to == "vtx") {
