@@ -2,8 +2,14 @@
 #include "scene_fixture.h"
 
 #include <algorithm>
+#include <set>
 
+#include <maya/MDagPath.h>
 #include <maya/MEventMessage.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MGlobal.h>
+#include <maya/MItMeshPolygon.h>
+#include <maya/MSelectionList.h>
 
 namespace {
 
@@ -147,6 +153,58 @@ TEST_F(SceneCmdTest, ConvertedSelectionNamesTheItemsOfTheConversion) {
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, expected) << c.command << " of " << c.source;
     EXPECT_EQ(runStrings("ls -sl -o"), (Names{"pCubeShape1", "pPlaneShape1"})) << c.command << " of " << c.source;
+  }
+}
+
+// Converting many elements selects each element they touch once, in ascending order, up to the mesh's last
+// ids, as the mesh's own adjacency read face by face gives them.
+TEST_F(SceneCmdTest, ConvertingManyElementsSelectsEachTouchedOnceUpToTheLastIds) {
+  run("polyPlane -sx 10 -sy 10");
+  MSelectionList named;
+  ASSERT_TRUE(named.add("pPlaneShape1"));
+  MDagPath plane;
+  ASSERT_TRUE(named.getDagPath(0, plane));
+  const auto range = [](int first, int last) {
+    std::set<int> ids;
+    for (int id = first; id <= last; ++id) ids.insert(id);
+    return ids;
+  };
+  enum class To { edges, uvs };
+  const struct {
+    const char* source;
+    const char* command;
+    std::set<int> faces, vertices;  // what the source selects
+    To to;
+  } kCases[] = {
+      {"pPlane1.f[20:99]", "ConvertSelectionToEdges", range(20, 99), {}, To::edges},
+      {"pPlane1.f[20:99]", "ConvertSelectionToUVs", range(20, 99), {}, To::uvs},
+      {"pPlane1.vtx[30:120]", "ConvertSelectionToUVs", {}, range(30, 120), To::uvs},
+      {"pPlane1.f[0] pPlane1.f[99]", "ConvertSelectionToEdges", {0, 99}, {}, To::edges},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.command) + " of " + c.source);
+    std::set<int> expected;
+    for (MItMeshPolygon face(plane); !face.isDone(); face.next()) {
+      const bool faceIn = c.faces.count(static_cast<int>(face.index())) > 0;
+      MIntArray edges;
+      face.getEdges(edges);
+      for (unsigned k = 0; faceIn && c.to == To::edges && k < edges.length(); ++k) expected.insert(edges[k]);
+      for (int k = 0; c.to == To::uvs && k < static_cast<int>(face.polygonVertexCount()); ++k) {
+        int uv = -1;
+        face.getUVIndex(k, uv);
+        if (faceIn || c.vertices.count(static_cast<int>(face.vertexIndex(k)))) expected.insert(uv);
+      }
+    }
+    ASSERT_TRUE(run(std::string("select -r ") + c.source));
+    ASSERT_TRUE(run(c.command)) << lastError();
+    MSelectionList active;
+    MGlobal::getActiveSelectionList(active);
+    MDagPath path;
+    MObject component;
+    ASSERT_TRUE(active.getDagPath(0, path, component));
+    MIntArray selected;
+    MFnSingleIndexedComponent(component).getElements(selected);
+    EXPECT_EQ(selected.loomItems(), std::vector<int>(expected.begin(), expected.end()));
   }
 }
 
