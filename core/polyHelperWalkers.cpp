@@ -73,20 +73,29 @@ class MeshWalk {
     return neighbours;
   }
   MIntArray edgeFaces(int e) {
-    int previous;
     MIntArray faces;
-    if (edges().setIndex(e, previous)) edges().getConnectedFaces(faces);
+    edgeFaces(e, faces);
     return faces;
+  }
+  // Into an array the caller keeps, so that a walk over many edges reuses one.
+  void edgeFaces(int e, MIntArray& faces) {
+    int previous;
+    faces.clear();
+    if (edges().setIndex(e, previous)) edges().getConnectedFaces(faces);
   }
   bool edgeOnBoundary(int e) {
     int previous;
     return edges().setIndex(e, previous) && edges().onBoundary();
   }
   MIntArray faceEdges(int f) {
-    int previous;
     MIntArray edges;
-    if (faces().setIndex(f, previous)) faces().getEdges(edges);
+    faceEdges(f, edges);
     return edges;
+  }
+  void faceEdges(int f, MIntArray& edges) {
+    int previous;
+    edges.clear();
+    if (faces().setIndex(f, previous)) faces().getEdges(edges);
   }
   void ends(int e, int& end0, int& end1) const {
     int2 ends = {0, 0};
@@ -381,18 +390,19 @@ MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const 
   std::vector<int> stack;
   const MIntArray startEdges = walk.faceEdges(startFace);
   for (unsigned int k = 0; k < startEdges.length(); ++k) stack.push_back(startEdges[k]);
+  MIntArray faces, edges;  // reused from edge to edge
   while (!stack.empty()) {
     const int e = pop(stack);
     if (marked(visited, e)) continue;
     mark(visited, e);
     if (marked(borderMarks, e)) continue;
-    const MIntArray faces = walk.edgeFaces(e);
+    walk.edgeFaces(e, faces);
     for (unsigned int k = 0; k < faces.length(); ++k) {
       if (!marked(inRegion, faces[k])) {
         region.append(faces[k]);
         mark(inRegion, faces[k]);
       }
-      const MIntArray edges = walk.faceEdges(faces[k]);
+      walk.faceEdges(faces[k], edges);
       for (unsigned int j = 0; j < edges.length(); ++j)
         if (!marked(visited, edges[j])) stack.push_back(edges[j]);
     }
