@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/mesh_edits.h"
 #include "mesh/uv_shells.h"
 #include "mesh/validity.h"
 #include "test_shapes.h"
@@ -178,6 +181,69 @@ TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
   EXPECT_EQ(mesh.uvSet(0).numUvs(), 13);
   EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, renumbered);
   EXPECT_TRUE(validate(mesh));
+}
+
+void expectSameUses(const Mesh& mesh, const char* which) {
+  for (int s = 0; s < mesh.numUvSets(); ++s) {
+    SCOPED_TRACE(std::string(which) + ", set " + mesh.uvSet(s).name);
+    const UvUses& kept = mesh.uvUses(s);
+    const UvUses fresh = deriveUvUses(mesh, s);
+    EXPECT_EQ(kept.offsets, fresh.offsets);
+    EXPECT_EQ(kept.faces, fresh.faces);
+  }
+}
+
+// The UV uses a mesh keeps are shared by its copies: what one derives the other reads, and an edit of
+// either leaves neither reading uses that no longer hold. Each edit runs on the mesh whose copy derived
+// them, and on the copy itself.
+TEST_F(CrossCube, KeptUvUsesEqualAFreshDerivationAfterEveryEditOfEitherCopy) {
+  ASSERT_TRUE(mesh.createUvSet("second"));
+  ASSERT_TRUE(mesh.setUvs("second", {0, 1, 1, 0}, {0, 0, 1, 1}));
+  std::vector<int> quads(24);
+  for (int c = 0; c < 24; ++c) quads[at(c)] = c % 4;
+  ASSERT_TRUE(mesh.assignUvs("second", quads));
+  const int back[] = {6, 7, 9, 8};
+  const struct {
+    const char* name;
+    std::function<bool(Mesh&)> edit;
+  } edits[] = {
+      {"UVs moved, the count kept", [](Mesh& m) { return m.setUvs("", std::vector<float>(14, 0.5f), std::vector<float>(14, 0.25f)); }},
+      {"UVs added", [](Mesh& m) { return m.setUvs("", std::vector<float>(16, 0.5f), std::vector<float>(16, 0.25f)); }},
+      {"some UVs moved", [](Mesh& m) { return m.moveUvs("", {3, 0}, {0.1f, 0.2f}, {0.3f, 0.4f}); }},
+      {"ids assigned", [](Mesh& m) {
+         std::vector<int> ids = m.uvSet(0).faceVertexUvs;
+         std::swap(ids[0], ids[6]);  // between the front face and the top one
+         return m.assignUvs("", ids);
+       }},
+      {"ids and UVs replaced", [](Mesh& m) {
+         std::vector<int> ids(24);
+         for (int c = 0; c < 24; ++c) ids[at(c)] = c;
+         return m.replaceUvs("", std::vector<float>(24, 0.5f), std::vector<float>(24, 0.5f), ids);
+       }},
+      {"a face given other ids", [&](Mesh& m) { return m.assignFaceUvs("", 2, back); }},
+      {"a face unmapped", [](Mesh& m) { return m.assignFaceUvs("", 2, nullptr); }},
+      {"ids of the second set", [](Mesh& m) {
+         std::vector<int> ids = m.uvSet(1).faceVertexUvs;
+         std::fill(ids.begin(), ids.begin() + 4, 3);  // the first face on one UV alone
+         return m.assignUvs("second", ids);
+       }},
+      {"the first set deleted", [](Mesh& m) { return m.deleteUvSet("map1"); }},
+      {"a set made", [](Mesh& m) { return m.createUvSet("third"); }},
+      {"a face deleted", [](Mesh& m) { return deleteFaces(m, {1}); }},
+  };
+  for (const auto& edit : edits)
+    for (const bool onTheCopy : {false, true}) {
+      SCOPED_TRACE(std::string(edit.name) + (onTheCopy ? ", on the copy" : ", on the mesh"));
+      Mesh original = mesh;
+      const Mesh copy = original;
+      for (int s = 0; s < copy.numUvSets(); ++s) copy.uvUses(s);  // derived by the copy, seen by both
+      Mesh edited = onTheCopy ? copy : original;
+      Mesh& target = onTheCopy ? edited : original;
+      ASSERT_TRUE(edit.edit(target));
+      expectSameUses(target, "the edited mesh");
+      expectSameUses(copy, "the copy");
+      expectSameUses(mesh, "the mesh they were copied from");
+    }
 }
 
 TEST(UvIdChecks, EveryPartlyMappedFaceAndEveryIdOutOfRangeIsRefusedWherever) {

@@ -11,6 +11,7 @@
 #include "mesh/normals.h"
 #include "mesh/topology.h"
 #include "mesh/triangulation.h"
+#include "mesh/uv_shells.h"
 
 namespace loom::mesh {
 namespace {
@@ -192,9 +193,31 @@ bool Mesh::pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std:
   return true;
 }
 
+struct Mesh::UvUseSlot {
+  std::vector<std::shared_ptr<const UvUses>> sets;
+};
+
 void Mesh::attributesChanged() {
+  uvValuesChanged();
+  // A slot no other copy holds is emptied in place; a shared one is left to the copies that share it.
+  if (uvUses_ && uvUses_.use_count() == 1)
+    uvUses_->sets.clear();
+  else
+    uvUses_ = std::make_shared<UvUseSlot>();
+}
+
+void Mesh::uvValuesChanged() {
   shadingNormals_.reset();
   attributeVersion_ = nextVersion();
+}
+
+const UvUses& Mesh::uvUses(int set) const {
+  if (!uvUses_) uvUses_ = std::make_shared<UvUseSlot>();
+  std::vector<std::shared_ptr<const UvUses>>& sets = uvUses_->sets;
+  if (sets.size() < uvSets_.size()) sets.resize(uvSets_.size());
+  std::shared_ptr<const UvUses>& uses = sets[static_cast<std::size_t>(set)];
+  if (!uses) uses = std::make_shared<const UvUses>(deriveUvUses(*this, set));
+  return *uses;
 }
 
 const std::vector<Vec3f>& Mesh::shadingNormals() const {

@@ -15,6 +15,7 @@ namespace loom::mesh {
 
 struct Topology;
 struct Triangulation;
+struct UvUses;
 class MeshEditor;
 
 // A named set of texture coordinates. Each face-vertex (aligned with the connects) uses a UV id or -1; a face
@@ -149,6 +150,10 @@ class Mesh {
   // Replaces the UV arrays of a set ("" with no set yet makes kDefaultUvSet). The face assignments are kept
   // when they stay in range; as many UVs or more keep them untouched (moving UVs never copies the ids).
   bool setUvs(const std::string& set, std::vector<float> u, std::vector<float> v, std::string* error = nullptr);
+  // Gives the UVs `ids` new places (u[i], v[i] to ids[i]), every other UV of the set kept as it is: only the
+  // values written are checked, so an edit that moves one shell of a large set costs that shell.
+  bool moveUvs(const std::string& set, const std::vector<int>& ids, const std::vector<float>& u,
+               const std::vector<float>& v, std::string* error = nullptr);
   // Assigns UV ids to every face-vertex at once (-1 for the corners of unmapped faces).
   bool assignUvs(const std::string& set, std::vector<int> faceVertexUvs, std::string* error = nullptr);
   // Both at once, the ids checked against the new UVs: an edit that renumbers a set (fewer UVs or more)
@@ -158,6 +163,10 @@ class Mesh {
   // Maps one face (uvIds has one id per corner) or unmaps it (uvIds null).
   bool assignFaceUvs(const std::string& set, int f, const int* uvIds, std::string* error = nullptr);
   int faceVertexUv(int set, int faceVertex) const;  // -1 when the face is not mapped
+  // Who uses each UV of a set (uv_shells.h), derived on first use and kept while the faces and the set's ids
+  // stay as they are: copies that hold the same ones share it, so that the UV commands that follow one
+  // another on a mesh find a shell's faces without a pass over every corner. Valid until the mesh changes.
+  const UvUses& uvUses(int set) const;
 
   // Per-face-vertex user normals. Setting one locks it: the host then reports it in place of the normal
   // computed from the geometry. Unlocking drops it.
@@ -204,6 +213,8 @@ class Mesh {
   void movedRun(int run, std::uint64_t points);
   void movedRuns(const std::vector<std::pair<int, std::uint64_t>>& moved);  // (run, points) of one write
   void attributesChanged();
+  // Only UV values changed: what is derived from the ids (uvUses) still holds.
+  void uvValuesChanged();
   bool idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::string* error) const;
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
@@ -247,6 +258,11 @@ class Mesh {
   mutable std::shared_ptr<const Topology> topology_;
   mutable std::shared_ptr<const Triangulation> triangulation_;
   mutable std::shared_ptr<const std::vector<Vec3f>> shadingNormals_;
+  // The UV uses of each set, held by every copy of the mesh that has the same faces and ids: a change to
+  // either gives the changed mesh a slot of its own, so what one copy derives the others read, and no copy
+  // reads what another's edit made stale.
+  struct UvUseSlot;
+  mutable std::shared_ptr<UvUseSlot> uvUses_;
   // The triangulation of the points before the last point edits: kept, checked and reused by the next
   // triangulation() when the faces it cut still cut the same way (triangulation.h).
   mutable std::shared_ptr<const Triangulation> earlierTriangulation_;

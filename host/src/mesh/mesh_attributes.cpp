@@ -77,6 +77,13 @@ bool finiteUvs(const std::vector<float>& u, const std::vector<float>& v, std::st
   return true;
 }
 
+// Whether every id names a UV of the set; says which does not.
+bool checkUvIds(const std::vector<int>& ids, int numUvs, std::string* error) {
+  for (int id : ids)
+    if (id < 0 || id >= numUvs) return say(error, "UV " + std::to_string(id) + " does not exist"), false;
+  return true;
+}
+
 }  // namespace
 
 int Mesh::findUvSet(const std::string& name) const {
@@ -145,9 +152,38 @@ bool Mesh::setUvs(const std::string& name, std::vector<float> u, std::vector<flo
       if (id >= static_cast<int>(u.size()))
         return say(error, "UV " + std::to_string(id) + " is still used by a face"), false;
   if (!finiteUvs(u, v, error)) return false;
+  const bool sameCount = u.size() == set->u.size();
   set->u = std::move(u);
   set->v = std::move(v);
-  attributesChanged();
+  // As many UVs as before: the ids, and who uses each UV, are as they were.
+  if (sameCount)
+    uvValuesChanged();
+  else
+    attributesChanged();
+  return true;
+}
+
+bool Mesh::moveUvs(const std::string& name, const std::vector<int>& ids, const std::vector<float>& u,
+                   const std::vector<float>& v, std::string* error) {
+  if (u.size() != ids.size() || v.size() != ids.size())
+    return say(error, "expected one u and one v per UV id"), false;
+  UvSet* set = uvSetNamed(name, error);
+  if (!set) return false;
+  if (!checkUvIds(ids, set->numUvs(), error)) return false;
+  if (!allFinite(u) || !allFinite(v)) {
+    // Said of the lowest such UV, as a write of the whole set would.
+    int lowest = set->numUvs();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (!std::isfinite(u[i]) || !std::isfinite(v[i])) lowest = std::min(lowest, ids[i]);
+    return say(error, "UV " + std::to_string(lowest) + " is not a finite number"), false;
+  }
+  std::vector<float>& us = set->u.edit();
+  std::vector<float>& vs = set->v.edit();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    us[at(ids[i])] = u[i];
+    vs[at(ids[i])] = v[i];
+  }
+  uvValuesChanged();
   return true;
 }
 

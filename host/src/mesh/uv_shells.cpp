@@ -39,19 +39,37 @@ class DisjointSets {
   std::vector<int> parent_;
 };
 
-// The face a corner belongs to: the last face that starts at or before it (found by halving, so that a
-// walk over a few shells needs no table over every corner).
-int faceOfCorner(const Mesh& mesh, int corner) {
-  int low = 0, high = mesh.numFaces();
-  while (high - low > 1) {
-    const int middle = low + (high - low) / 2;
-    if (mesh.faceOffset(middle) <= corner) low = middle;
-    else high = middle;
-  }
-  return low;
-}
-
 }  // namespace
+
+UvUses deriveUvUses(const Mesh& mesh, int set) {
+  const UvSet& uvs = mesh.uvSet(set);
+  const std::vector<int>& ids = uvs.faceVertexUvs;
+  const int count = uvs.numUvs();
+  UvUses uses;
+  uses.offsets.assign(at(count) + 1, 0);
+  if (ids.empty()) return uses;
+  // Counted and placed per id + 1, so that an unmapped corner (-1) needs no branch: its count is slot 0's,
+  // and its place is after every mapped corner's, where the list is then cut off.
+  const int* id = ids.data();
+  const Index corners = ids.size();
+  std::vector<int> place(at(count) + 1, 0);
+  for (Index c = 0; c < corners; ++c) ++place[at(id[c] + 1)];
+  int start = 0;
+  for (int uv = 0; uv < count; ++uv) {
+    uses.offsets[at(uv)] = start;
+    start += place[at(uv) + 1];
+    place[at(uv) + 1] = uses.offsets[at(uv)];
+  }
+  uses.offsets[at(count)] = start;
+  place[0] = start;
+  uses.faces.resize(corners);
+  const int* sizes = mesh.counts().data();
+  const int faces = mesh.numFaces();
+  for (int f = 0, c = 0; f < faces; ++f)
+    for (const int end = c + sizes[f]; c < end; ++c) uses.faces[at(place[at(id[c] + 1)]++)] = f;
+  uses.faces.resize(at(start));
+  return uses;
+}
 
 UvShells uvShells(const Mesh& mesh, int set) {
   const UvSet& uvs = mesh.uvSet(set);
@@ -88,13 +106,7 @@ UvShellsFound uvShellsOf(const Mesh& mesh, int set, const std::vector<int>& uvs)
   const int count = uvSet.numUvs(), faces = mesh.numFaces();
   UvShellsFound found;
   found.shellOfUv.assign(at(count), -1);
-  // The corners that use each UV, chained: the first in `head`, each next one in `next`.
-  std::vector<int> head(at(count), -1), next(ids.size(), -1);
-  for (int c = static_cast<int>(ids.size()) - 1; c >= 0; --c)
-    if (ids[at(c)] >= 0) {
-      next[at(c)] = head[at(ids[at(c)])];
-      head[at(ids[at(c)])] = c;
-    }
+  const UvUses& uses = mesh.uvUses(set);
 
   std::vector<char> faceSeen(at(faces), 0);
   std::vector<int> stack;
@@ -111,8 +123,8 @@ UvShellsFound uvShellsOf(const Mesh& mesh, int set, const std::vector<int>& uvs)
       stack.pop_back();
       found.uvs.back().push_back(uv);
       found.lowestUv.back() = std::min(found.lowestUv.back(), uv);
-      for (int corner = head[at(uv)]; corner >= 0; corner = next[at(corner)]) {
-        const int f = faceOfCorner(mesh, corner);
+      for (int i = uses.begin(uv); i < uses.end(uv); ++i) {
+        const int f = uses.faces[at(i)];
         if (faceSeen[at(f)]) continue;
         faceSeen[at(f)] = 1;
         found.faces.back().push_back(f);

@@ -17,9 +17,21 @@ struct UvShells {
 
 UvShells uvShells(const Mesh& mesh, int set);
 
-// The shells of some UVs alone, found by walking out from them through the faces that use them: a UV
-// command on one shell of a large mesh then costs a pass over the face-vertices and that shell, rather than
-// the numbering of every shell. Shells are listed in the order the UVs given reach them; lowestUv orders
+// Who uses each UV of a set: the face of each corner that holds it, listed per UV in the order of the
+// corners. A mesh keeps this for its sets (Mesh::uvUses); deriveUvUses makes it anew.
+struct UvUses {
+  std::vector<int> offsets;  // per UV id, and one past the last: UV i's faces are faces[offsets[i], offsets[i + 1])
+  std::vector<int> faces;
+
+  int begin(int uv) const { return offsets[static_cast<std::size_t>(uv)]; }
+  int end(int uv) const { return offsets[static_cast<std::size_t>(uv) + 1]; }
+};
+
+UvUses deriveUvUses(const Mesh& mesh, int set);
+
+// The shells of some UVs alone, found by walking out from them through the faces that use them (the
+// mesh's uvUses): a UV command on one shell of a large mesh then costs that shell, rather than the
+// numbering of every shell. Shells are listed in the order the UVs given reach them; lowestUv orders
 // them as uvShells numbers them. Each shell's UVs and faces are ascending.
 struct UvShellsFound {
   std::vector<int> shellOfUv;  // per UV id of the set; -1 for a UV in none of the shells found

@@ -44,36 +44,29 @@ std::vector<char> borderUvs(const Mesh& mesh, int set, const std::vector<int>& c
 
 // The faces of whole shells, each shell's ascending, the shells ordered by their lowest UV; false when
 // some face that uses a UV given uses one not given as well, so that the UVs are not whole shells.
-bool facesOfWholeShells(const Mesh& mesh, const std::vector<int>& corners, const std::vector<char>& given,
-                        std::vector<std::vector<int>>& facesOf) {
+bool facesOfWholeShells(const Mesh& mesh, int set, const std::vector<int>& uvs, const std::vector<int>& corners,
+                        const std::vector<char>& given, std::vector<std::vector<int>>& facesOf) {
   // Shells as sets of UVs joined through the faces that use them.
   std::vector<int> parent(given.size(), -1);
   auto root = [&](int id) {
     while (parent[at(id)] != id) id = parent[at(id)] = parent[at(parent[at(id)])];
     return id;
   };
-  // Every face of the mesh is looked at, once per call: through plain pointers, as the lists written as it
-  // goes would otherwise make every read go through the mesh's shared arrays again.
-  const int* counts = mesh.counts().data();
-  const int* uvOf = corners.data();
-  const char* isGiven = given.data();
-  const int numFaces = mesh.numFaces();
+  // The faces that use a UV given, found through the mesh's UV uses: the shells' own faces alone are
+  // looked at, not every face of the mesh.
+  const UvUses& uses = mesh.uvUses(set);
   std::vector<int> faces;
-  for (int f = 0, first = 0; f < numFaces; first += counts[f], ++f) {
-    const int n = counts[f];
-    if (uvOf[first] < 0 || !isGiven[uvOf[first]]) {
-      for (int c = first; c < first + n; ++c)
-        if (uvOf[c] >= 0 && isGiven[uvOf[c]]) return false;
-      continue;
-    }
+  for (int id : uvs) faces.insert(faces.end(), uses.faces.begin() + uses.begin(id), uses.faces.begin() + uses.end(id));
+  faces = sortedUnique(std::move(faces));
+  for (int f : faces) {
+    const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
     for (int c = first; c < first + n; ++c) {
-      const int id = uvOf[c];
-      if (id < 0 || !isGiven[id]) return false;
+      const int id = corners[at(c)];
+      if (!given[at(id)]) return false;
       if (parent[at(id)] < 0) parent[at(id)] = id;
       const int a = root(id), b = root(corners[at(first)]);
       if (a != b) parent[at(std::max(a, b))] = std::min(a, b);
     }
-    faces.push_back(f);
   }
   // The lower root wins every join, so each shell's root is its lowest UV.
   std::vector<int> shellOfRoot(given.size(), -1), lowest;
@@ -96,13 +89,13 @@ bool facesOfWholeShells(const Mesh& mesh, const std::vector<int>& corners, const
 }
 
 // The faces of the shells of the UVs given, each shell's ascending, in the order of the mesh's shell
-// numbering. An unfold is most often given whole shells (a shell selected): then one pass over the faces
-// finds them. Otherwise they are walked out from the UVs.
+// numbering. An unfold is most often given whole shells (a shell selected): then the faces that use them
+// are theirs. Otherwise they are walked out from the UVs.
 std::vector<std::vector<int>> shellFaces(const Mesh& mesh, int set, const std::vector<int>& uvs,
                                          const std::vector<char>& given) {
   std::vector<std::vector<int>> facesOf;
   const std::vector<int>& corners = mesh.uvSet(set).faceVertexUvs;
-  if (!corners.empty() && facesOfWholeShells(mesh, corners, given, facesOf)) return facesOf;
+  if (!corners.empty() && facesOfWholeShells(mesh, set, uvs, corners, given, facesOf)) return facesOf;
   UvShellsFound shells = uvShellsOf(mesh, set, uvs);
   std::vector<int> order(shells.lowestUv.size());
   std::iota(order.begin(), order.end(), 0);
@@ -183,7 +176,9 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   const std::vector<ShellSolution> solutions = solveShells(problems, settings);
 
   UnfoldReport done;
-  std::vector<float> newU = u, newV = v;
+  // Only the UVs the solver moved are written: the rest of the set is left where it is.
+  std::vector<int> moved;
+  std::vector<float> newU, newV;
   for (Index s = 0; s < problems.size(); ++s) {
     if (!solutions[s].solved) {
       ++done.skipped;
@@ -193,13 +188,16 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
     done.iterations = std::max(done.iterations, solutions[s].iterations);
     for (Index i = 0; i < idsOf[s].size(); ++i)
       if (!problems[s].pinned[i]) {
-        newU[at(idsOf[s][i])] = static_cast<float>(solutions[s].uv[i].x);
-        newV[at(idsOf[s][i])] = static_cast<float>(solutions[s].uv[i].y);
-        if (report) done.moved.push_back(idsOf[s][i]);
+        moved.push_back(idsOf[s][i]);
+        newU.push_back(static_cast<float>(solutions[s].uv[i].x));
+        newV.push_back(static_cast<float>(solutions[s].uv[i].y));
       }
   }
-  if (!mesh.setUvs(shown.name, std::move(newU), std::move(newV), error)) return false;
-  std::sort(done.moved.begin(), done.moved.end());
+  if (!mesh.moveUvs(shown.name, moved, newU, newV, error)) return false;
+  if (report) {
+    done.moved = std::move(moved);
+    std::sort(done.moved.begin(), done.moved.end());
+  }
   if (report) *report = done;
   return true;
 }
