@@ -75,24 +75,12 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
   return writeArrays(mesh, arrays, &arrays.corners, error);
 }
 
-void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map) {
+namespace {
+
+// Drops the UVs flagged in `dropped` (indexed by id + 1), the lowest of them `lowest`: only ids above it
+// move, so nothing else is copied (operations on one shell drop a few ids each).
+void dropUvs(UvArrays& arrays, const std::vector<char>& dropped, int lowest, std::vector<int>* map) {
   const int count = arrays.numUvs();
-  // Candidates first, then the corners clear those still used: only ids above the lowest one dropped
-  // move, so nothing else is copied or renumbered (operations on one shell drop a few ids each). The
-  // tables are indexed by id + 1, so that an unmapped corner (-1) needs no branch of its own.
-  std::vector<char> dropped(at(count) + 1, 0);
-  for (int id : candidates)
-    if (id >= 0 && id < count) dropped[at(id) + 1] = 1;
-  for (int id : arrays.corners) dropped[at(id + 1)] = 0;
-  const auto first = std::find(dropped.begin() + 1, dropped.end(), 1);
-  const int lowest = static_cast<int>(first - dropped.begin()) - 1;
-  if (lowest == count) {
-    if (map) {
-      map->resize(at(count));
-      std::iota(map->begin(), map->end(), 0);
-    }
-    return;
-  }
   // The new id of each id, -1 for a removed one: every corner is renumbered by one look-up, without
   // branching on where its id lies.
   std::vector<int> newId(at(count) + 1, -1);
@@ -109,6 +97,35 @@ void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::
   arrays.v.resize(at(next));
   for (int& id : arrays.corners) id = newId[at(id + 1)];
   if (map) map->assign(newId.begin() + 1, newId.end());
+}
+
+void keepEveryUv(const UvArrays& arrays, std::vector<int>* map) {
+  if (!map) return;
+  map->resize(at(arrays.numUvs()));
+  std::iota(map->begin(), map->end(), 0);
+}
+
+}  // namespace
+
+void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map) {
+  const int count = arrays.numUvs();
+  // Candidates first, then the corners clear those still used. The table is indexed by id + 1, so that an
+  // unmapped corner (-1) needs no branch of its own.
+  std::vector<char> dropped(at(count) + 1, 0);
+  for (int id : candidates)
+    if (id >= 0 && id < count) dropped[at(id) + 1] = 1;
+  for (int id : arrays.corners) dropped[at(id + 1)] = 0;
+  const auto first = std::find(dropped.begin() + 1, dropped.end(), 1);
+  const int lowest = static_cast<int>(first - dropped.begin()) - 1;
+  if (lowest == count) return keepEveryUv(arrays, map);
+  dropUvs(arrays, dropped, lowest, map);
+}
+
+void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vector<int>* map) {
+  if (unused.empty()) return keepEveryUv(arrays, map);
+  std::vector<char> dropped(at(arrays.numUvs()) + 1, 0);
+  for (int id : unused) dropped[at(id) + 1] = 1;
+  dropUvs(arrays, dropped, unused.front(), map);
 }
 
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error) {

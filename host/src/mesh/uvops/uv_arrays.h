@@ -44,6 +44,9 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error);
 // Removes the UVs among `candidates` that no face uses any more, compacting the ids above them. With
 // `map`, gives the map from old ids to new ones (-1 for removed).
 void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map = nullptr);
+// Removes the UVs `unused` (ascending and distinct, each known to be used by no corner) in the same way,
+// without a look at the corners to find which are unused.
+void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vector<int>* map = nullptr);
 
 // Checks that each id is in [0, count); `what` names the element in the message.
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error);

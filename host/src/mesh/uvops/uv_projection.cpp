@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh/mesh.h"
+#include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_arrays.h"
 #include "mesh/uvops/uv_pack.h"
 
@@ -227,12 +228,22 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   std::vector<int> old;
   for (int f : chosen)
     for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(arrays.corners[at(c)]);
+  // Every face chosen gets new UVs, so an old UV is left unused exactly when the chosen faces alone use it:
+  // told by the mesh's UV uses, with no look at the other corners.
+  const UvUses& uses = draft.uvUses(set);
+  std::vector<int> unused;
+  for (int id : sortedUnique(old)) {
+    if (id < 0) continue;
+    const auto first = uses.faces.begin() + uses.begin(id), last = uses.faces.begin() + uses.end(id);
+    if (std::all_of(first, last, [&](int f) { return std::binary_search(chosen.begin(), chosen.end(), f); }))
+      unused.push_back(id);
+  }
   // At most a new UV per corner: the arrays grow once instead of doubling while the groups add theirs.
   arrays.u.reserve(arrays.u.size() + old.size());
   arrays.v.reserve(arrays.v.size() + old.size());
   const std::vector<std::vector<int>> groups = projector.groups();
   for (const std::vector<int>& group : groups) projector.project(group, arrays);
-  removeOrphanUvs(arrays, old);
+  removeUnusedUvs(arrays, unused);
 
   UvLayout layout;
   layout.mode = projection.layout;

@@ -330,7 +330,7 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
   UvArrays arrays = readUvArrays(mesh, set);
   const std::vector<Stitch> stitches = stitchesOf(mesh, sortedUnique(edges), arrays);
-  if (moveShells) {
+  if (moveShells && !stitches.empty()) {
     ShellJoiner joiner(mesh, set, arrays, stitches);
     for (const Stitch& s : stitches) joiner.join(s);
   }
@@ -369,7 +369,8 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
     for (int& id : arrays.corners)
       if (id >= 0) id = same.find(id);
   std::vector<int> map;
-  removeOrphanUvs(arrays, merged, uvMap ? &map : nullptr);
+  // No corner holds a merged id any more; merged lists them ascending, as it follows `stitched`.
+  removeUnusedUvs(arrays, merged, uvMap ? &map : nullptr);
   // A merged id answers with the id of the UV it became.
   if (uvMap)
     for (int id : merged) map[at(id)] = map[at(same.find(id))];
