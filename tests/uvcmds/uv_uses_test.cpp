@@ -41,9 +41,15 @@ TEST_F(UvCmdTest, KeptUvUsesEqualAFreshDerivationAfterEveryEdit) {
     std::function<bool()> edit;
   } edits[] = {
       {"projection", "", [] { return run("polyAutoProjection -p 6 -ps 0.1 pCube1.f[0:9]"); }},
+      {"projection of some of the faces projected", "polyAutoProjection -p 6 -ps 0.1 pCube1.f[0:23]",
+       [] { return run("polyAutoProjection -p 4 -ps 0.1 pCube1.f[4:9] pCube1.f[20]"); }},
+      {"projection after a sew", "polyAutoProjection -p 6 -ps 0.1 pCube1.f[0:23]; polyMapSewMove pCube1.e[0:47]",
+       [] { return run("polyAutoProjection -p 6 -ps 0.1 pCube1.f[2:13]"); }},
       {"cut", "", [] { return run("polyMapCut pCube1.e[0:7]"); }},
       {"cut of edges cut already", "polyMapCut pCube1.e[0:7]", [] { return run("polyMapCut pCube1.e[0:7]"); }},
       {"sew", "polyAutoProjection -p 6 -ps 0.1 pCube1.f[0:23]", [] { return run("polyMapSewMove pCube1.e[0:47]"); }},
+      {"sew of some edges", "polyAutoProjection -p 6 -ps 0.1 pCube1.f[0:23]",
+       [] { return run("polyMapSewMove pCube1.e[5:20]"); }},
       {"unfold", "", [&] { return run(unfold + "pCube1.map[0:13]"); }},
       {"unfold after a cut", "polyMapCut pCube1.e[0:7]", [&] { return run(unfold + "pCube1.map[0:9]"); }},
       {"UVs moved", "", [] { return run("polyEditUV -u 0.25 pCube1.map[2:5]"); }},

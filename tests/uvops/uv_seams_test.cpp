@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_edit.h"
+#include "mesh/uvops/uv_projection.h"
 #include "mesh/uvops/uv_seams.h"
 #include "mesh/validity.h"
 #include "uv_fixtures.h"
@@ -277,6 +280,52 @@ TEST(UvSeams, RefuseBadEdgesAndSkipEdgesWithoutTwoMappedFaces) {
   EXPECT_EQ(currentUvs(mesh).faceVertexUvs, before.faceVertexUvs);
   ASSERT_TRUE(sewUvEdges(mesh, {0}, true));  // a border edge: nothing to sew
   EXPECT_EQ(currentUvs(mesh).faceVertexUvs, before.faceVertexUvs);
+}
+
+}  // namespace
+}  // namespace loom::mesh
+
+namespace loom::mesh {
+namespace {
+
+// A sew and a projection hand the mesh its UV uses as they leave them rather than have them derived
+// again: after each, on a mesh whose uses were derived before, they must equal a fresh derivation. The
+// steps run one after another, each on what the last left.
+TEST(UvUsesKept, EverySewAndProjectionLeavesThemAsAFreshDerivation) {
+  const auto every = [](int count) { return allIds(count); };
+  const auto project = [](Mesh& m, std::vector<int> faces, int planes) {
+    AutoProjection p;
+    p.planes = planes;
+    return autoProjectUvs(m, faces, p);
+  };
+  const struct {
+    const char* name;
+    std::function<bool(Mesh&)> step;
+  } steps[] = {
+      {"every face projected", [&](Mesh& m) { return project(m, every(m.numFaces()), 6); }},
+      {"sewn, shells moved", [&](Mesh& m) { return sewUvEdges(m, every(m.numEdges()), true); }},
+      {"some faces projected", [&](Mesh& m) { return project(m, {1, 3, 4}, 4); }},
+      {"one face projected", [&](Mesh& m) { return project(m, {5}, 3); }},
+      {"sewn in place", [&](Mesh& m) { return sewUvEdges(m, every(m.numEdges()), false); }},
+      {"cut", [&](Mesh& m) { return cutUvEdges(m, {0, 3, 5, 8}); }},
+      {"some edges sewn", [&](Mesh& m) { return sewUvEdges(m, {3, 5}, true); }},
+      {"faces projected, a face unmapped before", [&](Mesh& m) {
+         return m.assignFaceUvs("", 2, nullptr) && project(m, {0, 2}, 6);
+       }},
+      {"nothing left to sew", [&](Mesh& m) { return sewUvEdges(m, every(m.numEdges()), true) &&
+                                                     sewUvEdges(m, every(m.numEdges()), true); }},
+  };
+  for (Mesh mesh : {cubeMesh(), planeMesh(4, 2)}) {
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(step.name) + ", " + std::to_string(mesh.numFaces()) + " faces");
+      mesh.uvUses(0);
+      ASSERT_TRUE(step.step(mesh));
+      ASSERT_TRUE(validate(mesh));
+      const UvUses fresh = deriveUvUses(mesh, 0);
+      EXPECT_EQ(mesh.uvUses(0).offsets, fresh.offsets);
+      EXPECT_EQ(mesh.uvUses(0).faces, fresh.faces);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -209,6 +210,17 @@ void Mesh::attributesChanged() {
 void Mesh::uvValuesChanged() {
   shadingNormals_.reset();
   attributeVersion_ = nextVersion();
+}
+
+void Mesh::keepUvUses(int set, UvUses uses) {
+#ifndef NDEBUG
+  const UvUses fresh = deriveUvUses(*this, set);
+  if (uses.offsets != fresh.offsets || uses.faces != fresh.faces) std::abort();  // an edit kept them wrong
+#endif
+  if (!uvUses_ || uvUses_.use_count() > 1) uvUses_ = std::make_shared<UvUseSlot>();
+  std::vector<std::shared_ptr<const UvUses>>& sets = uvUses_->sets;
+  if (sets.size() < uvSets_.size()) sets.resize(uvSets_.size());
+  sets[static_cast<std::size_t>(set)] = std::make_shared<const UvUses>(std::move(uses));
 }
 
 const UvUses& Mesh::uvUses(int set) const {

@@ -167,6 +167,10 @@ class Mesh {
   // stay as they are: copies that hold the same ones share it, so that the UV commands that follow one
   // another on a mesh find a shell's faces without a pass over every corner. Valid until the mesh changes.
   const UvUses& uvUses(int set) const;
+  // Gives the set the uses that an edit of its ids, just written, leaves (equal to deriveUvUses of the mesh
+  // as it is now): an edit that knows how it moved the ids keeps them up to date for less than deriving
+  // them anew.
+  void keepUvUses(int set, UvUses uses);
 
   // Per-face-vertex user normals. Setting one locks it: the host then reports it in place of the normal
   // computed from the geometry. Unlocking drops it.

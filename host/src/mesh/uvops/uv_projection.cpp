@@ -203,6 +203,53 @@ class Projector {
   std::vector<int> uvOfVertex_;
 };
 
+// The uses of the set after a projection, from those before it: the chosen faces (ascending) leave their
+// old UVs, those they alone used (`unused`) are dropped, the ids above moving down as removeUnusedUvs moves
+// them, and they use the new UVs, which follow the old ones. Lists no chosen face is on are copied a block
+// at a time. The same as a derivation from the projected ids.
+UvUses usesAfterProjecting(const Mesh& mesh, const UvUses& before, const std::vector<int>& chosen,
+                           const std::vector<int>& old, const std::vector<int>& unused, const UvArrays& arrays) {
+  const int oldCount = static_cast<int>(before.offsets.size()) - 1;
+  const int firstNew = oldCount - static_cast<int>(unused.size());
+  const auto isChosen = [&](int f) { return std::binary_search(chosen.begin(), chosen.end(), f); };
+  UvUses after;
+  after.offsets.resize(at(arrays.numUvs()) + 1);
+  after.faces.reserve(before.faces.size());
+  int newId = 0, id = 0;
+  const auto copyLists = [&](int from, int to) {  // UVs [from, to), their lists as they were
+    const int shift = static_cast<int>(after.faces.size()) - before.offsets[at(from)];
+    for (int k = from; k < to; ++k) after.offsets[at(newId++)] = before.offsets[at(k)] + shift;
+    after.faces.insert(after.faces.end(), before.faces.begin() + before.offsets[at(from)],
+                       before.faces.begin() + before.offsets[at(to)]);
+  };
+  for (int uv : old) {  // ascending and distinct
+    if (uv < id) continue;  // -1
+    copyLists(id, uv);
+    id = uv + 1;
+    if (std::binary_search(unused.begin(), unused.end(), uv)) continue;
+    after.offsets[at(newId++)] = static_cast<int>(after.faces.size());
+    for (int i = before.begin(uv); i < before.end(uv); ++i)
+      if (!isChosen(before.faces[at(i)])) after.faces.push_back(before.faces[at(i)]);
+  }
+  copyLists(id, oldCount);
+  // The new UVs: the chosen faces' corners, counted, then placed in the order of the faces.
+  const int made = arrays.numUvs() - firstNew;
+  std::vector<int> place(at(made) + 1, 0);
+  for (int f : chosen)
+    for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c) ++place[at(arrays.corners[at(c)] - firstNew) + 1];
+  const int base = static_cast<int>(after.faces.size());
+  for (int k = 0; k < made; ++k) {
+    place[at(k) + 1] += place[at(k)];
+    after.offsets[at(firstNew + k)] = base + place[at(k)];
+  }
+  after.offsets[at(arrays.numUvs())] = base + place[at(made)];
+  after.faces.resize(at(base + place[at(made)]));
+  for (int f : chosen)
+    for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
+      after.faces[at(base + place[at(arrays.corners[at(c)] - firstNew)]++)] = f;
+  return after;
+}
+
 }  // namespace
 
 bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProjection& projection,
@@ -231,19 +278,22 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   // Every face chosen gets new UVs, so an old UV is left unused exactly when the chosen faces alone use it:
   // told by the mesh's UV uses, with no look at the other corners.
   const UvUses& uses = draft.uvUses(set);
+  const std::size_t chosenCorners = old.size();
+  old = sortedUnique(std::move(old));
   std::vector<int> unused;
-  for (int id : sortedUnique(old)) {
+  for (int id : old) {
     if (id < 0) continue;
     const auto first = uses.faces.begin() + uses.begin(id), last = uses.faces.begin() + uses.end(id);
     if (std::all_of(first, last, [&](int f) { return std::binary_search(chosen.begin(), chosen.end(), f); }))
       unused.push_back(id);
   }
   // At most a new UV per corner: the arrays grow once instead of doubling while the groups add theirs.
-  arrays.u.reserve(arrays.u.size() + old.size());
-  arrays.v.reserve(arrays.v.size() + old.size());
+  arrays.u.reserve(arrays.u.size() + chosenCorners);
+  arrays.v.reserve(arrays.v.size() + chosenCorners);
   const std::vector<std::vector<int>> groups = projector.groups();
   for (const std::vector<int>& group : groups) projector.project(group, arrays);
   removeUnusedUvs(arrays, unused);
+  UvUses usesAfter = usesAfterProjecting(draft, uses, chosen, old, unused, arrays);
 
   UvLayout layout;
   layout.mode = projection.layout;
@@ -252,6 +302,8 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   layout.flipReversed = false;
   packShells(draft, arrays, groups, layout);
   if (!writeUvArrays(draft, std::move(arrays), error)) return false;
+  // Kept for the UV commands that come next.
+  draft.keepUvUses(set, std::move(usesAfter));
   mesh = std::move(draft);
   return true;
 }

@@ -299,6 +299,46 @@ class ShellJoiner {
   std::vector<int> parent_;
 };
 
+// The uses of the set after each UV of `merged` (ascending) joins its group's root and is dropped, the ids
+// above moving down as removeUnusedUvs moves them: a merged UV's faces join its root's, in the order of the
+// faces, and every other list is copied a block at a time. The same as a derivation from the sewn ids.
+UvUses usesAfterMerging(const UvUses& before, const std::vector<int>& merged, DisjointSets& same) {
+  const int count = static_cast<int>(before.offsets.size()) - 1;
+  std::vector<std::pair<int, int>> joining;  // (root, face of a merged UV)
+  for (int id : merged)
+    for (int i = before.begin(id); i < before.end(id); ++i) joining.emplace_back(same.find(id), before.faces[at(i)]);
+  std::sort(joining.begin(), joining.end());
+  std::vector<int> changed = merged;
+  for (const auto& j : joining) changed.push_back(j.first);
+  changed = sortedUnique(std::move(changed));
+
+  UvUses after;
+  after.offsets.resize(at(count) - merged.size() + 1);
+  after.faces.resize(before.faces.size());
+  int newId = 0, written = 0, id = 0;
+  Index nextJoining = 0;
+  const auto copyLists = [&](int from, int to) {  // UVs [from, to), their lists as they were
+    const int shift = written - before.offsets[at(from)];
+    for (int k = from; k < to; ++k) after.offsets[at(newId++)] = before.offsets[at(k)] + shift;
+    std::copy(before.faces.begin() + before.offsets[at(from)], before.faces.begin() + before.offsets[at(to)],
+              after.faces.begin() + written);
+    written += before.offsets[at(to)] - before.offsets[at(from)];
+  };
+  for (int uv : changed) {
+    copyLists(id, uv);
+    id = uv + 1;
+    if (std::binary_search(merged.begin(), merged.end(), uv)) continue;
+    const int start = written;
+    copyLists(uv, uv + 1);
+    for (; nextJoining < joining.size() && joining[nextJoining].first == uv; ++nextJoining)
+      after.faces[at(written++)] = joining[nextJoining].second;
+    std::sort(after.faces.begin() + start, after.faces.begin() + written);
+  }
+  copyLists(id, count);
+  after.offsets[at(newId)] = written;
+  return after;
+}
+
 }  // namespace
 
 bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uvSet, std::string* error) {
@@ -374,7 +414,12 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   // A merged id answers with the id of the UV it became.
   if (uvMap)
     for (int id : merged) map[at(id)] = map[at(same.find(id))];
+  // The mesh's UV uses follow the merge, for the UV commands that come next (the sew's own shell walk has
+  // them already).
+  UvUses uses;
+  if (!merged.empty()) uses = usesAfterMerging(mesh.uvUses(set), merged, same);
   if (!writeUvArrays(mesh, std::move(arrays), error)) return false;
+  if (!merged.empty()) mesh.keepUvUses(set, std::move(uses));
   if (uvMap) *uvMap = std::move(map);
   return true;
 }
