@@ -1,10 +1,15 @@
 // polyEditUV through construction history: the polyTweakUV node it makes or reuses, edits that survive
 // the history evaluating again, the history switch, undo and redo, refusals that change nothing.
+#include <maya/MDGModifier.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFnMesh.h>
+#include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "uv_command_fixture.h"
 
@@ -190,6 +195,113 @@ TEST_F(UvCmdTest, AnEditKeepsUvsWrittenThroughTheApiOnAMeshWithHistory) {
       EXPECT_FLOAT_EQ(us("pCubeShape1")[static_cast<std::size_t>(c.edited)], editedNow);
       ASSERT_TRUE(run("setAttr polyCube1.depth 2")) << lastError();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using Tweaks = std::map<int, std::pair<float, float>>;
+
+// Element `index` of the tweak node's uvTweak, as a plug.
+MPlug tweakElement(int index) {
+  MSelectionList list;
+  list.add(("polyTweakUV1.uvTweak[" + std::to_string(index) + "]").c_str());
+  MPlug plug;
+  list.getPlug(0, plug);
+  return plug;
+}
+
+// The tweaks an edit writes are held however the node likes; whatever comes next (an element or a child
+// read or written as a plug, a connection from a child, an element removed, another edit over some of
+// the same UVs, a scene file) must find exactly the elements and values the edits wrote, the UVs must
+// follow them, and undo and redo must take both back and forth.
+TEST_F(UvCmdTest, TweaksAnEditWroteReadAndChangeAsElementPlugsWhateverComesNext) {
+  const Tweaks first = {{2, {0.5f, 0.0f}}, {3, {0.5f, 0.0f}}, {4, {0.5f, 0.0f}}};
+  const std::string file = ::testing::TempDir() + "tweak_elements_scene.loom";
+  const struct Case {
+    const char* name;
+    std::function<bool()> next;
+    Tweaks tweaks;
+    int undoSteps;  // 0: not undone (a file opened, an API edit)
+  } cases[] = {
+      {"an edit over some of the same UVs and new ones", [] { return run("polyEditUV -v 0.25 pPlane1.map[3:6]"); },
+       {{2, {0.5f, 0.0f}}, {3, {0.5f, 0.25f}}, {4, {0.5f, 0.25f}}, {5, {0.0f, 0.25f}}, {6, {0.0f, 0.25f}}}, 1},
+      {"an edit taking a tweak back to nothing", [] { return run("polyEditUV -u -0.5 pPlane1.map[2]"); },
+       {{2, {0.0f, 0.0f}}, {3, {0.5f, 0.0f}}, {4, {0.5f, 0.0f}}}, 1},
+      {"an edit of lower UVs alone", [] { return run("polyEditUV -u 0.25 pPlane1.map[0]"); },
+       {{0, {0.25f, 0.0f}}, {2, {0.5f, 0.0f}}, {3, {0.5f, 0.0f}}, {4, {0.5f, 0.0f}}}, 1},
+      {"a child set as a plug, then an edit",
+       [] { return run("setAttr polyTweakUV1.uvTweak[3].uvTweakV 0.125; polyEditUV -u 0.25 pPlane1.map[4:5]"); },
+       {{2, {0.5f, 0.0f}}, {3, {0.5f, 0.125f}}, {4, {0.75f, 0.0f}}, {5, {0.25f, 0.0f}}}, 2},
+      {"an element read as a plug, then an edit",
+       [] { return float(number("getAttr polyTweakUV1.uvTweak[3].uvTweakU")) == 0.5f && run("polyEditUV -u 0.25 pPlane1.map[1:3]"); },
+       {{1, {0.25f, 0.0f}}, {2, {0.75f, 0.0f}}, {3, {0.75f, 0.0f}}, {4, {0.5f, 0.0f}}}, 1},
+      {"a child connected out, then an edit",
+       [] {
+         return run("createNode transform -n reader; connectAttr polyTweakUV1.uvTweak[4].uvTweakU reader.tx") &&
+                number("getAttr reader.tx") == 0.5 && run("polyEditUV -u 0.25 pPlane1.map[4]") &&
+                number("getAttr reader.tx") == 0.75;
+       },
+       {{2, {0.5f, 0.0f}}, {3, {0.5f, 0.0f}}, {4, {0.75f, 0.0f}}}, 3},
+      {"an element removed, then an edit",
+       [] {
+         MDGModifier modifier;
+         return modifier.removeMultiInstance(tweakElement(3), false) && modifier.doIt() &&
+                run("polyEditUV -v 0.5 pPlane1.map[4]");
+       },
+       {{2, {0.5f, 0.0f}}, {4, {0.5f, 0.5f}}}, 0},
+      {"a scene file saved and opened, then an edit",
+       [&file] {
+         return run("file -rn \"" + file + "\"; file -s; file -f -new; file -f -o \"" + file + "\"") &&
+                run("polyEditUV -u 0.25 pPlane1.map[4:5]");
+       },
+       {{2, {0.5f, 0.0f}}, {3, {0.5f, 0.0f}}, {4, {0.75f, 0.0f}}, {5, {0.25f, 0.0f}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(run("file -f -new; polyPlane -sx 4 -sy 2")) << lastError();  // UVs in quarters: sums exact
+    const Floats beforeU = us("pPlaneShape1"), beforeV = vs("pPlaneShape1");
+    auto shown = [&](const Tweaks& tweaks) {
+      Floats u = beforeU, v = beforeV;
+      for (const auto& [id, uv] : tweaks) {
+        u[static_cast<std::size_t>(id)] += uv.first;
+        v[static_cast<std::size_t>(id)] += uv.second;
+      }
+      return std::make_pair(u, v);
+    };
+    // The UVs; the elements are read as plugs at the end only, as reading them may change how they are held.
+    auto expectState = [&](const Tweaks& tweaks, const char* when, bool readElements) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(std::make_pair(us("pPlaneShape1"), vs("pPlaneShape1")), shown(tweaks));
+      if (!readElements) return;
+      EXPECT_EQ(number("getAttr -s polyTweakUV1.uvTweak"), double(tweaks.size()));
+      for (const auto& [id, uv] : tweaks) {
+        const std::string element = "polyTweakUV1.uvTweak[" + std::to_string(id) + "]";
+        EXPECT_FLOAT_EQ(float(number("getAttr " + element + ".uvTweakU")), uv.first) << element;
+        EXPECT_FLOAT_EQ(float(number("getAttr " + element + ".uvTweakV")), uv.second) << element;
+      }
+    };
+    ASSERT_TRUE(run("polyEditUV -u 0.5 pPlane1.map[2:4]")) << lastError();
+    EXPECT_EQ(std::make_pair(us("pPlaneShape1"), vs("pPlaneShape1")), shown(first));
+    ASSERT_TRUE(c.next()) << lastError();
+    expectState(c.tweaks, "after what comes next", !c.undoSteps);
+    if (!c.undoSteps) continue;
+    const auto times = [](const char* word, int count) {
+      std::string text;
+      for (int k = 0; k < count; ++k) text += std::string(word) + ";";
+      return text;
+    };
+    ASSERT_TRUE(run(times("undo", c.undoSteps))) << lastError();
+    expectState(first, "after its undo", false);
+    ASSERT_TRUE(run(times("redo", c.undoSteps))) << lastError();
+    expectState(c.tweaks, "after its redo", false);
+    ASSERT_TRUE(run(times("undo", c.undoSteps + 1))) << lastError();
+    EXPECT_FALSE(exists("polyTweakUV1"));
+    EXPECT_EQ(std::make_pair(us("pPlaneShape1"), vs("pPlaneShape1")), std::make_pair(beforeU, beforeV));
+    ASSERT_TRUE(run(times("redo", c.undoSteps + 1))) << lastError();
+    expectState(c.tweaks, "after both are redone", true);
   }
 }
 

@@ -137,6 +137,56 @@ void PackedNumbers::erase(std::size_t position) {
   if (count && indices.back() == static_cast<int>(count) - 1) indices.clear();  // 0, 1, 2... again
 }
 
+void PackedNumbers::setElements(const std::vector<int>& ids, const double* const* columns) {
+  if (ids.empty()) return;
+  std::vector<int> mergedIndices;
+  std::vector<double> mergedValues;
+  mergedIndices.reserve(count + ids.size());
+  mergedValues.reserve((count + ids.size()) * width);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    for (; kept < count && indexAt(kept) < ids[k]; ++kept) {
+      mergedIndices.push_back(indexAt(kept));
+      mergedValues.insert(mergedValues.end(), &values[kept * width], &values[kept * width] + width);
+    }
+    if (kept < count && indexAt(kept) == ids[k]) ++kept;  // replaced
+    mergedIndices.push_back(ids[k]);
+    for (unsigned c = 0; c < width; ++c) mergedValues.push_back(columns[c][k]);
+  }
+  for (; kept < count; ++kept) {
+    mergedIndices.push_back(indexAt(kept));
+    mergedValues.insert(mergedValues.end(), &values[kept * width], &values[kept * width] + width);
+  }
+  count = mergedIndices.size();
+  values.swap(mergedValues);
+  // Increasing and not negative: 0, 1, 2... exactly when the last is count - 1.
+  if (mergedIndices.front() >= 0 && mergedIndices.back() == static_cast<int>(count) - 1)
+    indices.clear();
+  else
+    indices.swap(mergedIndices);
+}
+
+void PackedNumbers::removeElements(const std::vector<int>& ids) {
+  std::vector<int> keptIndices;
+  keptIndices.reserve(count);
+  std::size_t to = 0, next = 0;
+  for (std::size_t from = 0; from < count; ++from) {
+    const int index = indexAt(from);
+    while (next < ids.size() && ids[next] < index) ++next;
+    if (next < ids.size() && ids[next] == index) continue;
+    keptIndices.push_back(index);
+    if (to != from) std::copy_n(&values[from * width], width, &values[to * width]);
+    ++to;
+  }
+  if (to == count) return;
+  count = to;
+  values.resize(count * width);
+  if (count && keptIndices.front() >= 0 && keptIndices.back() == static_cast<int>(count) - 1)
+    indices.clear();
+  else
+    indices.swap(keptIndices);
+}
+
 void ElementMap::unpack() const {
   std::shared_ptr<PackedNumbers> numbers = std::move(packed_);
   packed_.reset();

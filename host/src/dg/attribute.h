@@ -51,6 +51,11 @@ struct PackedNumbers {
   }
   double* addSlow(int index);
   void erase(std::size_t position);
+  // Sets the elements at `ids` (strictly increasing, not negative), adding those absent: element k takes
+  // columns[c][k] for each of its `width` numbers. One pass over the elements, however many are set.
+  void setElements(const std::vector<int>& ids, const double* const* columns);
+  // Removes the elements at `ids` (strictly increasing) that are present, in one pass.
+  void removeElements(const std::vector<int>& ids);
 };
 
 // Whether the elements of array attribute `attr` can be stored as PackedNumbers, and how many numbers

@@ -44,24 +44,79 @@ struct TweakChange {
   std::vector<int> ids;
   std::vector<char> existed;
   std::vector<double> oldU, oldV, newU, newV;
+  bool increasing = true;  // ids strictly increasing, as an edit lists what it changed
 
   void apply(bool after) const {
     if (!node->alive) return;
     const dg::Attribute* uvTweak = dg::builtins().uvTweak;
     dg::PlugData* tweaks = node->storage(dg::pathOf(uvTweak), true);
+    // Tweaks written by edits stay packed numbers, two per UV, until someone reads or writes an element
+    // as a plug. Elements already made into plugs stay so: a child never written reads as its default,
+    // where packing it would make it written.
+    if (increasing && (tweaks->elements.packed() || tweaks->elements.empty()) &&
+        dg::packedWidth(*uvTweak) == 2)
+      applyPacked(tweaks->elements.editablePacked(*uvTweak), after);
+    else
+      applyToElements(*tweaks, *uvTweak, after);
+    dg::plugChanged(*node, dg::pathOf(uvTweak));
+  }
+
+ private:
+  void applyToElements(dg::PlugData& tweaks, const dg::Attribute& uvTweak, bool after) const {
     for (std::size_t k = 0; k < ids.size(); ++k) {
       if (!after && !existed[k]) {
-        tweaks->elements.erase(ids[k]);
+        tweaks.elements.erase(ids[k]);
         continue;
       }
-      dg::PlugData& element = tweaks->elements[ids[k]];
-      dg::shapeFor(element, *uvTweak);
+      dg::PlugData& element = tweaks.elements[ids[k]];
+      dg::shapeFor(element, uvTweak);
       element.children[0].value = {true, after ? newU[k] : oldU[k], nullptr};
       element.children[1].value = {true, after ? newV[k] : oldV[k], nullptr};
     }
-    dg::plugChanged(*node, dg::pathOf(uvTweak));
+  }
+
+  void applyPacked(dg::PackedNumbers& tweaks, bool after) const {
+    if (after) {
+      const double* columns[] = {newU.data(), newV.data()};
+      tweaks.setElements(ids, columns);
+      return;
+    }
+    std::vector<int> restored, removed;
+    std::vector<double> u, v;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      if (!existed[k]) {
+        removed.push_back(ids[k]);
+        continue;
+      }
+      restored.push_back(ids[k]);
+      u.push_back(oldU[k]);
+      v.push_back(oldV[k]);
+    }
+    const double* columns[] = {u.data(), v.data()};
+    tweaks.setElements(restored, columns);
+    tweaks.removeElements(removed);
   }
 };
+
+// The U and V tweaks held in `tweaks` for UV `id` before an edit; false when it has no element there.
+bool oldTweak(const dg::PlugData* tweaks, int id, double& u, double& v) {
+  u = v = 0.0;
+  if (!tweaks) return false;
+  if (const dg::PackedNumbers* packed = tweaks->elements.packed()) {
+    const std::size_t at = packed->find(id);
+    if (at == packed->count) return false;
+    u = packed->values[at * packed->width];
+    v = packed->width > 1 ? packed->values[at * packed->width + 1] : 0.0;
+    return true;
+  }
+  const auto found = tweaks->elements.find(id);
+  if (found == tweaks->elements.end()) return false;
+  const dg::PlugData& old = found->second;
+  const dg::Attribute& uvTweak = *dg::builtins().uvTweak;
+  if (old.children.size() > 0) u = dg::numberOf(&old.children[0], *uvTweak.children[0]);
+  if (old.children.size() > 1) v = dg::numberOf(&old.children[1], *uvTweak.children[1]);
+  return true;
+}
 
 // Sets the tweaks that take the node's input UVs `ids` to (u, v); the other elements keep theirs.
 MStatus writeTweaks(dg::Node& node, const std::string& setName, const std::vector<int>& ids,
@@ -79,20 +134,14 @@ MStatus writeTweaks(dg::Node& node, const std::string& setName, const std::vecto
   for (std::vector<double>* values : {&change->oldU, &change->oldV, &change->newU, &change->newV}) values->reserve(ids.size());
   for (std::size_t k = 0; k < ids.size(); ++k) {
     if (ids[k] < 0 || ids[k] >= in.numUvs()) return why = "no UV " + std::to_string(ids[k]), MS::kInvalidParameter;
-    const dg::PlugData* old = nullptr;
-    if (tweaks) {
-      const auto found = tweaks->elements.find(ids[k]);
-      if (found != tweaks->elements.end()) old = &found->second;
-    }
-    auto oldValue = [&](std::size_t child) {
-      return old && old->children.size() > child ? dg::numberOf(&old->children[child], *b.uvTweak->children[child])
-                                                 : 0.0;
-    };
+    double oldU, oldV;
+    const bool existed = oldTweak(tweaks, ids[k], oldU, oldV);
     const std::size_t at = static_cast<std::size_t>(ids[k]);
+    if (k && ids[k] <= ids[k - 1]) change->increasing = false;
     change->ids.push_back(ids[k]);
-    change->existed.push_back(old != nullptr);
-    change->oldU.push_back(oldValue(0));
-    change->oldV.push_back(oldValue(1));
+    change->existed.push_back(existed);
+    change->oldU.push_back(oldU);
+    change->oldV.push_back(oldV);
     // The tweak is what takes the incoming UV to the new one, so that the output is the new UV itself.
     change->newU.push_back(static_cast<float>(double(u[k]) - double(in.u[at])));
     change->newV.push_back(static_cast<float>(double(v[k]) - double(in.v[at])));
