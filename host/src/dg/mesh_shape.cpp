@@ -1,6 +1,6 @@
 #include "dg/mesh_shape.h"
 
-#include <set>
+#include <algorithm>
 
 #include "dg/builtins.h"
 #include "dg/scene.h"
@@ -146,14 +146,20 @@ MStatus setShapePoint(Node& shape, int vertex, const mesh::Vec3f& point) {
 }
 
 std::vector<Node*> historyFeedingOnly(Node& shape) {
+  // A shape's history is a few nodes: sorted lists cost less than sets of nodes.
+  const auto has = [](const std::vector<Node*>& sorted, Node* n) {
+    return std::binary_search(sorted.begin(), sorted.end(), n);
+  };
   std::vector<Node*> found;
-  std::set<Node*> seen{&shape};
+  std::vector<Node*> seen{&shape};  // sorted
   std::vector<Node*> queue;
   if (Connection* in = inputConnection(shape, pathOf(builtins().inMesh))) queue.push_back(in->src);
   while (!queue.empty()) {
     Node* n = queue.back();
     queue.pop_back();
-    if (!seen.insert(n).second) continue;
+    const auto at = std::lower_bound(seen.begin(), seen.end(), n);
+    if (at != seen.end() && *at == n) continue;
+    seen.insert(at, n);
     // Shapes upstream (an original shape kept as an intermediate object) are history too; transforms and
     // sets are not.
     if (n->isTransform() || n->hasFn(MFn::kSet)) continue;
@@ -161,15 +167,18 @@ std::vector<Node*> historyFeedingOnly(Node& shape) {
     found.push_back(n);
     for (const ConnectionPtr& c : n->inputs) queue.push_back(c->src);
   }
-  // Keep only those whose every output goes to the shape or to another history node.
-  std::set<Node*> history(found.begin(), found.end());
+  // Keep only those whose every output goes to the shape or to another history node (dropping one may
+  // drop those feeding it, so until nothing changes).
+  std::vector<Node*> history = found;  // sorted
+  std::sort(history.begin(), history.end());
   bool changed = true;
   while (changed) {
     changed = false;
-    for (Node* n : std::vector<Node*>(history.begin(), history.end())) {
+    for (Node* n : found) {
+      if (!has(history, n)) continue;
       for (const ConnectionPtr& c : n->outputs) {
-        if (c->dst != &shape && !history.count(c->dst) && !c->dst->hasFn(MFn::kSet)) {
-          history.erase(n);
+        if (c->dst != &shape && !has(history, c->dst) && !c->dst->hasFn(MFn::kSet)) {
+          history.erase(std::lower_bound(history.begin(), history.end(), n));
           changed = true;
           break;
         }
@@ -177,8 +186,9 @@ std::vector<Node*> historyFeedingOnly(Node& shape) {
     }
   }
   std::vector<Node*> ordered;
+  ordered.reserve(history.size());
   for (Node* n : found)
-    if (history.count(n)) ordered.push_back(n);
+    if (has(history, n)) ordered.push_back(n);
   return ordered;
 }
 

@@ -1,5 +1,7 @@
 #include "dg/poly_history.h"
 
+#include <array>
+
 #include "dg/builtins.h"
 #include "dg/data.h"
 #include "dg/mesh_shape.h"
@@ -9,14 +11,16 @@ namespace loom::dg {
 namespace {
 
 // The shape's own values that an insertion changes, in a fixed order.
-std::vector<const Attribute*> shapeSlots() {
+std::array<const Attribute*, 3> shapeSlots() {
   const BuiltinAttributes& b = builtins();
   return {b.inMesh, b.cachedInMesh, b.pnts};
 }
 
 std::vector<PlugData> captureShape(Node& shape) {
+  const auto slots = shapeSlots();
   std::vector<PlugData> values;
-  for (const Attribute* a : shapeSlots()) {
+  values.reserve(slots.size());
+  for (const Attribute* a : slots) {
     auto it = shape.states.find(a);
     values.push_back(it == shape.states.end() ? PlugData{} : it->second.data);
   }
@@ -25,7 +29,7 @@ std::vector<PlugData> captureShape(Node& shape) {
 
 void restoreShape(Node& shape, const std::vector<PlugData>& values) {
   if (!shape.alive) return;
-  const std::vector<const Attribute*> slots = shapeSlots();
+  const auto slots = shapeSlots();
   for (std::size_t i = 0; i < slots.size() && i < values.size(); ++i) {
     shape.state(slots[i]).data = values[i];
     plugChanged(shape, pathOf(slots[i]));

@@ -407,6 +407,8 @@ MStatus deleteHistoryOf(HostCall& call, const std::vector<dg::Node*>& nodes,
   }
   for (dg::Node* shape : componentShapes)
     if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) shapes.push_back(shape);
+  values->slots.reserve(3 * shapes.size());
+  values->before.reserve(3 * shapes.size());
   for (dg::Node* shape : shapes) {
     if (!dg::shapeHasHistory(*shape)) continue;
     values->add(*shape, dg::builtins().inMesh);

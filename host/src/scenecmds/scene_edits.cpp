@@ -27,6 +27,7 @@ void ValueSnapshot::restore() const {
 
 ValueSnapshot recapture(const std::vector<std::pair<dg::NodePtr, const dg::Attribute*>>& slots) {
   ValueSnapshot snapshot;
+  snapshot.reserve(slots.size());
   for (const auto& [node, top] : slots) snapshot.capture(*node, top);
   return snapshot;
 }

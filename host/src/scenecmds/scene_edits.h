@@ -16,6 +16,7 @@ namespace loom::scenecmds {
 class ValueSnapshot {
  public:
   void capture(dg::Node& node, const dg::Attribute* top);
+  void reserve(std::size_t count) { entries_.reserve(count); }
   void restore() const;
   bool empty() const { return entries_.empty(); }
 

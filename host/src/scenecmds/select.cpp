@@ -307,7 +307,54 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
   for (int id : from.ids)
     if (id >= 0 && id < static_cast<int>(source.size())) source[static_cast<std::size_t>(id)] = 1;
   auto inSource = [&](int id) { return id >= 0 && id < static_cast<int>(source.size()) && source[static_cast<std::size_t>(id)]; };
-  // Everything goes through face-vertices: the vertices the source touches.
+  // Ids are found in ascending order: each goes in at the end.
+  auto add = [&out](int id) { out.ids.push_back(id); };
+  // Faces to their edges or UVs, and vertices to their UVs, look only at the elements around the source
+  // (tools convert one shell of a large mesh at a time): the same ids the whole-mesh walks below find.
+  if (fromFaces && (to == "e" || to == "map")) {
+    const int uvCount = uvSet >= 0 ? mesh.uvSet(uvSet).numUvs() : 0;
+    std::vector<int> found;  // sorted once, then each goes in at the end of the set
+    found.reserve(from.ids.size() * 4);
+    for (int f : from.ids) {
+      if (f < 0 || f >= mesh.numFaces()) continue;
+      if (to == "map") {
+        for (int fv = mesh.faceOffset(f); fv < mesh.faceOffset(f + 1) && uvSet >= 0; ++fv) {
+          const int uv = mesh.faceVertexUv(uvSet, fv);
+          if (uv >= 0 && uv < uvCount) found.push_back(uv);
+        }
+        continue;
+      }
+      for (int e : mesh.faceEdges(f)) {
+        int inside = 0, total = 0;
+        for (int g : mesh.edgeFaces(e)) {
+          ++total;
+          inside += inSource(g) ? 1 : 0;
+        }
+        if (border && inside == total && !mesh.isBorderEdge(e)) continue;
+        if (internal && inside != total) continue;
+        found.push_back(e);
+      }
+    }
+    sortUniqueBelow(found, to == "map" ? uvCount : mesh.numEdges());
+    out.ids = std::move(found);
+    return out;
+  }
+  if (fromVertices && to == "map") {
+    if (uvSet < 0) return out;
+    const int uvCount = mesh.uvSet(uvSet).numUvs();
+    const auto& t = mesh.topology();
+    for (int v : from.ids) {
+      if (v < 0 || v >= mesh.numVertices()) continue;
+      const std::size_t at = static_cast<std::size_t>(v);
+      for (int i = t.vertexFaceOffsets[at]; i < t.vertexFaceOffsets[at + 1]; ++i) {
+        const int uv = mesh.faceVertexUv(uvSet, t.vertexCorners[static_cast<std::size_t>(i)]);
+        if (uv >= 0 && uv < uvCount) out.ids.push_back(uv);
+      }
+    }
+    sortUniqueBelow(out.ids, uvCount);
+    return out;
+  }
+  // The walks over the whole mesh go through face-vertices: the vertices the source touches.
   std::vector<char> vertices(static_cast<std::size_t>(mesh.numVertices()), 0);
   auto markVertex = [&](int v) {
     if (v >= 0 && v < mesh.numVertices()) vertices[static_cast<std::size_t>(v)] = 1;
@@ -332,52 +379,6 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
     }
     return hasVertex(mesh.edgeVertex(e, 0)) && hasVertex(mesh.edgeVertex(e, 1));
   };
-  // Ids are found in ascending order: each goes in at the end.
-  auto add = [&out](int id) { out.ids.push_back(id); };
-  // Faces to their edges or UVs, and vertices to their UVs, look only at the elements around the source
-  // (tools convert one shell of a large mesh at a time): the same ids the whole-mesh walks below find.
-  if (fromFaces && (to == "e" || to == "map")) {
-    const int uvCount = uvSet >= 0 ? mesh.uvSet(uvSet).numUvs() : 0;
-    std::vector<int> found;  // sorted once, then each goes in at the end of the set
-    for (int f : from.ids) {
-      if (f < 0 || f >= mesh.numFaces()) continue;
-      if (to == "map") {
-        for (int fv = mesh.faceOffset(f); fv < mesh.faceOffset(f + 1) && uvSet >= 0; ++fv) {
-          const int uv = mesh.faceVertexUv(uvSet, fv);
-          if (uv >= 0 && uv < uvCount) found.push_back(uv);
-        }
-        continue;
-      }
-      for (int e : mesh.faceEdges(f)) {
-        int inside = 0, total = 0;
-        for (int g : mesh.edgeFaces(e)) {
-          ++total;
-          inside += inSource(g) ? 1 : 0;
-        }
-        if (border && inside == total && !mesh.isBorderEdge(e)) continue;
-        if (internal && inside != total) continue;
-        found.push_back(e);
-      }
-    }
-    sortUniqueBelow(found, to == "map" ? uvCount : mesh.numEdges());
-    for (int id : found) add(id);
-    return out;
-  }
-  if (fromVertices && to == "map") {
-    if (uvSet < 0) return out;
-    const int uvCount = mesh.uvSet(uvSet).numUvs();
-    const auto& t = mesh.topology();
-    for (int v : from.ids) {
-      if (v < 0 || v >= mesh.numVertices()) continue;
-      const std::size_t at = static_cast<std::size_t>(v);
-      for (int i = t.vertexFaceOffsets[at]; i < t.vertexFaceOffsets[at + 1]; ++i) {
-        const int uv = mesh.faceVertexUv(uvSet, t.vertexCorners[static_cast<std::size_t>(i)]);
-        if (uv >= 0 && uv < uvCount) out.ids.push_back(uv);
-      }
-    }
-    sortUniqueBelow(out.ids, uvCount);
-    return out;
-  }
   if (to == "vtx") {
     for (int v = 0; v < mesh.numVertices(); ++v) {
       if (!vertices[static_cast<std::size_t>(v)]) continue;

@@ -235,10 +235,11 @@ void GraphEdit::redo() const {
 
 void GraphEdit::changeValues(const std::vector<std::pair<dg::Node*, const dg::Attribute*>>& slots,
                              const std::function<void()>& change) {
-  scenecmds::ValueSnapshot before;
+  scenecmds::ValueSnapshot before, after;
+  before.reserve(slots.size());
+  after.reserve(slots.size());
   for (const auto& [node, attr] : slots) before.capture(*node, attr);
   change();
-  scenecmds::ValueSnapshot after;
   for (const auto& [node, attr] : slots) after.capture(*node, attr);
   add([before] { before.restore(); }, [after] { after.restore(); });
 }
