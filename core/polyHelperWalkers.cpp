@@ -2,6 +2,7 @@
 // freed inside the call, which cost what the walk visits rather than the size of the mesh.
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MItMeshEdge.h>
@@ -136,10 +137,10 @@ class MeshWalk {
     return ids;
   }
 
-  MSelectionList result(MFn::Type kind, const MIntArray& ids) const {
+  // By value (addElements takes a non-const array): a walk hands over the list it has finished with.
+  MSelectionList result(MFn::Type kind, MIntArray elements) const {
     MFnSingleIndexedComponent component;
     MObject object = component.create(kind);
-    MIntArray elements(ids);  // addElements takes a non-const array
     component.addElements(elements);
     MSelectionList list;
     list.add(path_, object, false);
@@ -388,6 +389,7 @@ MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const 
   region.append(startFace);
   mark(inRegion, startFace);
   std::vector<int> stack;
+  stack.reserve(256);  // a shell's walk pushes each edge about twice
   const MIntArray startEdges = walk.faceEdges(startFace);
   for (unsigned int k = 0; k < startEdges.length(); ++k) stack.push_back(startEdges[k]);
   MIntArray faces, edges;  // reused from edge to edge
@@ -407,7 +409,7 @@ MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const 
         if (!marked(visited, edges[j])) stack.push_back(edges[j]);
     }
   }
-  return walk.result(MFn::kMeshPolygonComponent, region);
+  return walk.result(MFn::kMeshPolygonComponent, std::move(region));
 }
 
 MIntArray polyHelper::getBoundaryVertices(const MIntArray& vertexIds, const MDagPath& mesh) {

@@ -11,13 +11,15 @@ namespace loom::api {
 MStatus MeshTarget::attach(const MDagPath& path) {
   detach();
   if (!path.isValid()) return MS::kInvalidParameter;
-  MDagPath shapePath = path;
-  if (!shapePath.extendToShape()) return MS::kInvalidParameter;
-  dg::Node* node = dg::nodeOf(shapePath.node());
-  if (!node || !node->hasFn(MFn::kMesh)) return MS::kInvalidParameter;
+  // Extended in place: a copy of a path costs an allocation, and every UV command attaches per item.
+  path_ = path;
+  dg::Node* node = path_.extendToShape() ? dg::nodeOf(path_.node()) : nullptr;
+  if (!node || !node->hasFn(MFn::kMesh)) {
+    path_ = MDagPath();
+    return MS::kInvalidParameter;
+  }
   shape_ = node;
-  path_ = shapePath;
-  object_ = shapePath.node();
+  object_ = path_.node();
   return MS::kSuccess;
 }
 

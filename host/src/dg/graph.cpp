@@ -370,6 +370,9 @@ void restoreConnection(const ConnectionPtr& c) {
   // An end that is not in the scene (deleted, and its deletion not undone) cannot take the connection.
   if (!c->src->alive || !c->dst->alive) return;
   Scene::get().noteChange();
+  // Most nodes hold a few connections: room for them at the first.
+  for (std::vector<ConnectionPtr>* list : {&c->src->outputs, &c->dst->inputs})
+    if (list->empty()) list->reserve(4);
   c->src->outputs.push_back(c);
   c->dst->inputs.push_back(c);
   // Array elements named by a connection exist from then on (numElements counts them).

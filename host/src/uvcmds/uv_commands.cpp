@@ -141,6 +141,9 @@ MStatus moveChangedUvs(dg::Node& shape, const mesh::Mesh& current, const mesh::M
   std::vector<int> ids;
   std::vector<float> u, v;
   if (moved) {
+    ids.reserve(moved->size());
+    u.reserve(moved->size());
+    v.reserve(moved->size());
     for (int id : *moved) {
       const auto at = static_cast<std::size_t>(id);
       if (after.u[at] == before.u[at] && after.v[at] == before.v[at]) continue;

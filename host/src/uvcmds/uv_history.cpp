@@ -175,6 +175,9 @@ Positions withHeldEdits(const mesh::Mesh& shown, int set, dg::Node& node, const 
     // The shape shows the node's very arrays, so it holds no edit of its own: only the UVs asked for can
     // differ from what the node gives, and the rest of the set need not be read.
     Positions asked;
+    asked.ids.reserve(ids.size());
+    asked.u.reserve(ids.size());
+    asked.v.reserve(ids.size());
     for (std::size_t k = 0; k < ids.size(); ++k) {
       const auto id = static_cast<std::size_t>(ids[k]);
       if (u[k] == out.u[id] && v[k] == out.v[id]) continue;
@@ -222,6 +225,7 @@ bool editsGoToHistory(const dg::Node& shape) {
 }
 
 void GraphEdit::add(std::function<void()> undo, std::function<void()> redo) {
+  if (steps_.empty()) steps_.reserve(4);  // an edit of one mesh takes a few steps
   steps_.push_back({std::move(undo), std::move(redo)});
 }
 

@@ -92,7 +92,7 @@ MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects
     const MFn::Type kind = ids ? ids->apiType() : MFn::kInvalid;
     auto same = std::find_if(items.begin(), items.end(), [&](const MeshItem& i) { return i.path == path; });
     if (same == items.end()) {
-      items.push_back({path, kind, ids ? ids->elements() : std::vector<int>{}});
+      items.push_back({std::move(path), kind, ids ? ids->elements() : std::vector<int>{}});
       continue;
     }
     // A mesh named twice: the whole mesh wins; components of one kind merge.
