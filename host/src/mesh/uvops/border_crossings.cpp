@@ -138,6 +138,7 @@ std::vector<UvEdge> borderEdges(const std::vector<UvEdge>& faceEdges) {
     if (e[0] != e[1]) runs.push_back({key(std::min(e[0], e[1]), std::max(e[0], e[1])), e[0] < e[1] ? 1 : -1});
   std::sort(runs.begin(), runs.end());
   std::vector<UvEdge> border;
+  border.reserve(runs.size());
   for (Index k = 0; k < runs.size();) {
     Index last = k;
     int sum = 0;

@@ -126,6 +126,9 @@ struct Acceleration {
   Eigen::VectorXd next;
   bool tried = false;
 
+  // Room for the most steps kept (the depth and the newest), made once.
+  Acceleration() { residuals.reserve(kDepth + 1), results.reserve(kDepth + 1); }
+
   // Adds the plain step from `start` to `result`; when there are steps enough to extrapolate from, writes
   // the extrapolated UVs to `out` and sets `tried`.
   void extrapolate(const std::vector<Vec2d>& start, const std::vector<Vec2d>& result, std::vector<Vec2d>& out) {
@@ -188,13 +191,14 @@ struct Acceleration {
 
 }  // namespace
 
-// The UVs as the mesh will keep them. (Through float arrays: a cast to float and straight back to double
+// The UVs as the mesh will keep them. (Through a float array: a cast to float and straight back to double
 // is one the compiler may leave out.)
 std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv) {
-  std::vector<float> u(uv.size()), v(uv.size());
-  for (Index i = 0; i < uv.size(); ++i) u[i] = static_cast<float>(uv[i].x), v[i] = static_cast<float>(uv[i].y);
+  std::vector<float> stored(2 * uv.size());
+  for (Index i = 0; i < uv.size(); ++i)
+    stored[2 * i] = static_cast<float>(uv[i].x), stored[2 * i + 1] = static_cast<float>(uv[i].y);
   std::vector<Vec2d> out(uv.size());
-  for (Index i = 0; i < uv.size(); ++i) out[i] = {u[i], v[i]};
+  for (Index i = 0; i < uv.size(); ++i) out[i] = {stored[2 * i], stored[2 * i + 1]};
   return out;
 }
 
@@ -539,6 +543,7 @@ const std::vector<std::pair<std::int64_t, int>>& ShellSolver::outline() const {
   }
   std::sort(runs.begin(), runs.end());
   outline_.clear();
+  outline_.reserve(runs.size());
   for (Index k = 0; k < runs.size();) {
     const std::int64_t edge = runs[k] / 2;
     int count = 0;
@@ -565,6 +570,7 @@ const SparseMatrix& ShellSolver::laplacian() const {
 bool ShellSolver::conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards,
                                double pull) const {
   std::vector<OutlineEdge> edges;
+  edges.reserve(outline().size());
   const auto uvs = static_cast<std::int64_t>(p_.numUvs);
   for (const auto& [key, count] : outline())
     edges.push_back({static_cast<int>(key / uvs), static_cast<int>(key % uvs), count});
@@ -696,6 +702,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
 bool ShellSolver::stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const {
   std::vector<Upright>& upright = upright_;
   upright.clear();
+  upright.reserve(p_.triangles.size());
   int tangled = 0;
   for (Index t = 0; t < p_.triangles.size(); ++t) {
     const double now = turn(uv, t);

@@ -147,6 +147,8 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
     for (int f : faces) triangles += at(tris.faceTriangleOffsets[at(f) + 1] - tris.faceTriangleOffsets[at(f)]);
     problem.triangles.reserve(triangles);
     problem.surface.reserve(triangles);
+    // A shell joined edge to edge has at most two UVs more than triangles.
+    ids.reserve(triangles + 2);
     for (int f : faces)
       for (int t = tris.faceTriangleOffsets[at(f)]; t < tris.faceTriangleOffsets[at(f) + 1]; ++t) {
         std::array<int, 3> tri{};
@@ -165,6 +167,8 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
         problem.surface.push_back(where);
       }
     problem.numUvs = static_cast<int>(ids.size());
+    problem.start.reserve(ids.size());
+    problem.pinned.reserve(ids.size());
     for (int id : ids) {
       problem.start.push_back({u[at(id)], v[at(id)]});
       const bool isGiven = given[at(id)] != 0;
