@@ -68,6 +68,56 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 }
 
 
+// Each edge a triangle's sides run over (the triangles `skip` leaves out aside), as (lower UV, higher UV)
+// in ascending order, with the times it runs lower to higher less the times it runs back; edges that run
+// both ways equally often are left out. The runs are bucketed by their lower UV, over the shell's own
+// numbering, and each bucket (a UV's few neighbours) put in order of the higher: no sort over the shell.
+struct NetRun {
+  int low, high, count;
+};
+template <typename Skip>
+std::vector<NetRun> netRuns(int numUvs, const std::vector<std::array<int, 3>>& triangles, Skip skip) {
+  // Bucket b's runs end up at [start[b], start[b + 1]).
+  std::vector<int> start(at(numUvs) + 2, 0);
+  for (Index t = 0; t < triangles.size(); ++t) {
+    if (skip(t)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
+      if (i != j) ++start[at(std::min(i, j)) + 2];
+    }
+  }
+  for (Index b = 2; b < start.size(); ++b) start[b] += start[b - 1];
+  struct Run {
+    int high, way;
+  };
+  std::vector<Run> runs(at(start.back()));
+  for (Index t = 0; t < triangles.size(); ++t) {
+    if (skip(t)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
+      if (i != j) runs[at(start[at(std::min(i, j)) + 1]++)] = {std::max(i, j), i < j ? 1 : -1};
+    }
+  }
+  std::vector<NetRun> net;
+  net.reserve(runs.size());
+  for (int low = 0; low < numUvs; ++low) {
+    const int begin = start[at(low)], end = start[at(low) + 1];
+    for (int k = begin + 1; k < end; ++k) {
+      const Run run = runs[at(k)];
+      int m = k;
+      for (; m > begin && runs[at(m - 1)].high > run.high; --m) runs[at(m)] = runs[at(m - 1)];
+      runs[at(m)] = run;
+    }
+    for (int k = begin; k < end;) {
+      const int high = runs[at(k)].high;
+      int count = 0;
+      for (; k < end && runs[at(k)].high == high; ++k) count += runs[at(k)].way;
+      if (count != 0) net.push_back({low, high, count});
+    }
+  }
+  return net;
+}
+
 // Whether the border edges run as one loop through distinct UVs. Such a shell has no hole, and most shells
 // are such: the search for its loops (which must also check the shell is sound to fill) is left out.
 bool oneLoop(const std::vector<UvEdge>& border, int numUvs) {
@@ -456,11 +506,12 @@ bool ShellSolver::prepare() {
   if (!(surface > 0.0) || !std::isfinite(surface)) return false;
   scale_ = settings_.scale > 0 ? settings_.scale : (mapped > 1e-12 * surface ? std::sqrt(mapped / surface) : 1.0);
   outlineFound_ = laplacianBuilt_ = false;
-  std::vector<UvEdge> edges;
-  edges.reserve(3 * p_.triangles.size());
-  for (const auto& tri : p_.triangles)
-    for (int k = 0; k < 3; ++k) edges.push_back({tri[at(k)], tri[at((k + 1) % 3)]});
-  border_ = borderEdges(edges);
+  // The border (as borderEdges finds it), from the runs over the shell's own numbering.
+  const std::vector<NetRun> runs = netRuns(p_.numUvs, p_.triangles, [](Index) { return false; });
+  border_.clear();
+  border_.reserve(runs.size());
+  for (const NetRun& run : runs)
+    border_.push_back(run.count > 0 ? UvEdge{run.low, run.high} : UvEdge{run.high, run.low});
   // A shell with holes has them found and filled beside its flattening, when it is large.
   const bool mayHaveHoles = !oneLoop(border_, p_.numUvs);
   std::future<bool> filling = startBeside(mayHaveHoles && p_.numUvs > kUvsWorthAThread,
@@ -528,28 +579,11 @@ bool ShellSolver::farApart(int& a, int& b) const {
 // i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
 const std::vector<std::pair<std::int64_t, int>>& ShellSolver::outline() const {
   if (outlineFound_) return outline_;
-  // Each run of an edge as one integer, twice the edge's key and one more when it runs i -> j, i < j: a
-  // plain integer sort, several times quicker than sorting pairs, groups the runs of each edge.
-  std::vector<std::int64_t> runs;
-  runs.reserve(3 * p_.triangles.size());
+  const std::vector<NetRun> runs = netRuns(p_.numUvs, p_.triangles, [this](Index t) { return flat_[t].thin; });
   const auto n = static_cast<std::int64_t>(p_.numUvs);
-  for (Index t = 0; t < p_.triangles.size(); ++t) {
-    if (flat_[t].thin) continue;
-    for (int k = 0; k < 3; ++k) {
-      const int i = p_.triangles[t][at(k)], j = p_.triangles[t][at((k + 1) % 3)];
-      if (i == j) continue;
-      runs.push_back(2 * (std::min(i, j) * n + std::max(i, j)) + (i < j ? 1 : 0));
-    }
-  }
-  std::sort(runs.begin(), runs.end());
   outline_.clear();
   outline_.reserve(runs.size());
-  for (Index k = 0; k < runs.size();) {
-    const std::int64_t edge = runs[k] / 2;
-    int count = 0;
-    for (; k < runs.size() && runs[k] / 2 == edge; ++k) count += runs[k] % 2 != 0 ? 1 : -1;
-    if (count != 0) outline_.emplace_back(edge, count);
-  }
+  for (const NetRun& run : runs) outline_.emplace_back(run.low * n + run.high, run.count);
   outlineFound_ = true;
   return outline_;
 }
