@@ -1,24 +1,72 @@
 #include "mesh/uvops/least_squares_conformal.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace loom::mesh::uvops_detail {
 
+// Written straight into the compressed arrays, as a build from (row, column, value) triplets makes it (the
+// triplets each edge of each triangle gives both ways, then the diagonal): the terms gathered row by row,
+// each entry summing its terms in the order they came, then turned into columns, rows ascending. The same
+// matrix to the bit, without the general build's own passes and copies for every shell.
 Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::array<int, 3>>& triangles,
                                           const std::vector<std::array<double, 3>>& weights) {
-  std::vector<Eigen::Triplet<double>> entries;
-  entries.reserve(6 * triangles.size() + at(numUvs));
-  std::vector<double> diagonal(at(numUvs), 0.0);
+  const Index n = at(numUvs);
+  std::vector<double> diagonal(n, 0.0);
+  for (Index t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const double w = weights[t][at(k)];
+      diagonal[at(triangles[t][at((k + 1) % 3)])] += w, diagonal[at(triangles[t][at((k + 2) % 3)])] += w;
+    }
+  // Each row's terms, in the order they came: row r's at [start[r], start[r + 1]).
+  std::vector<int> start(n + 2, 0);
+  for (const auto& tri : triangles)
+    for (int k = 0; k < 3; ++k) ++start[at(tri[at((k + 1) % 3)]) + 2], ++start[at(tri[at((k + 2) % 3)]) + 2];
+  for (Index r = 0; r < n; ++r) ++start[r + 2];
+  for (Index r = 2; r < start.size(); ++r) start[r] += start[r - 1];
+  struct Term {
+    int column;
+    double value;
+  };
+  std::vector<Term> terms(at(start.back()));
+  auto add = [&](int row, int column, double value) { terms[at(start[at(row) + 1]++)] = {column, value}; };
   for (Index t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
       const int i = triangles[t][at((k + 1) % 3)], j = triangles[t][at((k + 2) % 3)];
       const double w = weights[t][at(k)];
-      diagonal[at(i)] += w, diagonal[at(j)] += w;
-      entries.emplace_back(i, j, -w), entries.emplace_back(j, i, -w);
+      add(i, j, -w), add(j, i, -w);
     }
-  for (int i = 0; i < numUvs; ++i) entries.emplace_back(i, i, diagonal[at(i)]);
+  for (int i = 0; i < numUvs; ++i) add(i, i, diagonal[at(i)]);
+  // Each row's terms of one column summed into the first of them; the rows packed one after another.
+  std::vector<int> slot(n, -1), perColumn(n + 1, 0);
+  int packed = 0;
+  for (Index r = 0; r < n; ++r) {
+    const int first = packed, end = start[r + 1];
+    for (int k = start[r]; k < end; ++k) {
+      const Term term = terms[at(k)];
+      if (slot[at(term.column)] >= first) {
+        terms[at(slot[at(term.column)])].value += term.value;
+      } else {
+        slot[at(term.column)] = packed;
+        terms[at(packed++)] = term;
+        ++perColumn[at(term.column) + 1];
+      }
+    }
+    start[r] = first;
+  }
+  start[n] = packed;
+  // Turned into columns: going down the rows puts each column's rows in order.
+  for (Index c = 0; c < n; ++c) perColumn[c + 1] += perColumn[c];
   Eigen::SparseMatrix<double> laplacian(numUvs, numUvs);
-  laplacian.setFromTriplets(entries.begin(), entries.end());
+  laplacian.resizeNonZeros(packed);
+  std::copy(perColumn.begin(), perColumn.end(), laplacian.outerIndexPtr());
+  int* rows = laplacian.innerIndexPtr();
+  double* values = laplacian.valuePtr();
+  for (Index r = 0; r < n; ++r)
+    for (int k = start[r]; k < start[r + 1]; ++k) {
+      const int to = perColumn[at(terms[at(k)].column)]++;
+      rows[to] = static_cast<int>(r), values[to] = terms[at(k)].value;
+    }
   return laplacian;
 }
 
