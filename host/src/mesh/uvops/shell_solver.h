@@ -91,6 +91,7 @@ class ShellSolver {
     double least = 0.0;
   };
   bool violations(const std::vector<Vec2d>& trial, const std::vector<Upright>& upright) const;
+  const std::vector<Vec2d>& borderAsStored(const std::vector<Vec2d>& uv) const;
   struct Fitted {
     std::array<Vec2d, 3> pull;
     double energy = 0.0;
@@ -143,7 +144,7 @@ class ShellSolver {
   mutable SparseMatrix laplacian_;
   mutable bool laplacianBuilt_ = false;
   mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings (or near ones) a step may leave
-  mutable std::vector<Vec2d> storedTrial_;  // while relaxing: a step's border UVs as the mesh would store them
+  mutable std::vector<Vec2d> storedTrial_;  // a map's border UVs as the mesh would store them (borderAsStored)
   mutable std::vector<float> storedFloats_;
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
   mutable std::vector<Upright> upright_;    // while relaxing: a step's storage, kept from step to step

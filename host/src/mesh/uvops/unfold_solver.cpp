@@ -474,7 +474,7 @@ ShellSolution ShellSolver::finish(std::vector<Vec2d> uv, const std::vector<int>&
     // stays where the solver left it, which is placed like the start already, near enough.
     std::vector<Vec2d> aligned = uv;
     alignRigidly(aligned, p_.start);
-    if (countBorderCrossings(roundedToFloat(aligned), border_, 1) == 0 || countBorderCrossings(roundedToFloat(uv), border_, 1) > 0)
+    if (countBorderCrossings(borderAsStored(aligned), border_, 1) == 0 || countBorderCrossings(borderAsStored(uv), border_, 1) > 0)
       uv = std::move(aligned);
   }
   for (int i : pins) uv[at(i)] = p_.start[at(i)];
@@ -566,8 +566,11 @@ bool ShellSolver::farApart(int& a, int& b) const {
     if (dot(where[at(i)], axis) < dot(where[at(extreme)], axis)) extreme = i;
   auto farthestFrom = [&](int from) {
     int far = from;
-    for (int i = 0; i < p_.numUvs; ++i)
-      if (length(where[at(i)] - where[at(from)]) > length(where[at(far)] - where[at(from)])) far = i;
+    double farthest = length(where[at(far)] - where[at(from)]);
+    for (int i = 0; i < p_.numUvs; ++i) {
+      const double reach = length(where[at(i)] - where[at(from)]);
+      if (reach > farthest) far = i, farthest = reach;
+    }
     return far;
   };
   a = farthestFrom(extreme);
@@ -682,7 +685,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
   std::vector<Vec2d> work, x, plain, base, next;
   Acceleration acceleration;
   // The iterations lay no border over another where none was.
-  crossingsAllowed_ = countBorderCrossings(roundedToFloat(uv), border_, INT_MAX, nullptr, kBorderClearance);
+  crossingsAllowed_ = countBorderCrossings(borderAsStored(uv), border_, INT_MAX, nullptr, kBorderClearance);
   stalled_ = false;
   double accepted = HUGE_VAL;
   for (iterations = 0; iterations < settings_.iterations; ++iterations) {
@@ -775,19 +778,26 @@ bool ShellSolver::violations(const std::vector<Vec2d>& trial, const std::vector<
   for (const Upright& t : upright)
     if (!(turn(trial, t.triangle) > t.least)) return true;
   if (crossingsAllowed_ == INT_MAX) return false;
-  // Only the border's UVs are read, so only they are rounded, into copies kept from step to step (through
-  // a float array, as roundedToFloat does).
-  storedTrial_.resize(trial.size());
-  storedFloats_.resize(2 * trial.size());
+  return countBorderCrossings(borderAsStored(trial), border_, crossingsAllowed_ + 1, nullptr, kBorderClearance) >
+         crossingsAllowed_;
+}
+
+// The border's UVs of `uv` as the mesh would store them, for the crossing checks, which read no other:
+// only they are rounded, into copies kept from call to call (through a float array, as roundedToFloat
+// does). The other UVs of the answer are left as they were; it holds until the next call. One buffer for
+// the solver: not for what may run beside other work on the shell (sound() runs so while a large shell's
+// pockets are closed).
+const std::vector<Vec2d>& ShellSolver::borderAsStored(const std::vector<Vec2d>& uv) const {
+  storedTrial_.resize(uv.size());
+  storedFloats_.resize(2 * uv.size());
   for (const UvEdge& e : border_)
     for (const int i : e) {
-      storedFloats_[2 * at(i)] = static_cast<float>(trial[at(i)].x);
-      storedFloats_[2 * at(i) + 1] = static_cast<float>(trial[at(i)].y);
+      storedFloats_[2 * at(i)] = static_cast<float>(uv[at(i)].x);
+      storedFloats_[2 * at(i) + 1] = static_cast<float>(uv[at(i)].y);
     }
   for (const UvEdge& e : border_)
     for (const int i : e) storedTrial_[at(i)] = {storedFloats_[2 * at(i)], storedFloats_[2 * at(i) + 1]};
-  return countBorderCrossings(storedTrial_, border_, crossingsAllowed_ + 1, nullptr, kBorderClearance) >
-         crossingsAllowed_;
+  return storedTrial_;
 }
 
 // The local step for one triangle: its target edges (its fitted rotation and scale applied to its flat
