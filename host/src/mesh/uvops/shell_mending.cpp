@@ -275,10 +275,13 @@ bool ShellSolver::resolveOverlaps(const std::vector<Vec2d>& target, std::vector<
       if (!flat_[t].thin && !(turn(uv, t) > 0))
         for (const auto& [i, where] : uprightCorners(t, uv))
           if (pull[at(i)] != 0.0) wanted[at(i)] = where;
-    Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(laplacian.unknowns, 2);
+    std::vector<Vec2d> rhs(at(laplacian.unknowns));
     fitTargets(uv, laplacian.row, fitted, rhs);
     for (int i = 0; i < p_.numUvs; ++i)
-      if (pull[at(i)] != 0.0) rhs.row(laplacian.row[at(i)]) += pull[at(i)] * Eigen::RowVector2d(wanted[at(i)].x, wanted[at(i)].y);
+      if (pull[at(i)] != 0.0) {
+        Vec2d& r = rhs[at(laplacian.row[at(i)])];
+        r = {r.x + pull[at(i)] * wanted[at(i)].x, r.y + pull[at(i)] * wanted[at(i)].y};
+      }
     solveBoth(laplacian.factor, rhs, work, x);
     for (int i = 0; i < p_.numUvs; ++i) uv[at(i)] = x[at(laplacian.row[at(i)])];
     if (!std::all_of(uv.begin(), uv.end(), [](const Vec2d& q) { return std::isfinite(q.x) && std::isfinite(q.y); })) break;

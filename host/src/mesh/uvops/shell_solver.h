@@ -54,8 +54,8 @@ void alignRigidly(std::vector<Vec2d>& moving, const std::vector<Vec2d>& target);
 int numberFree(const std::vector<char>& held, std::vector<int>& row);
 // The UVs as the mesh will keep them, as floats.
 std::vector<Vec2d> roundedToFloat(const std::vector<Vec2d>& uv);
-// Solves the factored system for u and v at once.
-void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x);
+// Solves the factored system for u and v at once (each right-hand side row holding both).
+void solveBoth(const Factor& factor, const std::vector<Vec2d>& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x);
 
 class ShellSolver {
  public:
@@ -98,7 +98,7 @@ class ShellSolver {
   };
   Fitted fitTriangle(Index t, const std::vector<Vec2d>& uv) const;
   double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
-                    Eigen::MatrixX2d& rhs) const;
+                    std::vector<Vec2d>& rhs) const;
   double energyOf(const std::vector<Vec2d>& uv) const;
 
   // shell_mending.cpp: sound maps.

@@ -284,32 +284,40 @@ int numberFree(const std::vector<char>& held, std::vector<int>& row) {
   return count;
 }
 
+namespace {
+
+// A UV's u and v as one pair of lanes, each lane doing what the scalar code would with its own: the same
+// operations, so the same doubles, two at a time.
+using Lanes = double __attribute__((vector_size(16)));
+Lanes lanesOf(const Vec2d& uv) { return Lanes{uv.x, uv.y}; }
+void store(Vec2d& uv, Lanes lanes) { uv = {lanes[0], lanes[1]}; }
+
+}  // namespace
+
 // Solves for u and v at once, in one pass over the factor each way rather than one per column (the
 // solve is memory-bound: this halves the traffic). The same operations in the same order as Eigen's own.
-void solveBoth(const Factor& factor, const Eigen::MatrixX2d& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x) {
+void solveBoth(const Factor& factor, const std::vector<Vec2d>& rhs, std::vector<Vec2d>& y, std::vector<Vec2d>& x) {
   const SparseMatrix& lower = factor.lower();
   const Eigen::VectorXi& permutation = factor.permutation();
   const Eigen::VectorXd& diagonal = factor.diagonal();
-  const Eigen::Index n = rhs.rows();
+  const auto n = static_cast<Eigen::Index>(rhs.size());
   // A small system is factored in its own order, with no permutation.
   auto slot = [&](Eigen::Index i) { return permutation.size() > 0 ? at(permutation[i]) : static_cast<Index>(i); };
   y.resize(static_cast<Index>(n));
-  for (Eigen::Index i = 0; i < n; ++i) y[slot(i)] = {rhs(i, 0), rhs(i, 1)};
+  for (Eigen::Index i = 0; i < n; ++i) y[slot(i)] = rhs[static_cast<Index>(i)];
   // L keeps only what lies below its diagonal (its unit diagonal is implied): no entry need be skipped.
   const int* starts = lower.outerIndexPtr();
   const int* rows = lower.innerIndexPtr();
   const double* values = lower.valuePtr();
   for (int j = 0; j < n; ++j) {
-    const Vec2d yj = y[at(j)];
-    for (int k = starts[j]; k < starts[j + 1]; ++k)
-      y[at(rows[k])].x -= values[k] * yj.x, y[at(rows[k])].y -= values[k] * yj.y;
+    const Lanes yj = lanesOf(y[at(j)]);
+    for (int k = starts[j]; k < starts[j + 1]; ++k) store(y[at(rows[k])], lanesOf(y[at(rows[k])]) - values[k] * yj);
   }
-  for (int j = 0; j < n; ++j) y[at(j)] = {y[at(j)].x / diagonal[j], y[at(j)].y / diagonal[j]};
+  for (int j = 0; j < n; ++j) store(y[at(j)], lanesOf(y[at(j)]) / diagonal[j]);
   for (int j = static_cast<int>(n) - 1; j >= 0; --j) {
-    Vec2d yj = y[at(j)];
-    for (int k = starts[j]; k < starts[j + 1]; ++k)
-      yj.x -= values[k] * y[at(rows[k])].x, yj.y -= values[k] * y[at(rows[k])].y;
-    y[at(j)] = yj;
+    Lanes yj = lanesOf(y[at(j)]);
+    for (int k = starts[j]; k < starts[j + 1]; ++k) yj -= values[k] * lanesOf(y[at(rows[k])]);
+    store(y[at(j)], yj);
   }
   x.resize(static_cast<Index>(n));
   for (Eigen::Index i = 0; i < n; ++i) x[static_cast<Index>(i)] = y[slot(i)];
@@ -671,16 +679,16 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
   const int unknowns = laplacian.unknowns;
   const Factor& solver = laplacian.factor;
   // The held UVs' pull on their free neighbours.
-  Eigen::MatrixX2d fixedPart = Eigen::MatrixX2d::Zero(unknowns, 2);
+  std::vector<Vec2d> fixedPart(at(unknowns));
   for (Index t = 0; t < p_.triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) {
       const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
       const double w = flat_[t].weight[at(k)];
       for (const auto& [a, b] : {std::pair<int, int>{i, j}, std::pair<int, int>{j, i}})
         if (row[at(a)] >= 0 && row[at(b)] < 0)
-          fixedPart.row(row[at(a)]) += w * Eigen::RowVector2d(uv[at(b)].x, uv[at(b)].y);
+          store(fixedPart[at(row[at(a)])], lanesOf(fixedPart[at(row[at(a)])]) + w * lanesOf(uv[at(b)]));
     }
-  Eigen::MatrixX2d rhs(unknowns, 2);
+  std::vector<Vec2d> rhs;
   std::vector<Fitted> fitted;
   std::vector<Vec2d> work, x, plain, base, next;
   Acceleration acceleration;
@@ -812,16 +820,17 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   const std::array<Vec2d, 3>& dq = f.edge;
   const double norm = f.norm;
   // Edge k runs from corner k+1 to corner k+2 (written out: this runs for every triangle at every step).
-  const Vec2d& p0 = uv[at(tri[0])];
-  const Vec2d& p1 = uv[at(tri[1])];
-  const Vec2d& p2 = uv[at(tri[2])];
-  const std::array<Vec2d, 3> du{sub(p1, p2), sub(p2, p0), sub(p0, p1)};
-  double a = 0, b = 0, c = 0, d = 0;
+  // An edge's u and v go in two lanes, and so do (a, b) and (c, d): each lane does what the scalar sums
+  // above would, in the same order.
+  const Lanes p0 = lanesOf(uv[at(tri[0])]), p1 = lanesOf(uv[at(tri[1])]), p2 = lanesOf(uv[at(tri[2])]);
+  const std::array<Lanes, 3> du{p1 - p2, p2 - p0, p0 - p1};
+  Lanes ab{0, 0}, cd{0, 0};
   for (int k = 0; k < 3; ++k) {
     const double w = f.weight[at(k)];
-    a += w * du[at(k)].x * dq[at(k)].x, b += w * du[at(k)].x * dq[at(k)].y;
-    c += w * du[at(k)].y * dq[at(k)].x, d += w * du[at(k)].y * dq[at(k)].y;
+    const Lanes q = lanesOf(dq[at(k)]);
+    ab += w * du[at(k)][0] * q, cd += w * du[at(k)][1] * q;
   }
+  const double a = ab[0], b = ab[1], c = cd[0], d = cd[1];
   // The best rotation turns by the angle of (a + d, c - b): its cosine and sine are that vector's, scaled
   // to unit length (no angle need be found), and its length over the norm is the best scale.
   const double x = a + d, y = c - b, reach = std::sqrt(x * x + y * y);
@@ -830,24 +839,29 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   const double rc = reach > 0 ? s * (x / reach) : s, rs = reach > 0 ? s * (y / reach) : 0.0;
   Fitted out;
   out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
-  std::array<Vec2d, 3> towards;
+  std::array<Lanes, 3> towards;
   if (blend > 0) {
-    const Vec2d& c0 = conformal_[at(tri[0])];
-    const Vec2d& c1 = conformal_[at(tri[1])];
-    const Vec2d& c2 = conformal_[at(tri[2])];
-    towards = {sub(c1, c2), sub(c2, c0), sub(c0, c1)};
+    const Lanes c0 = lanesOf(conformal_[at(tri[0])]);
+    const Lanes c1 = lanesOf(conformal_[at(tri[1])]);
+    const Lanes c2 = lanesOf(conformal_[at(tri[2])]);
+    towards = {c1 - c2, c2 - c0, c0 - c1};
   }
+  // The turned edge (rc qx - rs qy, rs qx + rc qy), as qx (rc, rs) + qy (-rs, rc).
+  const Lanes turnX{rc, rs}, turnY{-rs, rc};
   for (int k = 0; k < 3; ++k) {
     const double w = f.weight[at(k)];
-    Vec2d target{rc * dq[at(k)].x - rs * dq[at(k)].y, rs * dq[at(k)].x + rc * dq[at(k)].y};
-    double ex = du[at(k)].x - target.x, ey = du[at(k)].y - target.y;
-    out.energy += local * w * (ex * ex + ey * ey);
+    const Vec2d& q = dq[at(k)];
+    Lanes target = q.x * turnX + q.y * turnY;
+    Lanes e = du[at(k)] - target;
+    e *= e;
+    out.energy += local * w * (e[0] + e[1]);
     if (blend > 0) {
-      ex = du[at(k)].x - towards[at(k)].x, ey = du[at(k)].y - towards[at(k)].y;
-      out.energy += blend * w * (ex * ex + ey * ey);
-      target = {local * target.x + blend * towards[at(k)].x, local * target.y + blend * towards[at(k)].y};
+      e = du[at(k)] - towards[at(k)];
+      e *= e;
+      out.energy += blend * w * (e[0] + e[1]);
+      target = local * target + blend * towards[at(k)];
     }
-    out.pull[at(k)] = {w * target.x, w * target.y};
+    store(out.pull[at(k)], w * target);
   }
   return out;
 }
@@ -856,7 +870,7 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
 double ShellSolver::energyOf(const std::vector<Vec2d>& uv) const {
   std::vector<int> row(at(p_.numUvs), -1);
   std::vector<Fitted> fitted;
-  Eigen::MatrixX2d rhs = Eigen::MatrixX2d::Zero(0, 2);
+  std::vector<Vec2d> rhs;
   return fitTargets(uv, row, fitted, rhs);
 }
 
@@ -864,7 +878,7 @@ double ShellSolver::energyOf(const std::vector<Vec2d>& uv) const {
 // sums are the same however the work was split): adds the targets' pull to the right-hand side and
 // answers the energy of the present UVs against them.
 double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
-                               Eigen::MatrixX2d& rhs) const {
+                               std::vector<Vec2d>& rhs) const {
   fitted.resize(p_.triangles.size());
   forEachRange(fitted.size(), [&](Index begin, Index end) {
     for (Index t = begin; t < end; ++t) fitted[t] = fitTriangle(t, uv);
@@ -879,8 +893,8 @@ double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<i
     for (int k = 0; k < 3; ++k) {
       const int i = rows[at(kFrom[at(k)])], j = rows[at(kTo[at(k)])];
       const Vec2d& pull = fitted[t].pull[at(k)];
-      if (i >= 0) rhs(i, 0) += pull.x, rhs(i, 1) += pull.y;
-      if (j >= 0) rhs(j, 0) -= pull.x, rhs(j, 1) -= pull.y;
+      if (i >= 0) store(rhs[at(i)], lanesOf(rhs[at(i)]) + lanesOf(pull));
+      if (j >= 0) store(rhs[at(j)], lanesOf(rhs[at(j)]) - lanesOf(pull));
     }
   }
   return energy;
