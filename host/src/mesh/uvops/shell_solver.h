@@ -71,7 +71,11 @@ class ShellSolver {
   void placeLikeStart(std::vector<Vec2d>& uv, const std::vector<int>& pins) const;
   ShellSolution finish(std::vector<Vec2d> uv, const std::vector<int>& pins, ShellSolution& result) const;
   bool untangled(const std::vector<Vec2d>& uv) const;
-  double turn(const std::vector<Vec2d>& uv, Index t) const;
+  // Twice triangle t's signed area in `uv` (asked for every triangle at every step: inline).
+  double turn(const std::vector<Vec2d>& uv, Index t) const {
+    const auto& tri = p_.triangles[t];
+    return cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])]));
+  }
   Vec3d corner3d(int uv) const;
   bool farApart(int& a, int& b) const;
   const std::vector<std::pair<std::int64_t, int>>& outline() const;

@@ -543,11 +543,6 @@ bool ShellSolver::untangled(const std::vector<Vec2d>& uv) const {
   return true;
 }
 
-double ShellSolver::turn(const std::vector<Vec2d>& uv, Index t) const {
-  const auto& tri = p_.triangles[t];
-  return cross2(sub(uv[at(tri[1])], uv[at(tri[0])]), sub(uv[at(tri[2])], uv[at(tri[0])]));
-}
-
 Vec3d ShellSolver::corner3d(int uv) const {
   for (Index t = 0; t < p_.triangles.size(); ++t)
     for (int k = 0; k < 3; ++k)
