@@ -1,6 +1,7 @@
 #include "mesh/uvops/uv_unfold.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -138,7 +139,15 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   const Triangulation& tris = mesh.triangulation();
   std::vector<ShellProblem> problems;
   std::vector<std::vector<int>> idsOf;
-  std::vector<int> local(u.size(), -1);
+  // Each UV's number within its shell, over the span of ids the shells use alone (an unfold most often
+  // takes a shell or a few of a mesh's many, their UVs numbered close together): no whole-set array.
+  int lowest = INT_MAX, highest = -1;
+  for (const std::vector<int>& faces : facesOf)
+    for (int f : faces)
+      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f) + mesh.faceVertexCount(f); ++c)
+        lowest = std::min(lowest, corners[at(c)]), highest = std::max(highest, corners[at(c)]);
+  std::vector<int> localOf(highest >= lowest ? at(highest - lowest + 1) : 0, -1);
+  auto local = [&](int id) -> int& { return localOf[at(id - lowest)]; };
   for (const std::vector<int>& faces : facesOf) {
     if (faces.empty()) continue;
     ShellProblem& problem = problems.emplace_back();
@@ -156,11 +165,11 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
         for (int k = 0; k < 3; ++k) {
           const int corner = mesh.faceOffset(f) + tris.triangleCorners[at(3 * t + k)];
           const int id = corners[at(corner)];
-          if (local[at(id)] < 0) {
-            local[at(id)] = static_cast<int>(ids.size());
+          if (local(id) < 0) {
+            local(id) = static_cast<int>(ids.size());
             ids.push_back(id);
           }
-          tri[at(k)] = local[at(id)];
+          tri[at(k)] = local(id);
           where[at(k)] = Vec3d(mesh.point(mesh.connects()[at(corner)]));
         }
         problem.triangles.push_back(tri);
@@ -175,7 +184,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
       const bool held = options.pinSelected ? (isGiven || options.pinUnselected) : !isGiven;
       problem.pinned.push_back(held || (!border.empty() && border[at(id)]));
     }
-    for (int id : ids) local[at(id)] = -1;
+    for (int id : ids) local(id) = -1;
   }
   const std::vector<ShellSolution> solutions = solveShells(problems, settings);
 
