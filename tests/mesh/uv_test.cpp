@@ -171,6 +171,22 @@ TEST_F(CrossCube, BadInputIsRefusedAndChangesNothing) {
       {"replaced: UV not finite", !mesh.replaceUvs("", u, notFinite, renumbered, &error)},
       {"replaced: partly mapped face", !mesh.replaceUvs("", u, v, partlyMapped, &error)},
       {"replaced: u and v of different lengths", !mesh.replaceUvs("", u, before.v, renumbered, &error)},
+      // An edit's write checks the faces it says it wrote, and refuses what they hold as the others do.
+      {"edited: ids past the new UVs on a face written", [&] {
+         std::vector<int> given = pastTheEnd;
+         return !mesh.writeEditedUvs(0, before.u, before.v, &given, {0}, &error);
+       }()},
+      {"edited: a face written partly mapped", [&] {
+         std::vector<int> given = partlyMapped;
+         return !mesh.writeEditedUvs(0, u, v, &given, {0, 3}, &error);
+       }()},
+      {"edited: one id per face-vertex", [&] {
+         std::vector<int> given = {0, 1, 2};
+         return !mesh.writeEditedUvs(0, u, v, &given, {}, &error);
+       }()},
+      {"edited: fewer UVs than the ids left use", !mesh.writeEditedUvs(0, u, v, nullptr, {}, &error)},
+      {"edited: u and v of different lengths", !mesh.writeEditedUvs(0, u, before.v, nullptr, {}, &error)},
+      {"edited: no such set", !mesh.writeEditedUvs(1, before.u, before.v, nullptr, {}, &error)},
   };
   for (const Case& c : cases) EXPECT_TRUE(c.refused) << c.name;
   EXPECT_EQ(mesh.uvSet(0).u, before.u);

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "mesh/uvops/uv_arrays.h"
+#include "mesh/validity.h"
+#include "uv_fixtures.h"
 
 namespace loom::mesh::uvops_detail {
 namespace {
@@ -34,12 +40,90 @@ TEST(UvArrays, RemovingOrphansKeepsTheOrderOfTheRestWhereverTheLowestRemovedLies
     std::vector<double> u;
     for (int id = 0; id < 6; ++id)
       if (c.map[static_cast<std::size_t>(id)] >= 0) u.push_back(id);
-    EXPECT_EQ(arrays.u, u) << c.name;
+    EXPECT_EQ(std::vector<double>(arrays.u.begin(), arrays.u.end()), u) << c.name;
     ASSERT_EQ(arrays.v.size(), u.size()) << c.name;
     for (std::size_t k = 0; k < u.size(); ++k) EXPECT_EQ(arrays.v[k], 10.0 * u[k]) << c.name;
     for (std::size_t k = 0; k < corners.size(); ++k)
       EXPECT_EQ(arrays.corners[k], corners[k] < 0 ? -1 : c.map[static_cast<std::size_t>(corners[k])])
           << c.name << " corner " << k;
+  }
+}
+
+// An operation's arrays are written back with only what it says it changed checked again: whatever it
+// got wrong there, or in ids it said it only renumbered, is still refused with the mesh's own message, and
+// the mesh is left as it was.
+TEST(UvArrays, AWriteBackRefusesWhatTheOperationGotWrongAndLeavesTheMesh) {
+  const Mesh original = testing::cubeMesh();
+  const int count = original.uvSet(0).numUvs();
+  const std::vector<int>& ids = original.uvSet(0).faceVertexUvs;
+  // Face 0's corners, and a UV no corner of face 0 uses while another face does.
+  const int c0 = original.faceOffset(0), n0 = original.faceVertexCount(0);
+  int usedElsewhere = -1;
+  for (int c = original.faceOffset(1); c < original.numFaceVertices() && usedElsewhere < 0; ++c)
+    if (std::find(ids.begin() + c0, ids.begin() + c0 + n0, ids[static_cast<std::size_t>(c)]) ==
+        ids.begin() + c0 + n0)
+      usedElsewhere = ids[static_cast<std::size_t>(c)];
+  ASSERT_GE(usedElsewhere, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::function<void(UvArrays&)> edit;
+    const char* error;  // nullptr: written
+  } kCases[] = {
+      {"a value moved beyond a float", [](UvArrays& a) { a.u[3] = 1e39, a.ids = UvArrays::Ids::kAsRead; },
+       "UV 3 is not a finite number"},
+      {"NaN on a new UV of a face written",
+       [&](UvArrays& a) {
+         for (int k = 0; k < n0; ++k) a.corners[static_cast<std::size_t>(c0 + k)] = a.addUv(0.5, k == 2 ? nan : 0.5);
+         a.ids = UvArrays::Ids::kFacesWritten, a.facesWritten = {0};
+       },
+       "is not a finite number"},
+      {"an id past the UVs on a face written",
+       [&](UvArrays& a) {
+         a.corners[static_cast<std::size_t>(c0 + 1)] = count;
+         a.ids = UvArrays::Ids::kFacesWritten, a.facesWritten = {0};
+       },
+       "is out of range"},
+      {"a face written mapped on some corners only",
+       [&](UvArrays& a) {
+         a.corners[static_cast<std::size_t>(c0)] = -1;
+         a.ids = UvArrays::Ids::kFacesWritten, a.facesWritten = {0};
+       },
+       "mapped on some corners only"},
+      {"a UV a face uses dropped as unused",
+       [&](UvArrays& a) {
+         a.ids = UvArrays::Ids::kFacesWritten;
+         removeUnusedUvs(a, {usedElsewhere});
+       },
+       "mapped on some corners only"},
+      {"face 0 given UVs of its own, its old ones dropped",
+       [&](UvArrays& a) {
+         std::vector<int> old(a.corners.begin() + c0, a.corners.begin() + c0 + n0);
+         for (int k = 0; k < n0; ++k) a.corners[static_cast<std::size_t>(c0 + k)] = a.addUv(k, 2.0);
+         a.ids = UvArrays::Ids::kFacesWritten, a.facesWritten = {0};
+         removeOrphanUvs(a, old);
+       },
+       nullptr},
+  };
+  for (const auto& c : kCases) {
+    Mesh mesh = original;
+    UvArrays arrays = readUvArrays(mesh, 0);
+    c.edit(arrays);
+    std::string error;
+    const bool written = writeUvArrays(mesh, std::move(arrays), &error);
+    EXPECT_EQ(written, c.error == nullptr) << c.name;
+    if (c.error) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+      EXPECT_EQ(mesh.uvSet(0).u, original.uvSet(0).u) << c.name;
+      EXPECT_EQ(mesh.uvSet(0).v, original.uvSet(0).v) << c.name;
+      EXPECT_EQ(mesh.uvSet(0).faceVertexUvs, original.uvSet(0).faceVertexUvs) << c.name;
+      EXPECT_EQ(mesh.attributeVersion(), original.attributeVersion()) << c.name;
+    } else {
+      EXPECT_TRUE(validate(mesh)) << c.name;
+      EXPECT_EQ(mesh.uvSet(0).u[static_cast<std::size_t>(mesh.uvSet(0).faceVertexUvs[static_cast<std::size_t>(c0 + 1)])],
+                1.0f)
+          << c.name;
+    }
   }
 }
 

@@ -160,6 +160,13 @@ class Mesh {
   // checks every id once.
   bool replaceUvs(const std::string& set, std::vector<float> u, std::vector<float> v, std::vector<int> faceVertexUvs,
                   std::string* error = nullptr);
+  // Writes a set's arrays that an edit derived from the set itself, its values found finite already: with
+  // `ids` null the set's ids stand (as many UVs or more); else they are moved in, checked on the faces
+  // `written` (ascending) alone, since every other face keeps the set's own ids, at most renumbered by a map
+  // that keeps each id a face uses in range. An edit of one shell of a large set then checks that shell.
+  // Builds with assertions check every id, and stop on one the edit should have seen.
+  bool writeEditedUvs(int set, std::vector<float> u, std::vector<float> v, std::vector<int>* ids,
+                      const std::vector<int>& written, std::string* error = nullptr);
   // Maps one face (uvIds has one id per corner) or unmaps it (uvIds null).
   bool assignFaceUvs(const std::string& set, int f, const int* uvIds, std::string* error = nullptr);
   int faceVertexUv(int set, int faceVertex) const;  // -1 when the face is not mapped
@@ -220,6 +227,9 @@ class Mesh {
   // Only UV values changed: what is derived from the ids (uvUses) still holds.
   void uvValuesChanged();
   bool idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::string* error) const;
+  // The same, looking at the faces `faces` only.
+  bool idsFitFacesAt(const std::vector<int>& faceVertexUvs, int numUvs, const std::vector<int>& faces,
+                     std::string* error) const;
   UvSet* uvSetNamed(const std::string& name, std::string* error);
 
   // Copies share every array until one side writes to it (cow_array.h): the tools move every point of a

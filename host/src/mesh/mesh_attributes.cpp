@@ -1,6 +1,7 @@
 // The per-element data a mesh carries besides its shape: UV sets, user normals, edge flags and creases,
 // face colours.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -209,6 +210,29 @@ bool Mesh::replaceUvs(const std::string& name, std::vector<float> u, std::vector
   return true;
 }
 
+bool Mesh::writeEditedUvs(int i, std::vector<float> u, std::vector<float> v, std::vector<int>* ids,
+                          const std::vector<int>& written, std::string* error) {
+  if (u.size() != v.size()) return say(error, "the u and v arrays differ in length"), false;
+  if (i < 0 || i >= numUvSets()) return say(error, "the mesh has no UV set"), false;
+  const UvSet& current = uvSets_[at(i)];
+  const int count = static_cast<int>(u.size());
+  if (!ids && count < current.numUvs()) return setUvs(current.name, std::move(u), std::move(v), error);
+  if (ids && !idsFitFacesAt(*ids, count, written, error)) return false;
+  assert(allFinite(u) && allFinite(v));
+  assert(!ids || idsFitFaces(*ids, count, nullptr));
+  const bool sameIds = !ids && count == current.numUvs();
+  UvSet& set = uvSets_[at(i)];
+  set.u = std::move(u);
+  set.v = std::move(v);
+  if (ids) set.faceVertexUvs = std::move(*ids);
+  // As many UVs and the same ids: who uses each UV is as it was.
+  if (sameIds)
+    uvValuesChanged();
+  else
+    attributesChanged();
+  return true;
+}
+
 // Whether the ids suit this mesh's faces and a set of numUvs UVs; says why not.
 bool Mesh::idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::string* error) const {
   if (faceVertexUvs.size() != connects_.size())
@@ -223,6 +247,22 @@ bool Mesh::idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::s
       if (id >= numUvs || id < -1) return say(error, "UV id " + std::to_string(id) + " is out of range"), false;
       if ((id >= 0) != mapped)
         return say(error, "face " + std::to_string(f) + " is mapped on some corners only"), false;
+    }
+  }
+  return true;
+}
+
+bool Mesh::idsFitFacesAt(const std::vector<int>& faceVertexUvs, int numUvs, const std::vector<int>& faces,
+                         std::string* error) const {
+  if (faceVertexUvs.size() != connects_.size())
+    return say(error, "expected one UV id per face-vertex (" + std::to_string(connects_.size()) + ")"), false;
+  for (int f : faces) {
+    const int first = faceOffset(f), last = faceOffset(f + 1);
+    const bool mapped = faceVertexUvs[at(first)] >= 0;
+    for (int c = first; c < last; ++c) {
+      const int id = faceVertexUvs[at(c)];
+      // Said as a check of every face says it.
+      if (id >= numUvs || id < -1 || (id >= 0) != mapped) return idsFitFaces(faceVertexUvs, numUvs, error);
     }
   }
   return true;

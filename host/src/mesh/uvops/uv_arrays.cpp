@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace loom::mesh::uvops_detail {
@@ -52,14 +54,52 @@ UvArrays readUvArrays(const Mesh& mesh, int set) {
 
 namespace {
 
-// Writes the arrays, the UV ids taken from `ids` when given (moved) or else copied.
+// Converts the working values back to the set's precision, and tells whether every one came out finite (a
+// value out of a float's range too is refused), in the same pass. The set's own values go in first: they
+// are copied where a resize would have zero-filled.
+bool convertBack(const std::vector<double, LeftUnset<double>>& from, const CowArray<float>& own,
+                 std::vector<float>& to) {
+  const std::size_t n = from.size();
+  to.reserve(n);
+  to.assign(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(std::min(n, own.size())));
+  to.resize(n);
+  constexpr std::size_t kBlock = 16;
+  const double* x = from.data();
+  float* y = to.data();
+  std::uint32_t bad = 0;
+  const auto put = [&](std::size_t i) {
+    y[i] = static_cast<float>(x[i]);
+    std::uint32_t bits;
+    std::memcpy(&bits, &y[i], sizeof bits);
+    bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+  };
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) put(i + k);
+  for (; i < n; ++i) put(i);
+  return bad == 0;
+}
+
+// Writes the arrays, the UV ids taken from `ids` when given (moved) or else copied. Values that convert to
+// finite floats, and ids the operation says it left or only renumbered, are not checked a second time;
+// anything else goes through the mesh's own checks, which say what is wrong.
 bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std::string* error) {
-  const std::string name = mesh.uvSet(arrays.set).name;
-  std::vector<float> u(arrays.u.size()), v(arrays.v.size());
-  convertEach(arrays.u.data(), u.data(), u.size());
-  convertEach(arrays.v.data(), v.data(), v.size());
-  // Ids the set holds already are not checked and stored again (an operation that moves UVs only).
   const UvSet& current = mesh.uvSet(arrays.set);
+  const std::string name = current.name;
+  std::vector<float> u, v;
+  const bool finiteU = convertBack(arrays.u, current.u, u);
+  const bool finite = convertBack(arrays.v, current.v, v) && finiteU;
+  // (A set with no face mapped yet is read as ids of -1, which a write stores.)
+  if (finite && arrays.ids == UvArrays::Ids::kAsRead && arrays.numUvs() >= current.numUvs() &&
+      !current.faceVertexUvs.empty())
+    return mesh.writeEditedUvs(arrays.set, std::move(u), std::move(v), nullptr, {}, error);
+  if (finite && arrays.ids == UvArrays::Ids::kFacesWritten) {
+    std::vector<int> copied;
+    if (!ids) copied = arrays.corners;
+    return mesh.writeEditedUvs(arrays.set, std::move(u), std::move(v), ids ? ids : &copied, arrays.facesWritten,
+                               error);
+  }
+  // Ids the set holds already are not checked and stored again (an operation that moves UVs only).
   if (arrays.numUvs() == current.numUvs() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
     return mesh.setUvs(name, std::move(u), std::move(v), error);
   return mesh.replaceUvs(name, std::move(u), std::move(v), ids ? std::move(*ids) : arrays.corners, error);
@@ -77,25 +117,47 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
 
 namespace {
 
-// Drops the UVs flagged in `dropped` (indexed by id + 1), the lowest of them `lowest`: only ids above it
-// move, so nothing else is copied (operations on one shell drop a few ids each).
-void dropUvs(UvArrays& arrays, const std::vector<char>& dropped, int lowest, std::vector<int>* map) {
+// Numbers out[first, last) from `start` up, in blocks of a fixed size that the compiler turns into vector code.
+void numberRun(int* out, int first, int last, int start) {
+  constexpr int kBlock = 16;
+  int i = first;
+  for (; i + kBlock <= last; i += kBlock)
+    for (int k = 0; k < kBlock; ++k) out[i + k] = start + (i + k - first);
+  for (; i < last; ++i) out[i] = start + (i - first);
+}
+
+// Drops the UVs `dropped` (ascending and distinct): the UVs between two dropped ones move down as a block,
+// and every corner is renumbered in one pass through a table of new ids, indexed by id + 1 so that an
+// unmapped corner (-1) needs no branch of its own. A corner whose id was dropped marks the ids for a full
+// check.
+void dropUvs(UvArrays& arrays, const std::vector<int>& dropped, std::vector<int>* map) {
   const int count = arrays.numUvs();
-  // The new id of each id, -1 for a removed one: every corner is renumbered by one look-up, without
-  // branching on where its id lies.
-  std::vector<int> newId(at(count) + 1, -1);
-  std::iota(newId.begin() + 1, newId.begin() + 1 + lowest, 0);
-  int next = lowest;
-  for (int id = lowest; id < count; ++id) {
-    if (dropped[at(id) + 1]) continue;
-    newId[at(id) + 1] = next;
-    arrays.u[at(next)] = arrays.u[at(id)];
-    arrays.v[at(next)] = arrays.v[at(id)];
-    ++next;
+  std::vector<int> newId(at(count) + 1, -1);  // -1 for a dropped id
+  int* table = newId.data() + 1;
+  const int lowest = dropped.front();
+  numberRun(table, 0, lowest, 0);
+  int next = lowest, from = lowest;
+  const auto moveRun = [&](int to) {  // the UVs [from, to) kept, to their new ids
+    std::copy(arrays.u.begin() + from, arrays.u.begin() + to, arrays.u.begin() + next);
+    std::copy(arrays.v.begin() + from, arrays.v.begin() + to, arrays.v.begin() + next);
+    numberRun(table, from, to, next);
+    next += to - from;
+  };
+  for (int id : dropped) {
+    moveRun(id);
+    table[id] = -1;
+    from = id + 1;
   }
+  moveRun(count);
   arrays.u.resize(at(next));
   arrays.v.resize(at(next));
-  for (int& id : arrays.corners) id = newId[at(id + 1)];
+  int lost = 0;  // negative once a used id met a dropped one
+  for (int& id : arrays.corners) {
+    const int renumbered = table[id];
+    lost |= ~id & renumbered;
+    id = renumbered;
+  }
+  if (lost < 0) arrays.ids = UvArrays::Ids::kAny;
   if (map) map->assign(newId.begin() + 1, newId.end());
 }
 
@@ -111,21 +173,20 @@ void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::
   const int count = arrays.numUvs();
   // Candidates first, then the corners clear those still used. The table is indexed by id + 1, so that an
   // unmapped corner (-1) needs no branch of its own.
-  std::vector<char> dropped(at(count) + 1, 0);
+  std::vector<char> orphan(at(count) + 1, 0);
   for (int id : candidates)
-    if (id >= 0 && id < count) dropped[at(id) + 1] = 1;
-  for (int id : arrays.corners) dropped[at(id + 1)] = 0;
-  const auto first = std::find(dropped.begin() + 1, dropped.end(), 1);
-  const int lowest = static_cast<int>(first - dropped.begin()) - 1;
-  if (lowest == count) return keepEveryUv(arrays, map);
-  dropUvs(arrays, dropped, lowest, map);
+    if (id >= 0 && id < count) orphan[at(id) + 1] = 1;
+  for (int id : arrays.corners) orphan[at(id + 1)] = 0;
+  std::vector<int> dropped;
+  for (int id = 0; id < count; ++id)
+    if (orphan[at(id) + 1]) dropped.push_back(id);
+  if (dropped.empty()) return keepEveryUv(arrays, map);
+  dropUvs(arrays, dropped, map);
 }
 
 void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vector<int>* map) {
   if (unused.empty()) return keepEveryUv(arrays, map);
-  std::vector<char> dropped(at(arrays.numUvs()) + 1, 0);
-  for (int id : unused) dropped[at(id) + 1] = 1;
-  dropUvs(arrays, dropped, unused.front(), map);
+  dropUvs(arrays, unused, map);
 }
 
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error) {

@@ -4,7 +4,9 @@
 // written back to the mesh in one go, so that an operation that fails half-way leaves the mesh as it was.
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh/mesh.h"
@@ -17,10 +19,41 @@ inline Index at(int i) { return static_cast<Index>(i); }
 // Says why in *error (when given) and answers false, so that checks read `return fail(error, "...")`.
 bool fail(std::string* error, const std::string& text);
 
+// Leaves the elements a resize adds unset: the working arrays are written in full as soon as they are made.
+template <typename T>
+struct LeftUnset : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = LeftUnset<U>;
+  };
+  LeftUnset() = default;
+  template <typename U>
+  LeftUnset(const LeftUnset<U>&) {}  // NOLINT
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct UvArrays {
   int set = -1;
-  std::vector<double> u, v;
+  std::vector<double, LeftUnset<double>> u, v;
   std::vector<int> corners;  // one UV id per face-vertex, -1 for an unmapped face
+
+  // What the operation did to the ids, so that the write checks what it changed and no more. Unless the
+  // operation says otherwise, every id is taken as possibly changed and checked.
+  enum class Ids {
+    kAsRead,        // not one id written: the set's own ids stand
+    kFacesWritten,  // only the faces in `facesWritten` were given ids; any other id was at most renumbered
+                    // by removeUnusedUvs or merged into another id the set holds
+    kAny,
+  };
+  Ids ids = Ids::kAny;
+  std::vector<int> facesWritten;  // ascending, with kFacesWritten
 
   int numUvs() const { return static_cast<int>(u.size()); }
   int addUv(double au, double av) {
@@ -45,7 +78,8 @@ bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error);
 // `map`, gives the map from old ids to new ones (-1 for removed).
 void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::vector<int>* map = nullptr);
 // Removes the UVs `unused` (ascending and distinct, each known to be used by no corner) in the same way,
-// without a look at the corners to find which are unused.
+// without a look at the corners to find which are unused. Should a corner use one after all, the arrays
+// are marked for a check of every id, which then refuses them.
 void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vector<int>* map = nullptr);
 
 // Checks that each id is in [0, count); `what` names the element in the message.

@@ -34,7 +34,8 @@ bool editUvs(Mesh& mesh, const std::vector<int>& uvs, const UvEdit& edit, const 
       if (edit.setV) v = edit.moveV;
     }
   }
-  return writeUvArrays(mesh, arrays, error);
+  arrays.ids = UvArrays::Ids::kAsRead;
+  return writeUvArrays(mesh, std::move(arrays), error);
 }
 
 namespace {

@@ -306,7 +306,8 @@ bool layoutUvs(Mesh& mesh, const std::vector<int>& faces, const UvLayout& layout
                    shellFaces.end());
   UvArrays arrays = readUvArrays(mesh, set);
   packShells(mesh, arrays, shellFaces, layout);
-  return writeUvArrays(mesh, arrays, error);
+  arrays.ids = UvArrays::Ids::kAsRead;
+  return writeUvArrays(mesh, std::move(arrays), error);
 }
 
 }  // namespace loom::mesh

@@ -143,11 +143,12 @@ class Projector {
   std::vector<std::vector<int>> groups() const {
     std::vector<int> group(at(mesh_.numFaces()), -1);
     std::vector<std::vector<int>> result;
+    std::vector<int> stack;
     for (int start : faces_) {
       if (group[at(start)] >= 0) continue;
       const int id = static_cast<int>(result.size());
       result.emplace_back();
-      std::vector<int> stack{start};
+      stack.assign(1, start);
       group[at(start)] = id;
       while (!stack.empty()) {
         const int f = stack.back();
@@ -273,6 +274,7 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
 
   UvArrays arrays = readUvArrays(draft, set);
   std::vector<int> old;
+  old.reserve(chosen.size() * 4);
   for (int f : chosen)
     for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(arrays.corners[at(c)]);
   // Every face chosen gets new UVs, so an old UV is left unused exactly when the chosen faces alone use it:
@@ -292,6 +294,8 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   arrays.v.reserve(arrays.v.size() + chosenCorners);
   const std::vector<std::vector<int>> groups = projector.groups();
   for (const std::vector<int>& group : groups) projector.project(group, arrays);
+  arrays.ids = UvArrays::Ids::kFacesWritten;
+  arrays.facesWritten = chosen;
   removeUnusedUvs(arrays, unused);
   UvUses usesAfter = usesAfterProjecting(draft, uses, chosen, old, unused, arrays);
 

@@ -223,11 +223,15 @@ struct Stitch {
 
 std::vector<Stitch> stitchesOf(const Mesh& mesh, const std::vector<int>& edges, const UvArrays& arrays) {
   std::vector<Stitch> stitches;
+  stitches.reserve(edges.size());
   for (int e : edges) {
-    std::vector<int> mapped;
+    int mapped[2], count = 0;  // the edge's first two mapped faces, and how many it has
     for (int f : mesh.edgeFaces(e))
-      if (arrays.corners[at(mesh.faceOffset(f))] >= 0) mapped.push_back(f);
-    if (mapped.size() != 2) continue;
+      if (arrays.corners[at(mesh.faceOffset(f))] >= 0) {
+        if (count < 2) mapped[count] = f;
+        ++count;
+      }
+    if (count != 2) continue;
     const int v0 = mesh.edgeVertex(e, 0), v1 = mesh.edgeVertex(e, 1);
     const Stitch s{arrays.corners[at(cornerAt(mesh, mapped[0], v0))], arrays.corners[at(cornerAt(mesh, mapped[0], v1))],
                    arrays.corners[at(cornerAt(mesh, mapped[1], v0))], arrays.corners[at(cornerAt(mesh, mapped[1], v1))]};
@@ -379,6 +383,7 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   // values. Members are summed in ascending id order, as over the whole set.
   DisjointSets same(arrays.numUvs());
   std::vector<int> stitched;
+  stitched.reserve(4 * stitches.size());
   for (const Stitch& s : stitches) {
     same.join(s.a0, s.b0);
     same.join(s.a1, s.b1);
@@ -405,9 +410,18 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
       arrays.u[at(stitched[i])] = sumU[i] / count[i];
       arrays.v[at(stitched[i])] = sumV[i] / count[i];
     }
-  if (!merged.empty())
-    for (int& id : arrays.corners)
-      if (id >= 0) id = same.find(id);
+  // Only the corners that hold a merged UV change: found through the faces that use it.
+  const UvUses* usesBefore = merged.empty() ? nullptr : &mesh.uvUses(set);
+  for (int id : merged) {
+    const int root = same.find(id);
+    for (int i = usesBefore->begin(id); i < usesBefore->end(id); ++i) {
+      const int f = usesBefore->faces[at(i)];
+      for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
+        if (arrays.corners[at(c)] == id) arrays.corners[at(c)] = root;
+    }
+  }
+  // Every id is the set's own, or one merged into another it holds, or renumbered below.
+  arrays.ids = merged.empty() ? UvArrays::Ids::kAsRead : UvArrays::Ids::kFacesWritten;
   std::vector<int> map;
   // No corner holds a merged id any more; merged lists them ascending, as it follows `stitched`.
   removeUnusedUvs(arrays, merged, uvMap ? &map : nullptr);
@@ -417,7 +431,7 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   // The mesh's UV uses follow the merge, for the UV commands that come next (the sew's own shell walk has
   // them already).
   UvUses uses;
-  if (!merged.empty()) uses = usesAfterMerging(mesh.uvUses(set), merged, same);
+  if (!merged.empty()) uses = usesAfterMerging(*usesBefore, merged, same);
   if (!writeUvArrays(mesh, std::move(arrays), error)) return false;
   if (!merged.empty()) mesh.keepUvUses(set, std::move(uses));
   if (uvMap) *uvMap = std::move(map);
