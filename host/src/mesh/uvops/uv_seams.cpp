@@ -165,6 +165,39 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, const std::vector<cha
   return groups > distinct;
 }
 
+// The same check at a vertex whose faces make one fan, in one pass over its corners' UVs: 1 or 0, or -1
+// when they make no such fan (or more runs than it keeps). The groups are then runs of corners (see
+// splitsAlongFan), and a UV heads two runs exactly when two run heads hold the same UV, so only the few
+// heads are compared: at a seam end they are the fan's pieces between seams, commonly two.
+int fanSplitsUncut(const Topology& t, const int* uvs, int v, const std::vector<char>& seam) {
+  if (!t.singleFan[at(v)]) return -1;
+  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
+  const int* corner = t.vertexCorners.data() + first;
+  const int* edge = t.vertexEdges.data() + t.vertexEdgeOffsets[at(v)];
+  const bool closed = t.vertexEdgeOffsets[at(v) + 1] - t.vertexEdgeOffsets[at(v)] == count;
+  constexpr int kMostRuns = 16;
+  int heads[kMostRuns];
+  int runs = 0, seamJoins = 0;
+  int before = uvs[corner[closed ? count - 1 : 0]];
+  // An open fan's first corner heads a run; around a closed fan whose edges all join, no corner does.
+  if (!closed && before >= 0) heads[runs++] = before;
+  for (int i = closed ? 0 : 1; i < count; ++i) {
+    const int here = uvs[corner[i]];
+    if (here >= 0 && here != before) {
+      if (runs == kMostRuns) return -1;
+      heads[runs++] = here;
+    }
+    seamJoins |= static_cast<int>(before == here) & static_cast<int>(before >= 0) &
+                 static_cast<int>(seam[at(edge[i])] != 0);
+    before = here;
+  }
+  if (seamJoins) return 1;
+  for (int a = 1; a < runs; ++a)
+    for (int b = 0; b < a; ++b)
+      if (heads[a] == heads[b]) return 1;
+  return 0;
+}
+
 // Whether cutting these edges would leave the UVs as they are, found per seam end with nothing built:
 // the auto unwrap cuts every seam of the mesh again for each shell. When no selected edge joins corners,
 // the groups around its ends are those of no cut at all.
@@ -180,7 +213,10 @@ bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges)
   for (int e : edges) end[at(t.edgeVertices[2 * at(e)])] = end[at(t.edgeVertices[2 * at(e) + 1])] = 1;
   SplitScratch scratch;
   for (int v = 0; v < mesh.numVertices(); ++v)
-    if (end[at(v)] && splitsUncut(t, ids.data(), v, seam, scratch)) return false;
+    if (end[at(v)]) {
+      const int fan = fanSplitsUncut(t, ids.data(), v, seam);
+      if (fan > 0 || (fan < 0 && splitsUncut(t, ids.data(), v, seam, scratch))) return false;
+    }
   return true;
 }
 
