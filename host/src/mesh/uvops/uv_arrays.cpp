@@ -39,10 +39,14 @@ void convertEach(const From* from, To* to, std::size_t n) {
 
 }  // namespace
 
-UvArrays readUvArrays(const Mesh& mesh, int set) {
+UvArrays readUvArrays(const Mesh& mesh, int set, std::size_t room) {
   const UvSet& s = mesh.uvSet(set);
   UvArrays arrays;
   arrays.set = set;
+  if (room > 0) {
+    arrays.u.reserve(s.u.size() + room);
+    arrays.v.reserve(s.v.size() + room);
+  }
   arrays.u.resize(s.u.size());
   arrays.v.resize(s.v.size());
   convertEach(s.u.data(), arrays.u.data(), s.u.size());

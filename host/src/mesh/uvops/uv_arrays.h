@@ -68,7 +68,8 @@ struct UvArrays {
 int resolveUvSet(Mesh& mesh, const std::string& name, bool create, std::string* error);
 int findUvSetOrFail(const Mesh& mesh, const std::string& name, std::string* error);
 
-UvArrays readUvArrays(const Mesh& mesh, int set);
+// `room`: how many UVs the caller may add, made room for at once (growing later copies every value).
+UvArrays readUvArrays(const Mesh& mesh, int set, std::size_t room = 0);
 // Writes the arrays back; returns false only when they are inconsistent (a fault of the caller). A caller
 // done with its arrays moves them in, so that their UV ids are handed to the mesh rather than copied.
 bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error);

@@ -272,15 +272,18 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   projector.chooseInitialPlanes();
   if (projection.optimize) projector.absorbLoneFaces();
 
-  UvArrays arrays = readUvArrays(draft, set);
+  // At most a new UV per corner: the arrays are made that large at once instead of doubling while the
+  // groups add theirs.
+  std::size_t chosenCorners = 0;
+  for (int f : chosen) chosenCorners += static_cast<std::size_t>(draft.faceVertexCount(f));
+  UvArrays arrays = readUvArrays(draft, set, chosenCorners);
   std::vector<int> old;
-  old.reserve(chosen.size() * 4);
+  old.reserve(chosenCorners);
   for (int f : chosen)
     for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(arrays.corners[at(c)]);
   // Every face chosen gets new UVs, so an old UV is left unused exactly when the chosen faces alone use it:
   // told by the mesh's UV uses, with no look at the other corners.
   const UvUses& uses = draft.uvUses(set);
-  const std::size_t chosenCorners = old.size();
   old = sortedUnique(std::move(old));
   std::vector<int> unused;
   for (int id : old) {
@@ -289,9 +292,6 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
     if (std::all_of(first, last, [&](int f) { return std::binary_search(chosen.begin(), chosen.end(), f); }))
       unused.push_back(id);
   }
-  // At most a new UV per corner: the arrays grow once instead of doubling while the groups add theirs.
-  arrays.u.reserve(arrays.u.size() + chosenCorners);
-  arrays.v.reserve(arrays.v.size() + chosenCorners);
   const std::vector<std::vector<int>> groups = projector.groups();
   for (const std::vector<int>& group : groups) projector.project(group, arrays);
   arrays.ids = UvArrays::Ids::kFacesWritten;
