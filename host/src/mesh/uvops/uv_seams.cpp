@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <map>
 #include <numeric>
 
@@ -166,7 +167,7 @@ bool splitsUncut(const Topology& t, const int* uvs, int v, const std::vector<cha
 }
 
 // The same check at a vertex whose faces make one fan, in one pass over its corners' UVs: 1 or 0, or -1
-// when they make no such fan (or more runs than it keeps). The groups are then runs of corners (see
+// when they make no such fan (or one of more corners than it keeps). The groups are then runs of corners (see
 // splitsAlongFan), and a UV heads two runs exactly when two run heads hold the same UV, so only the few
 // heads are compared: at a seam end they are the fan's pieces between seams, commonly two.
 int fanSplitsUncut(const Topology& t, const int* uvs, int v, const std::vector<char>& seam) {
@@ -175,18 +176,20 @@ int fanSplitsUncut(const Topology& t, const int* uvs, int v, const std::vector<c
   const int* corner = t.vertexCorners.data() + first;
   const int* edge = t.vertexEdges.data() + t.vertexEdgeOffsets[at(v)];
   const bool closed = t.vertexEdgeOffsets[at(v) + 1] - t.vertexEdgeOffsets[at(v)] == count;
-  constexpr int kMostRuns = 16;
-  int heads[kMostRuns];
+  // Every corner's UV is written to the heads and kept when it heads a run, so the pass has no branch on
+  // the UVs: room for one head per corner.
+  constexpr int kMostCorners = 32;
+  if (count > kMostCorners) return -1;
+  int heads[kMostCorners + 1];
   int runs = 0, seamJoins = 0;
   int before = uvs[corner[closed ? count - 1 : 0]];
   // An open fan's first corner heads a run; around a closed fan whose edges all join, no corner does.
-  if (!closed && before >= 0) heads[runs++] = before;
+  heads[0] = before;
+  runs += static_cast<int>(!closed) & static_cast<int>(before >= 0);
   for (int i = closed ? 0 : 1; i < count; ++i) {
     const int here = uvs[corner[i]];
-    if (here >= 0 && here != before) {
-      if (runs == kMostRuns) return -1;
-      heads[runs++] = here;
-    }
+    heads[runs] = here;
+    runs += static_cast<int>(here >= 0) & static_cast<int>(here != before);
     seamJoins |= static_cast<int>(before == here) & static_cast<int>(before >= 0) &
                  static_cast<int>(seam[at(edge[i])] != 0);
     before = here;
@@ -209,11 +212,17 @@ bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges)
   for (int e : edges) seam[at(e)] = 1;
   // Seams meet end to end, so most ends are shared by two of the edges: each is looked at once, in the
   // order of the vertices, which reads the adjacency and the corners' UVs in order rather than scattered.
-  std::vector<char> end(at(mesh.numVertices()), 0);
-  for (int e : edges) end[at(t.edgeVertices[2 * at(e)])] = end[at(t.edgeVertices[2 * at(e) + 1])] = 1;
+  // The ends are a bit per vertex, read back a word at a time: no branch per vertex on whether it is one.
+  std::vector<std::uint64_t> end((at(mesh.numVertices()) + 63) / 64, 0);
+  for (int e : edges)
+    for (int k = 0; k < 2; ++k) {
+      const int v = t.edgeVertices[2 * at(e) + at(k)];
+      end[at(v) / 64] |= std::uint64_t{1} << (v % 64);
+    }
   SplitScratch scratch;
-  for (int v = 0; v < mesh.numVertices(); ++v)
-    if (end[at(v)]) {
+  for (std::size_t word = 0; word < end.size(); ++word)
+    for (std::uint64_t bits = end[word]; bits != 0; bits &= bits - 1) {
+      const int v = static_cast<int>(word * 64) + __builtin_ctzll(bits);
       const int fan = fanSplitsUncut(t, ids.data(), v, seam);
       if (fan > 0 || (fan < 0 && splitsUncut(t, ids.data(), v, seam, scratch))) return false;
     }
