@@ -49,6 +49,34 @@ TEST(UvArrays, RemovingOrphansKeepsTheOrderOfTheRestWhereverTheLowestRemovedLies
   }
 }
 
+// Ids in a range, in any order, with repeats and -1 (an unmapped corner), come out distinct and ascending,
+// whether they are few (sorted) or many (through a bit per id), up to the last id below the bound.
+TEST(UvArrays, IdsBelowABoundComeOutDistinctAndAscendingHoweverMany) {
+  const auto spread = [](int count, int bound, int step) {
+    std::vector<int> ids;
+    for (int k = 0; k < count; ++k) ids.push_back((k * step) % (bound + 1) - 1);  // -1 up to bound - 1
+    return ids;
+  };
+  const struct {
+    const char* name;
+    std::vector<int> ids;
+    int bound;
+  } kCases[] = {
+      {"none", {}, 10},
+      {"a few, with -1", {5, -1, 3, 5, 0}, 10},
+      {"many over a small range", spread(200, 70, 37), 70},
+      {"many, reaching the last id of a word", spread(64, 128, 13), 128},
+      {"many, all one id", std::vector<int>(40, 129), 130},
+      {"many over a range too large for bits", spread(40, 100000, 7919), 100000},
+  };
+  for (const auto& c : kCases) {
+    std::vector<int> expected = c.ids;
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(sortedUniqueBelow(c.ids, c.bound), expected) << c.name;
+  }
+}
+
 // An operation's arrays are written back with only what it says it changed checked again: whatever it
 // got wrong there, or in ids it said it only renumbered, is still refused with the mesh's own message, and
 // the mesh is left as it was.

@@ -139,6 +139,10 @@ class Projector {
     }
   }
 
+  // One flag per face of the mesh: whether it is projected.
+  const std::vector<char>& chosenFlags() const { return selected_; }
+  bool isChosen(int f) const { return selected_[at(f)] != 0; }
+
   // Faces of one plane joined through edges, each list a shell to be.
   std::vector<std::vector<int>> groups() const {
     std::vector<int> group(at(mesh_.numFaces()), -1);
@@ -209,10 +213,10 @@ class Projector {
 // them, and they use the new UVs, which follow the old ones. Lists no chosen face is on are copied a block
 // at a time. The same as a derivation from the projected ids.
 UvUses usesAfterProjecting(const Mesh& mesh, const UvUses& before, const std::vector<int>& chosen,
-                           const std::vector<int>& old, const std::vector<int>& unused, const UvArrays& arrays) {
+                           const std::vector<char>& isChosen, const std::vector<int>& old,
+                           const std::vector<int>& unused, const UvArrays& arrays) {
   const int oldCount = static_cast<int>(before.offsets.size()) - 1;
   const int firstNew = oldCount - static_cast<int>(unused.size());
-  const auto isChosen = [&](int f) { return std::binary_search(chosen.begin(), chosen.end(), f); };
   UvUses after;
   after.offsets.resize(at(arrays.numUvs()) + 1);
   after.faces.reserve(before.faces.size());
@@ -230,7 +234,7 @@ UvUses usesAfterProjecting(const Mesh& mesh, const UvUses& before, const std::ve
     if (std::binary_search(unused.begin(), unused.end(), uv)) continue;
     after.offsets[at(newId++)] = static_cast<int>(after.faces.size());
     for (int i = before.begin(uv); i < before.end(uv); ++i)
-      if (!isChosen(before.faces[at(i)])) after.faces.push_back(before.faces[at(i)]);
+      if (!isChosen[at(before.faces[at(i)])]) after.faces.push_back(before.faces[at(i)]);
   }
   copyLists(id, oldCount);
   // The new UVs: the chosen faces' corners, counted, then placed in the order of the faces.
@@ -284,12 +288,12 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   // Every face chosen gets new UVs, so an old UV is left unused exactly when the chosen faces alone use it:
   // told by the mesh's UV uses, with no look at the other corners.
   const UvUses& uses = draft.uvUses(set);
-  old = sortedUnique(std::move(old));
+  old = sortedUniqueBelow(old, arrays.numUvs());
   std::vector<int> unused;
   for (int id : old) {
     if (id < 0) continue;
     const auto first = uses.faces.begin() + uses.begin(id), last = uses.faces.begin() + uses.end(id);
-    if (std::all_of(first, last, [&](int f) { return std::binary_search(chosen.begin(), chosen.end(), f); }))
+    if (std::all_of(first, last, [&](int f) { return projector.isChosen(f); }))
       unused.push_back(id);
   }
   const std::vector<std::vector<int>> groups = projector.groups();
@@ -297,7 +301,7 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   arrays.ids = UvArrays::Ids::kFacesWritten;
   arrays.facesWritten = chosen;
   removeUnusedUvs(arrays, unused);
-  UvUses usesAfter = usesAfterProjecting(draft, uses, chosen, old, unused, arrays);
+  UvUses usesAfter = usesAfterProjecting(draft, uses, chosen, projector.chosenFlags(), old, unused, arrays);
 
   UvLayout layout;
   layout.mode = projection.layout;

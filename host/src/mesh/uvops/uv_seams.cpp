@@ -434,7 +434,7 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
     same.join(s.a1, s.b1);
     stitched.insert(stitched.end(), {s.a0, s.b0, s.a1, s.b1});
   }
-  stitched = sortedUnique(std::move(stitched));
+  stitched = sortedUniqueBelow(stitched, arrays.numUvs());
   // A group's root is one of its stitched members: the sums are kept per stitched UV, not per UV of the set.
   const auto slot = [&](int id) {
     return static_cast<Index>(std::lower_bound(stitched.begin(), stitched.end(), id) - stitched.begin());
