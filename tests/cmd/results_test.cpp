@@ -7,6 +7,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MStringArray.h>
 
+#include "cmd/command_registry.h"
 #include "cmd/mel_runner.h"
 #include "cmd_fixture.h"
 #include "test_commands.h"
@@ -54,6 +55,21 @@ class ResultCommand : public MPxCommand {
   static inline MResultType seenType = kNoArg;
   static inline bool seenArray = false;
   static inline int seenInt = 0;
+};
+
+// Answers with the name its factory gave it, after deregistering itself when asked to.
+class NamedCommand : public MPxCommand {
+ public:
+  NamedCommand(std::string name, bool leaveWhileRunning) : name_(std::move(name)), leave_(leaveWhileRunning) {}
+  MStatus doIt(const MArgList&) override {
+    if (leave_) loom::cmd::deregisterCommand(name_.c_str());
+    setResult(MString(name_.c_str()));
+    return MS::kSuccess;
+  }
+
+ private:
+  std::string name_;
+  bool leave_;
 };
 
 class ResultsTest : public CmdTest {
@@ -170,6 +186,30 @@ TEST_F(ResultsTest, RegistrationRefusesDuplicatesAndUnknownNames) {
   EXPECT_FALSE(loom::cmd::commandExists("testAdd"));
   EXPECT_FALSE(run("testAdd"));
   EXPECT_EQ(Probe::doIts, 0);
+}
+
+// A command (or its plug-in) may go while its factory is still making it, or while it runs: the call
+// finishes with what its factory holds, and the name is free afterwards.
+TEST_F(ResultsTest, ACommandDeregisteredWhileBeingMadeOrRunningStillFinishesItsCall) {
+  struct Case {
+    const char* name;  // longer than a short string, so a freed factory's copy would not survive
+    bool whileMade;
+  };
+  for (const Case& c : {Case{"testLeavesWhileItIsBeingMade", true}, Case{"testLeavesWhileItIsRunning", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const bool whileMade = c.whileMade;
+    ASSERT_TRUE(loom::cmd::hostState().registry().add(
+        name,
+        [name, whileMade]() -> MPxCommand* {
+          if (whileMade) loom::cmd::deregisterCommand(name.c_str());
+          return new NamedCommand(name, !whileMade);
+        },
+        nullptr, false));
+    EXPECT_EQ(runString(name), name);
+    EXPECT_FALSE(loom::cmd::commandExists(name.c_str()));
+    EXPECT_FALSE(run(name));
+  }
 }
 
 TEST_F(ResultsTest, HelpPrintsTheSchemaDispatchChecksAgainst) {

@@ -11,7 +11,7 @@ MStatus CommandRegistry::add(const std::string& name, CommandFactory create, std
   if (syntax) syntax->schema().commandName = name;
   CommandEntry entry;
   entry.name = name;
-  entry.create = std::move(create);
+  entry.create = std::make_shared<const CommandFactory>(std::move(create));
   entry.syntax = std::move(syntax);
   entry.hostCommand = hostCommand;
   entries_.emplace(name, std::move(entry));

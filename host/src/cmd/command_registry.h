@@ -19,7 +19,8 @@ using CommandFactory = std::function<MPxCommand*()>;
 
 struct CommandEntry {
   std::string name;
-  CommandFactory create;
+  // Shared, so that a call holds the factory it runs even if the command is deregistered meanwhile.
+  std::shared_ptr<const CommandFactory> create;
   // Null for a command registered without a syntax: it gets its arguments unchecked.
   std::shared_ptr<const MSyntax> syntax;
   bool hostCommand = false;

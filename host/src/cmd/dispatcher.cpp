@@ -88,14 +88,15 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
   }
   MArgList argList;
   argList.data() = flattenArgs(args);
-  // Keep what is needed after doIt(): a command may deregister itself (or its plug-in) while it runs.
+  // Hold what the call needs to its end: a command may deregister itself (or its plug-in) while it is
+  // made or while it runs. The factory is shared, not copied: a copy would cost allocations on every call.
   const std::shared_ptr<const MSyntax> syntax = entry->syntax;
-  const CommandFactory create = entry->create;
+  const std::shared_ptr<const CommandFactory> create = entry->create;
   const bool hostCommand = entry->hostCommand;
   std::unique_ptr<MPxCommand> command;
   ResultScope resultScope(state_.results());
   try {
-    command.reset(create());
+    command.reset((*create)());
     if (!command) {
       reportError(name + ": the command could not be created");
       return mel::CommandOutcome::failure();
