@@ -11,10 +11,15 @@ namespace loom::cmd {
 
 namespace {
 
+// What every object of one host command shares: made once at registration, not copied per call.
+struct Registered {
+  std::string name;
+  HostCommandFunction function;
+};
+
 class HostCommand final : public MPxCommand {
  public:
-  HostCommand(std::string name, std::shared_ptr<const HostCommandFunction> function)
-      : name_(std::move(name)), function_(std::move(function)) {}
+  explicit HostCommand(std::shared_ptr<const Registered> registered) : registered_(std::move(registered)) {}
 
   void takeParse(ParsedArgs& parsed) {
     handed_ = std::move(parsed);
@@ -31,8 +36,8 @@ class HostCommand final : public MPxCommand {
       database = MArgDatabase(syntax(), args, &status);
       if (!status) return status;
     }
-    HostCall call(name_, database, args);
-    status = (*function_)(call);
+    HostCall call(registered_->name, database, args);
+    status = registered_->function(call);
     if (!status) return status;
     undo_ = call.takeUndo();
     redo_ = call.takeRedo();
@@ -52,8 +57,7 @@ class HostCommand final : public MPxCommand {
   bool isUndoable() const override { return static_cast<bool>(undo_); }
 
  private:
-  std::string name_;
-  std::shared_ptr<const HostCommandFunction> function_;
+  std::shared_ptr<const Registered> registered_;
   std::function<void()> undo_;
   std::function<void()> redo_;
   ParsedArgs handed_;
@@ -87,8 +91,8 @@ void HostCall::setUndo(std::function<void()> undo, std::function<void()> redo) {
 MStatus registerHostCommand(CommandRegistry& registry, const std::string& name, const MSyntax& syntax,
                             HostCommandFunction function) {
   if (!function) return MS::kInvalidParameter;
-  auto shared = std::make_shared<const HostCommandFunction>(std::move(function));
-  CommandFactory create = [name, shared]() -> MPxCommand* { return new HostCommand(name, shared); };
+  auto shared = std::make_shared<const Registered>(Registered{name, std::move(function)});
+  CommandFactory create = [shared]() -> MPxCommand* { return new HostCommand(shared); };
   return registry.add(name, std::move(create), std::make_shared<MSyntax>(syntax), true);
 }
 

@@ -51,7 +51,7 @@ class HostCall {
   std::function<void()> takeRedo() { return std::move(redo_); }
 
  private:
-  std::string name_;
+  const std::string& name_;
   const MArgDatabase& args_;
   const MArgList& rawArgs_;
   std::function<void()> undo_;
