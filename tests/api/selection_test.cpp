@@ -354,6 +354,46 @@ TEST_F(SelectionTest, ActiveSelectionAdjustmentsKeepOrderAndFireTheEvent) {
   MMessage::removeCallback(id);
 }
 
+// A list that never held items is copied, assigned, merged and read into like any other: an empty source
+// leaves the target empty, whatever the target held.
+TEST_F(SelectionTest, EmptyListsCopyAssignAndReadLikeListedOnes) {
+  MSelectionList listed;
+  listed.add(pathOf(cube), component(MFn::kMeshPolygonComponent, {1, 2}));
+  const std::vector<std::string> faces{"pCube1.f[1:2]"};
+  const MSelectionList empty;
+
+  MSelectionList target = listed;
+  target = empty;
+  EXPECT_TRUE(target.isEmpty());
+  target = listed;
+  EXPECT_EQ(strings(target), faces);
+  const MSelectionList& same = target;
+  target = same;
+  EXPECT_EQ(strings(target), faces);
+
+  MSelectionList grown = empty;
+  EXPECT_EQ(grown.length(), 0u);
+  EXPECT_TRUE(MItSelectionList(grown).isDone());
+  ASSERT_TRUE(grown.merge(listed));
+  ASSERT_TRUE(grown.merge(grown));
+  EXPECT_EQ(strings(grown), faces);
+  ASSERT_TRUE(grown.merge(empty));
+  EXPECT_EQ(strings(grown), faces);
+
+  MGlobal::clearSelectionList();
+  MSelectionList read = listed;
+  MGlobal::getActiveSelectionList(read);
+  EXPECT_TRUE(read.isEmpty());
+  read = listed;
+  ASSERT_TRUE(MGlobal::setHiliteList(empty));
+  MGlobal::getHiliteList(read);
+  EXPECT_TRUE(read.isEmpty());
+  ASSERT_TRUE(MGlobal::setActiveSelectionList(listed));
+  MSelectionList fresh;
+  MGlobal::getActiveSelectionList(fresh);
+  EXPECT_EQ(strings(fresh), faces);
+}
+
 TEST_F(SelectionTest, HiliteListIsSeparateFromTheSelection) {
   MSelectionList hilite;
   hilite.add(cube);

@@ -72,10 +72,12 @@ class MSelectionList {
   // Whether any element of the component is (or the object is, or any component of it is).
   bool hasItemPartly(const MDagPath& item, const MObject& component, MStatus* status = NULL) const;
 
-  // Not host API: the items, for the host's own layers.
-  const loom::api::SelectionItems& loomItems() const { return *items_; }
-  loom::api::SelectionItems& loomItems() { return *items_; }
+  // Not host API: the items, for the host's own layers. The writable form makes the items of a list
+  // that has none yet.
+  const loom::api::SelectionItems& loomItems() const;
+  loom::api::SelectionItems& loomItems();
 
  private:
+  // Made on the first write: many lists are made only to stay empty or be assigned.
   std::unique_ptr<loom::api::SelectionItems> items_;
 };

@@ -81,9 +81,21 @@ void setObjectComponentSelectionMask(const MSelectionMask& mask) {
 
 }  // namespace loom::api
 
+namespace {
+
+// An empty list gets no items made for it.
+void copyItems(const loom::api::SelectionItems& items, MSelectionList& dest) {
+  if (items.items.empty())
+    dest.clear();
+  else
+    dest.loomItems() = items;
+}
+
+}  // namespace
+
 MStatus MGlobal::getActiveSelectionList(MSelectionList& dest, bool) {
   state().active.dropDeadAndEmpty();
-  dest.loomItems() = state().active;
+  copyItems(state().active, dest);
   return MS::kSuccess;
 }
 
@@ -96,7 +108,7 @@ MStatus MGlobal::setActiveSelectionList(const MSelectionList& src, ListAdjustmen
 
 MStatus MGlobal::getHiliteList(MSelectionList& dest) {
   state().hilite.dropDeadAndEmpty();
-  dest.loomItems() = state().hilite;
+  copyItems(state().hilite, dest);
   return MS::kSuccess;
 }
 

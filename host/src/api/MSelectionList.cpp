@@ -7,23 +7,45 @@ using loom::api::report;
 using loom::api::SelectionItem;
 using loom::api::SelectionItems;
 
-MSelectionList::MSelectionList() : items_(std::make_unique<SelectionItems>()) {}
-MSelectionList::MSelectionList(const MSelectionList& other) : items_(std::make_unique<SelectionItems>(*other.items_)) {}
+namespace {
+
+const SelectionItems& noItems() {
+  static const SelectionItems none;
+  return none;
+}
+
+}  // namespace
+
+MSelectionList::MSelectionList() = default;
+MSelectionList::MSelectionList(const MSelectionList& other) {
+  if (!other.loomItems().items.empty()) items_ = std::make_unique<SelectionItems>(other.loomItems());
+}
 MSelectionList& MSelectionList::operator=(const MSelectionList& other) {
-  if (this != &other) *items_ = *other.items_;
+  if (this == &other) return *this;
+  if (other.loomItems().items.empty())
+    clear();
+  else
+    loomItems() = other.loomItems();
   return *this;
 }
 MSelectionList::~MSelectionList() = default;
 
+const SelectionItems& MSelectionList::loomItems() const { return items_ ? *items_ : noItems(); }
+
+SelectionItems& MSelectionList::loomItems() {
+  if (!items_) items_ = std::make_unique<SelectionItems>();
+  return *items_;
+}
+
 MStatus MSelectionList::clear() {
-  items_->items.clear();
+  if (items_) items_->items.clear();
   return MS::kSuccess;
 }
 
-bool MSelectionList::isEmpty(MStatus* status) const { return report(status, MS::kSuccess, items_->items.empty()); }
+bool MSelectionList::isEmpty(MStatus* status) const { return report(status, MS::kSuccess, loomItems().items.empty()); }
 
 unsigned int MSelectionList::length(MStatus* status) const {
-  return report(status, MS::kSuccess, static_cast<unsigned>(items_->items.size()));
+  return report(status, MS::kSuccess, static_cast<unsigned>(loomItems().items.size()));
 }
 
 namespace {
@@ -35,14 +57,14 @@ const SelectionItem* itemAt(const SelectionItems& items, unsigned index) {
 }  // namespace
 
 MStatus MSelectionList::getDependNode(unsigned int index, MObject& depNode) const {
-  const SelectionItem* item = itemAt(*items_, index);
+  const SelectionItem* item = itemAt(loomItems(), index);
   if (!item) return MS::kInvalidParameter;
   depNode = item->node;
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath, MObject& component) const {
-  const SelectionItem* item = itemAt(*items_, index);
+  const SelectionItem* item = itemAt(loomItems(), index);
   if (!item) return MS::kInvalidParameter;
   if (item->kind != SelectionItem::Kind::kDag) return MS::kFailure;
   dagPath = item->path;
@@ -52,7 +74,7 @@ MStatus MSelectionList::getDagPath(unsigned int index, MDagPath& dagPath, MObjec
 }
 
 MStatus MSelectionList::getPlug(unsigned int index, MPlug& plug) const {
-  const SelectionItem* item = itemAt(*items_, index);
+  const SelectionItem* item = itemAt(loomItems(), index);
   if (!item) return MS::kInvalidParameter;
   if (item->kind != SelectionItem::Kind::kPlug) return MS::kFailure;
   plug = item->plug;
@@ -61,13 +83,13 @@ MStatus MSelectionList::getPlug(unsigned int index, MPlug& plug) const {
 
 MStatus MSelectionList::getSelectionStrings(MStringArray& array) const {
   array.clear();
-  for (const SelectionItem& item : items_->items)
+  for (const SelectionItem& item : loomItems().items)
     for (const std::string& s : loom::api::selectionStrings(item)) array.append(MString(s.c_str()));
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& array) const {
-  const SelectionItem* item = itemAt(*items_, index);
+  const SelectionItem* item = itemAt(loomItems(), index);
   if (!item) return MS::kInvalidParameter;
   array.clear();
   for (const std::string& s : loom::api::selectionStrings(*item)) array.append(MString(s.c_str()));
@@ -77,21 +99,21 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& ar
 MStatus MSelectionList::add(const MObject& object, bool mergeWithExisting) {
   SelectionItem item;
   if (!loom::api::makeObjectItem(object, item)) return MS::kInvalidParameter;
-  items_->add(std::move(item), mergeWithExisting);
+  loomItems().add(std::move(item), mergeWithExisting);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::add(const MDagPath& object, const MObject& component, bool mergeWithExisting) {
   SelectionItem item;
   if (!loom::api::makeDagItem(object, component, item)) return MS::kInvalidParameter;
-  items_->add(std::move(item), mergeWithExisting);
+  loomItems().add(std::move(item), mergeWithExisting);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool) {
   std::vector<SelectionItem> found;
   if (!loom::api::itemsForName(matchString.asChar(), found)) return MS::kInvalidParameter;
-  for (SelectionItem& item : found) items_->add(std::move(item), true);
+  for (SelectionItem& item : found) loomItems().add(std::move(item), true);
   return MS::kSuccess;
 }
 
@@ -102,58 +124,58 @@ MStatus MSelectionList::add(const MPlug& plug, bool) {
   item.plug = plug;
   item.node = plug.node();
   if (item.node.isNull()) return MS::kInvalidParameter;
-  items_->add(std::move(item), true);
+  loomItems().add(std::move(item), true);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::remove(unsigned int index) {
-  if (index >= items_->items.size()) return MS::kInvalidParameter;
-  items_->items.erase(items_->items.begin() + index);
+  if (index >= loomItems().items.size()) return MS::kInvalidParameter;
+  loomItems().items.erase(loomItems().items.begin() + index);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::replace(unsigned int index, const MObject& object) {
   SelectionItem item;
-  if (index >= items_->items.size()) return MS::kInvalidParameter;
+  if (index >= loomItems().items.size()) return MS::kInvalidParameter;
   if (!loom::api::makeObjectItem(object, item)) return MS::kInvalidParameter;
-  items_->items[index] = std::move(item);
+  loomItems().items[index] = std::move(item);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::replace(unsigned int index, const MDagPath& path, const MObject& component) {
   SelectionItem item;
-  if (index >= items_->items.size()) return MS::kInvalidParameter;
+  if (index >= loomItems().items.size()) return MS::kInvalidParameter;
   if (!loom::api::makeDagItem(path, component, item)) return MS::kInvalidParameter;
-  items_->items[index] = std::move(item);
+  loomItems().items[index] = std::move(item);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::replace(unsigned int index, const MPlug& plug) {
-  if (index >= items_->items.size() || plug.isNull()) return MS::kInvalidParameter;
+  if (index >= loomItems().items.size() || plug.isNull()) return MS::kInvalidParameter;
   SelectionItem item;
   item.kind = SelectionItem::Kind::kPlug;
   item.plug = plug;
   item.node = plug.node();
-  items_->items[index] = std::move(item);
+  loomItems().items[index] = std::move(item);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy) {
-  items_->merge(*other.items_, strategy);
+  loomItems().merge(other.loomItems(), strategy);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::merge(const MDagPath& object, const MObject& component, MergeStrategy strategy) {
   SelectionItem item;
   if (!loom::api::makeDagItem(object, component, item)) return MS::kInvalidParameter;
-  items_->merge(item, strategy);
+  loomItems().merge(item, strategy);
   return MS::kSuccess;
 }
 
 MStatus MSelectionList::merge(const MObject& object, MergeStrategy strategy) {
   SelectionItem item;
   if (!loom::api::makeObjectItem(object, item)) return MS::kInvalidParameter;
-  items_->merge(item, strategy);
+  loomItems().merge(item, strategy);
   return MS::kSuccess;
 }
 
@@ -164,23 +186,23 @@ MStatus MSelectionList::toggle(const MDagPath& object, const MObject& component)
 bool MSelectionList::hasItem(const MObject& object, MStatus* status) const {
   SelectionItem item;
   if (!loom::api::makeObjectItem(object, item)) return report(status, MS::kInvalidParameter, false);
-  return report(status, MS::kSuccess, items_->find(item) >= 0);
+  return report(status, MS::kSuccess, loomItems().find(item) >= 0);
 }
 
 bool MSelectionList::hasItem(const MDagPath& path, const MObject& component, MStatus* status) const {
   SelectionItem item;
   if (!loom::api::makeDagItem(path, component, item)) return report(status, MS::kInvalidParameter, false);
-  const int at = items_->find(item);
+  const int at = loomItems().find(item);
   if (at < 0) return report(status, MS::kSuccess, false);
   if (!item.component) return report(status, MS::kSuccess, true);
-  const loom::api::ComponentImpl& there = *items_->items[static_cast<std::size_t>(at)].component;
+  const loom::api::ComponentImpl& there = *loomItems().items[static_cast<std::size_t>(at)].component;
   for (int e : item.component->elements())
     if (!there.has(e)) return report(status, MS::kSuccess, false);
   return report(status, MS::kSuccess, true);
 }
 
 bool MSelectionList::hasItem(const MPlug& plug, MStatus* status) const {
-  for (const SelectionItem& item : items_->items)
+  for (const SelectionItem& item : loomItems().items)
     if (item.kind == SelectionItem::Kind::kPlug && item.plug == plug) return report(status, MS::kSuccess, true);
   return report(status, MS::kSuccess, false);
 }
@@ -188,7 +210,7 @@ bool MSelectionList::hasItem(const MPlug& plug, MStatus* status) const {
 bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& component, MStatus* status) const {
   SelectionItem item;
   if (!loom::api::makeDagItem(path, component, item)) return report(status, MS::kInvalidParameter, false);
-  for (const SelectionItem& there : items_->items) {
+  for (const SelectionItem& there : loomItems().items) {
     if (!there.sameObject(item)) continue;
     if (!item.component) return report(status, MS::kSuccess, true);
     if (!there.component || there.component->apiType() != item.component->apiType()) continue;
@@ -199,7 +221,7 @@ bool MSelectionList::hasItemPartly(const MDagPath& path, const MObject& componen
   if (!item.component) {
     MDagPath shape = path;
     if (shape.extendToShape() && !(shape == path)) {
-      for (const SelectionItem& there : items_->items)
+      for (const SelectionItem& there : loomItems().items)
         if (there.kind == SelectionItem::Kind::kDag && there.path == shape) return report(status, MS::kSuccess, true);
     }
   }
