@@ -63,11 +63,14 @@ MIntArray markIds(const MDagPath& shape, const char* attribute, int count) {
   return ids;
 }
 
+// Lists no empty component: selecting one selects nothing, so a list selects something exactly when it
+// is not empty, and the chain can tell without reading the active list back.
 MSelectionList componentList(const MDagPath& mesh, MFn::Type kind, MIntArray& ids) {
+  MSelectionList list;
+  if (ids.length() == 0) return list;
   MFnSingleIndexedComponent fn;
   MObject component = fn.create(kind);
   fn.addElements(ids);
-  MSelectionList list;
   list.add(mesh, component, false);
   return list;
 }
@@ -284,7 +287,7 @@ void autoUnwrapCmd::unwrapShell(const MSelectionList& shell, const MSelectionLis
   run("polyAutoProjection -lm 0 -pb 0 -ibd 1 -cm 0 -l 2 -sc 1 -o 1 -p 6 -ps 0.2 -ws 1");
   run("DeleteHistory");
   select(seams);
-  if (!nothingSelected()) run("polyPerformAction polyMapCut e 0");
+  if (seams.length() > 0) run("polyPerformAction polyMapCut e 0");
   select(shell);
   run("ConvertSelectionToEdges");
   deselect(seams);
@@ -294,7 +297,7 @@ void autoUnwrapCmd::unwrapShell(const MSelectionList& shell, const MSelectionLis
   run("ConvertSelectionToUVs");
   run("unfold -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5 -pub 0 -ps  0 -us off");
   select(anchors);
-  if (nothingSelected()) return;
+  if (anchors.length() == 0) return;
   run("ConvertSelectionToUVs");
   run("unfold -i 5000 -ss 0.001 -gb 0 -gmb 0.5 -pub 0 -ps  1 -us off");
 }
