@@ -2,7 +2,9 @@
 // and the ConvertSelectionTo... runtime commands, and doMenuComponentSelection.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include <maya/MDagPath.h>
 #include <maya/MFnSingleIndexedComponent.h>
@@ -32,9 +34,12 @@ using cmd::HostCall;
 namespace {
 
 void selectionUndo(HostCall& call, const MSelectionList& before) {
-  const MSelectionList after = currentSelection();
-  call.setUndo([before] { MGlobal::setActiveSelectionList(before, MGlobal::kReplaceList); },
-               [after] { MGlobal::setActiveSelectionList(after, MGlobal::kReplaceList); });
+  // Both steps share one pair of lists, read straight into it: no list is copied into a step.
+  auto lists = std::make_shared<std::pair<MSelectionList, MSelectionList>>();
+  lists->first = before;
+  MGlobal::getActiveSelectionList(lists->second, true);
+  call.setUndo([lists] { MGlobal::setActiveSelectionList(lists->first, MGlobal::kReplaceList); },
+               [lists] { MGlobal::setActiveSelectionList(lists->second, MGlobal::kReplaceList); });
 }
 
 // --- select, hilite -------------------------------------------------------------------------------------
