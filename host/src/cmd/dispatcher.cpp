@@ -29,11 +29,11 @@ class ResultScope {
 
 class ContextScope {
  public:
-  ContextScope(std::vector<mel::CallContext>& contexts, const mel::CallContext& context,
-               std::vector<std::string>& names, const std::string& name)
+  ContextScope(std::vector<const mel::CallContext*>& contexts, const mel::CallContext& context,
+               std::vector<const std::string*>& names, const std::string& name)
       : contexts_(contexts), names_(names) {
-    contexts_.push_back(context);
-    names_.push_back(name);
+    contexts_.push_back(&context);
+    names_.push_back(&name);
   }
   ~ContextScope() {
     contexts_.pop_back();
@@ -43,8 +43,8 @@ class ContextScope {
   ContextScope& operator=(const ContextScope&) = delete;
 
  private:
-  std::vector<mel::CallContext>& contexts_;
-  std::vector<std::string>& names_;
+  std::vector<const mel::CallContext*>& contexts_;
+  std::vector<const std::string*>& names_;
 };
 
 void report(MessageKind kind, const std::string& message) {

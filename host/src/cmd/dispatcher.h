@@ -22,14 +22,15 @@ class Dispatcher final : public mel::CommandHost {
                              const mel::CallContext& context) override;
 
   // The call being dispatched, innermost; null outside any command.
-  const mel::CallContext* currentContext() const { return contexts_.empty() ? nullptr : &contexts_.back(); }
+  const mel::CallContext* currentContext() const { return contexts_.empty() ? nullptr : contexts_.back(); }
   // The name of the command being dispatched, innermost; empty outside any command.
-  std::string currentCommand() const { return names_.empty() ? std::string() : names_.back(); }
+  std::string currentCommand() const { return names_.empty() ? std::string() : *names_.back(); }
 
  private:
   HostState& state_;
-  std::vector<mel::CallContext> contexts_;
-  std::vector<std::string> names_;
+  // Each call's own context and name, held by its caller for as long as the call runs.
+  std::vector<const mel::CallContext*> contexts_;
+  std::vector<const std::string*> names_;
 };
 
 // Messages of the host's commands: "<location>message", where the location is the script line of the
