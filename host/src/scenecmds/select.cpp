@@ -1,7 +1,6 @@
 // Selection commands: select, ls, hilite, selectMode, selectType, filterExpand, polyListComponentConversion
 // and the ConvertSelectionTo... runtime commands, and doMenuComponentSelection.
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "dg/builtins.h"
 #include "dg/mesh_shape.h"
 #include "dg/scene.h"
+#include "mesh/sorted_ids.h"
 #include "mesh/topology.h"
 #include "scenecmds/mesh_components.h"
 #include "scenecmds/scene_commands.h"
@@ -274,23 +274,6 @@ MStatus selectTypeCommand(HostCall& call) {
 
 // --- Component lists ------------------------------------------------------------------------------------
 
-// Puts ids known to lie in [0, bound) in ascending order, each once. Many ids over a range not much larger
-// go through a bit per possible id, which costs less than sorting them (a tool converts one shell after
-// another); a few ids over a large range are sorted.
-void sortUniqueBelow(std::vector<int>& ids, int bound) {
-  const std::size_t words = (static_cast<std::size_t>(std::max(bound, 0)) + 63) / 64;
-  if (ids.size() < 32 || words > 4 * ids.size()) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return;
-  }
-  std::vector<std::uint64_t> bits(words, 0);
-  for (int id : ids) bits[static_cast<std::size_t>(id) / 64] |= std::uint64_t{1} << (id % 64);
-  ids.clear();
-  for (std::size_t w = 0; w < words; ++w)
-    for (std::uint64_t b = bits[w]; b != 0; b &= b - 1) ids.push_back(static_cast<int>(w * 64) + __builtin_ctzll(b));
-}
-
 // The components of the named items (or of the selection), per shape, by kind: "vtx", "e", "f", "map".
 // Converts components to another kind. Vertices, edges and faces reach each other through the mesh's
 // adjacency; UVs through the face-vertices that use them. -in keeps only elements wholly made of the
@@ -340,8 +323,7 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
         found.push_back(e);
       }
     }
-    sortUniqueBelow(found, to == "map" ? uvCount : mesh.numEdges());
-    out.ids = std::move(found);
+    out.ids = loom::mesh::sortedUniqueBelow(found, to == "map" ? uvCount : mesh.numEdges());
     return out;
   }
   if (fromVertices && to == "map") {
@@ -356,7 +338,7 @@ ShapeComponents convert(const ShapeComponents& from, const std::string& to, bool
         if (uv >= 0 && uv < uvCount) out.ids.push_back(uv);
       }
     }
-    sortUniqueBelow(out.ids, uvCount);
+    out.ids = loom::mesh::sortedUniqueBelow(out.ids, uvCount);
     return out;
   }
   // The walks over the whole mesh go through face-vertices: the vertices the source touches.

@@ -210,27 +210,6 @@ std::vector<int> sortedUnique(std::vector<int> ids) {
   return ids;
 }
 
-std::vector<int> sortedUniqueBelow(const std::vector<int>& ids, int bound) {
-  const std::size_t words = (at(bound) + 63) / 64;
-  if (ids.size() < 32 || words > 4 * ids.size()) return sortedUnique(ids);
-  std::vector<std::uint64_t> seen(words, 0);
-  bool none = false;  // whether -1 is among them
-  for (int id : ids) {
-    if (id < 0) {
-      none = true;
-      continue;
-    }
-    seen[at(id) / 64] |= std::uint64_t{1} << (id % 64);
-  }
-  std::vector<int> out;
-  out.reserve(ids.size());
-  if (none) out.push_back(-1);
-  for (std::size_t word = 0; word < words; ++word)
-    for (std::uint64_t bits = seen[word]; bits != 0; bits &= bits - 1)
-      out.push_back(static_cast<int>(word * 64) + __builtin_ctzll(bits));
-  return out;
-}
-
 double faceUvArea2(const Mesh& mesh, const UvArrays& arrays, int f) {
   const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
   double sum = 0.0;

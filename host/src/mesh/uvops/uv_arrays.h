@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mesh/mesh.h"
+#include "mesh/sorted_ids.h"  // sortedUniqueBelow, for the ids of a shell
 
 namespace loom::mesh::uvops_detail {
 
@@ -89,9 +90,6 @@ bool allFinite(std::initializer_list<double> values);
 
 // The distinct ids of a list, ascending.
 std::vector<int> sortedUnique(std::vector<int> ids);
-// The same for ids each in [-1, bound): many ids over a range not much larger go in order through a bit per
-// possible id, rather than a sort (the UVs of a shell's corners, which come in no order).
-std::vector<int> sortedUniqueBelow(const std::vector<int>& ids, int bound);
 
 struct Vec2d {
   double x = 0.0, y = 0.0;
