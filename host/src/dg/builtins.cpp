@@ -352,26 +352,26 @@ class PolyTweakUV : public MPxNode {
     const int set = base->findUvSet(setName);
     if (set < 0) return base;
     const mesh::UvSet& uvs = base->uvSet(set);
-    std::vector<float> u = uvs.u, v = uvs.v;
-    bool moved = false;
+    // Only the UVs tweaked are gathered, and only they are checked when written: the rest of the set is
+    // shared with the input until the write, which copies it once.
+    std::vector<int> ids;
+    std::vector<float> u, v;
+    const std::size_t most = std::min(tweaks->elements.size(), uvs.u.size());
+    ids.reserve(most);
+    u.reserve(most);
+    v.reserve(most);
     auto add = [&](int index, double du, double dv) {
       if (index < 0 || index >= uvs.numUvs() || (du == 0.0 && dv == 0.0)) return;
-      u[static_cast<std::size_t>(index)] += static_cast<float>(du);
-      v[static_cast<std::size_t>(index)] += static_cast<float>(dv);
-      moved = true;
+      ids.push_back(index);
+      u.push_back(uvs.u[static_cast<std::size_t>(index)] + static_cast<float>(du));
+      v.push_back(uvs.v[static_cast<std::size_t>(index)] + static_cast<float>(dv));
     };
     if (const PackedNumbers* packed = tweaks->elements.packed()) {
       // An array written whole: its numbers read as they lie, in pairs; element k of a dense one tweaks UV k.
       if (packed->width == 2 && packed->dense()) {
-        const std::size_t count = std::min(packed->count, u.size());
+        const std::size_t count = std::min(packed->count, uvs.u.size());
         const double* pairs = packed->values.data();
-        for (std::size_t k = 0; k < count; ++k) {
-          const double du = pairs[2 * k], dv = pairs[2 * k + 1];
-          if (du == 0.0 && dv == 0.0) continue;
-          u[k] += static_cast<float>(du);
-          v[k] += static_cast<float>(dv);
-          moved = true;
-        }
+        for (std::size_t k = 0; k < count; ++k) add(static_cast<int>(k), pairs[2 * k], pairs[2 * k + 1]);
       } else {
         for (std::size_t k = 0; k < packed->count && packed->width == 2; ++k)
           add(packed->indexAt(k), packed->values[2 * k], packed->values[2 * k + 1]);
@@ -383,9 +383,10 @@ class PolyTweakUV : public MPxNode {
         add(index, du, dv);
       }
     }
-    if (!moved) return base;
+    if (ids.empty()) return base;
     std::shared_ptr<mesh::Mesh> out = copyMesh(*base);
-    out->setUvs(uvs.name, std::move(u), std::move(v));
+    // A tweak that leaves a UV infinite is refused whole: the set stays as the input has it.
+    out->moveUvs(uvs.name, ids, u, v);
     return out;
   }
 };
