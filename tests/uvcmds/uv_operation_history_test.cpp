@@ -164,6 +164,27 @@ TEST_F(UvCmdTest, ARefusalThroughHistoryTakesBackTheNodesItMade) {
   EXPECT_EQ(static_cast<int>(number("undoInfo -q")), steps);
 }
 
+// Ids past the mesh's counts (a selection made before the mesh lost edges) are found wherever they lie in a
+// long list (the ids are checked many at a time), and the first of them is named.
+TEST_F(UvCmdTest, AnIdPastTheMeshIsRefusedWhereverItLiesInALongList) {
+  for (int inRange : {0, 1, 15, 16, 17, 31, 32, 47, 150})
+    for (const char* past : {"pPlane1.e[205]", "pPlane1.e[205] pPlane1.e[219]"})
+      for (bool reversed : {false, true}) {
+        ASSERT_TRUE(run("file -f -new; polyPlane -sx 10 -sy 10")) << lastError();  // 220 edges
+        const std::string first = inRange > 0 ? "pPlane1.e[0:" + std::to_string(inRange - 1) + "] " : "";
+        // Also the other way round: the list keeps the order the ids were selected in.
+        const std::string text = reversed ? past + std::string(" ") + first : first + past;
+        ASSERT_TRUE(run("select " + text + "; setAttr polyPlane1.subdivisionsHeight 9")) << lastError();
+        const std::vector<float> before = us("pPlaneShape1");
+        EXPECT_FALSE(run("polyPerformAction polyMapCut e 0")) << text;
+        EXPECT_NE(lastError().find("edge 205 is out of range (the mesh has 199)"), std::string::npos)
+            << text << ": " << lastError();
+        EXPECT_EQ(us("pPlaneShape1"), before) << text;
+      }
+  ASSERT_TRUE(run("select pPlane1.e[0:198]")) << lastError();
+  EXPECT_TRUE(run("polyPerformAction polyMapCut e 0")) << lastError();
+}
+
 }  // namespace
 
 namespace {

@@ -25,6 +25,21 @@ std::vector<int> sortedUnique(std::vector<int> ids) {
   return ids;
 }
 
+// Whether every id is in [0, count). Read in blocks of a fixed length, which the compiler does many at a
+// time: the list can be every seam of the mesh, and each UV command checks it twice.
+bool allBelow(const std::vector<int>& ids, int count) {
+  constexpr Index kBlock = 16;
+  const auto bound = static_cast<unsigned>(count);
+  const int* id = ids.data();
+  const Index n = ids.size();
+  unsigned outside = 0;
+  Index i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (Index k = 0; k < kBlock; ++k) outside |= static_cast<unsigned>(static_cast<unsigned>(id[i + k]) >= bound);
+  for (; i < n; ++i) outside |= static_cast<unsigned>(static_cast<unsigned>(id[i]) >= bound);
+  return outside == 0;
+}
+
 std::vector<int> all(int count) {
   std::vector<int> ids(at(count));
   for (int i = 0; i < count; ++i) ids[at(i)] = i;
@@ -121,6 +136,7 @@ bool idsInRange(const MeshItem& item, const mesh::Mesh& m, std::string& why, con
     }
     default: return true;
   }
+  if (allBelow(item.ids, count)) return true;
   for (int id : item.ids) {
     if (id >= 0 && id < count) continue;
     const std::string name = item.path.partialPathName().asChar();
