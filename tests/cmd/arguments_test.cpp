@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
+#include <string>
+
 #include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>
 #include <maya/MDistance.h>
@@ -289,6 +292,40 @@ TEST_F(ArgumentsTest, NestedCallsEachReadTheirOwnArguments) {
   EXPECT_FALSE(run("testNest -d x"));
   ASSERT_TRUE(run("testNest -d 0 -s \"again\""));
   EXPECT_EQ(heard.back(), "0again");
+}
+
+// A parse reads its flags as their syntax declares them for as long as it is kept: after that syntax
+// gained flags through another handle (copies of a syntax share it), after every handle let it go, and
+// after its command was deregistered.
+TEST_F(ArgumentsTest, AKeptParseReadsItsFlagsAfterItsSyntaxGrowsOrGoes) {
+  MArgList args;
+  for (const char* word : {"-two", "-m", "x", "-multi", "y"}) {
+    args.addArg(MString(word));
+    if (std::string(word) == "-two") args.addArg(2), args.addArg(0.25);
+  }
+  auto syntax = std::make_unique<MSyntax>(TypedCommand::newSyntax());
+  MStatus status;
+  const MArgDatabase kept(*syntax, args, &status);
+  ASSERT_TRUE(status) << lastError();
+  MSyntax other = *syntax;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "grown" + std::to_string(i);
+    ASSERT_TRUE(other.addFlag(("g" + std::to_string(i)).c_str(), name.c_str(), MSyntax::kString));
+  }
+  EXPECT_EQ(syntax->schema().flags.size(), 109u);
+  const std::weak_ptr<const loom::cmd::SyntaxSchema> declared = syntax->sharedSchema();
+  syntax.reset();
+  other = MSyntax();
+  EXPECT_FALSE(declared.expired());  // the parse holds what it reads
+  EXPECT_TRUE(kept.isFlagSet("twoArgs"));
+  EXPECT_DOUBLE_EQ(kept.flagArgumentDouble("twoArgs", 1), 0.25);
+  EXPECT_EQ(kept.numberOfFlagUses("multi"), 2u);
+  EXPECT_FALSE(kept.isFlagSet("grown0"));
+
+  ASSERT_TRUE(run("testTyped -two 3 0.5 -s \"said\""));
+  ASSERT_TRUE(loom::cmd::deregisterCommand("testTyped"));
+  EXPECT_EQ(TypedCommand::last.flagArgumentInt("twoArgs", 0), 3);
+  EXPECT_EQ(std::string(TypedCommand::last.flagArgumentString("string", 0).asChar()), "said");
 }
 
 TEST_F(ArgumentsTest, SyntaxRefusesClashingFlagNames) {

@@ -64,9 +64,10 @@ class MSyntax {
   bool canQuery() const;
   bool canEdit() const;
 
-  // The host's view of the schema.
+  // The host's view of the schema; shared, for a parse that holds what it was read against.
   const loom::cmd::SyntaxSchema& schema() const;
   loom::cmd::SyntaxSchema& schema();
+  std::shared_ptr<const loom::cmd::SyntaxSchema> sharedSchema() const { return schema_; }
 
  private:
   // Shared between copies, writes included: a copy is a handle to the same syntax.

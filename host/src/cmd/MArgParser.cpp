@@ -75,7 +75,7 @@ MArgParser::MArgParser() : parsed_(std::make_unique<ParsedArgs>()) {}
 MArgParser::MArgParser(const MSyntax& syntax, const MArgList& args, MStatus* status)
     : parsed_(std::make_unique<ParsedArgs>()) {
   std::string error;
-  const bool ok = loom::cmd::parseArgs(syntax.schema(), args.data(), *parsed_, error);
+  const bool ok = loom::cmd::parseArgs(syntax.sharedSchema(), args.data(), *parsed_, error);
   if (!ok) {
     *parsed_ = ParsedArgs();
     // A syntax the command built itself carries no command name; the running command's is the one meant.

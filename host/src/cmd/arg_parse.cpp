@@ -54,7 +54,8 @@ class Parser {
       return fail("Flag -" + desc->longName + " can only be used once");
     }
     FlagUse use;
-    use.desc = *desc;
+    use.declared = &schema_.flags;
+    use.position = static_cast<std::size_t>(desc - schema_.flags.data());
     // In query mode a flag names what to answer and takes no arguments, unless it was declared otherwise.
     const bool takesArgs = !out_.query || desc->queryWithFullArgs;
     if (takesArgs && !readFlagArgs(*desc, use)) return false;
@@ -137,13 +138,13 @@ class Parser {
 
 unsigned int ParsedArgs::useCount(std::string_view name) const {
   unsigned int count = 0;
-  for (const FlagUse& u : uses) count += matchesFlag(u.desc, name) ? 1 : 0;
+  for (const FlagUse& u : uses) count += matchesFlag(u.desc(), name) ? 1 : 0;
   return count;
 }
 
 const FlagUse* ParsedArgs::use(std::string_view name, unsigned int n) const {
   for (const FlagUse& u : uses) {
-    if (matchesFlag(u.desc, name) && n-- == 0) return &u;
+    if (matchesFlag(u.desc(), name) && n-- == 0) return &u;
   }
   return nullptr;
 }
@@ -167,9 +168,11 @@ bool argMatches(const mel::CommandArg& arg, MSyntax::MArgType type) {
   }
 }
 
-bool parseArgs(const SyntaxSchema& schema, const ArgListData& args, ParsedArgs& out, std::string& error) {
+bool parseArgs(std::shared_ptr<const SyntaxSchema> schema, const ArgListData& args, ParsedArgs& out,
+               std::string& error) {
   out = ParsedArgs();
-  return Parser(schema, args, out, error).run();
+  out.schema = std::move(schema);
+  return Parser(*out.schema, args, out, error).run();
 }
 
 }  // namespace loom::cmd

@@ -98,14 +98,14 @@ MStatus optionVarCommand(HostCall& call) {
     return MS::kSuccess;
   }
   for (const FlagUse& use : args.parsed().uses) {
-    const std::string flag = use.desc.shortName;
+    const std::string flag = use.desc().shortName;
     const std::string name = use.values.at(0).asString();
     if (flag == "rm") {
       vars().erase(name);
     } else if (flag == "ca") {
       vars()[name] = Value(std::vector<std::string>());
     } else {
-      const MSyntax::MArgType type = use.desc.argTypes.at(1);
+      const MSyntax::MArgType type = use.desc().argTypes.at(1);
       Value value(use.values.at(1).asString());
       if (type == MSyntax::kLong) {
         int v = 0;

@@ -106,7 +106,7 @@ mel::CommandOutcome Dispatcher::invoke(const std::string& name, const std::vecto
     if (syntax && command->hasSyntax()) {
       ParsedArgs parsed;
       std::string error;
-      if (!parseArgs(syntax->schema(), argList.data(), parsed, error)) {
+      if (!parseArgs(syntax->sharedSchema(), argList.data(), parsed, error)) {
         reportError(error);
         return mel::CommandOutcome::failure();
       }

@@ -146,7 +146,7 @@ Value answer(const UiElement& element, const UiFlag& desc) {
 
 // Checks a use that names another element, before anything changes; empty when it is fine.
 std::string checkUse(const UiElement* element, const UiControlType& type, const FlagUse& use) {
-  const std::string key = use.desc.longName;
+  const std::string key = use.desc().longName;
   if (key == "select" && type.category == UiCategory::Collection && !use.values.empty()) {
     UiElement* button = ui().find(use.values[0].asString());
     if (button == nullptr || (element != nullptr && button->collection != element)) {
@@ -160,7 +160,7 @@ std::string checkUse(const UiElement* element, const UiControlType& type, const 
 }
 
 void applyUse(UiElement& element, const UiControlType& type, const FlagUse& use) {
-  const UiFlag* desc = findSpec(type.name, use.desc.longName);
+  const UiFlag* desc = findSpec(type.name, use.desc().longName);
   if (desc == nullptr) return;
   const std::string key = desc->longName;
   if (key == "exists" || key == "parent" || key == "fullPathName") return;
@@ -275,7 +275,7 @@ MStatus elementCommand(const UiControlType& type, HostCall& call) {
   if (call.isEdit()) return applyUses(element, type, call);
   const std::vector<FlagUse>& uses = call.args().parsed().uses;
   if (uses.empty()) return call.error("needs a flag to query");
-  const UiFlag* desc = findSpec(type.name, uses.front().desc.longName);
+  const UiFlag* desc = findSpec(type.name, uses.front().desc().longName);
   call.setResult(answer(*element, *desc));
   return MS::kSuccess;
 }
@@ -418,7 +418,7 @@ MStatus controlCommand(HostCall& call) {
   if (call.isQuery()) {
     const std::vector<FlagUse>& uses = call.args().parsed().uses;
     if (uses.empty()) return call.error("needs a flag to query");
-    call.setResult(answer(*element, *findSpec(element->type, uses.front().desc.longName)));
+    call.setResult(answer(*element, *findSpec(element->type, uses.front().desc().longName)));
     return MS::kSuccess;
   }
   return type != nullptr ? applyUses(element, *type, call) : MS::kSuccess;
