@@ -4,6 +4,8 @@
 #pragma once
 
 
+#include <vector>
+
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
 #include <maya/MFnDependencyNode.h>
@@ -75,6 +77,9 @@ class polyHelper {
   static MSelectionList getEdgeRingBetween(const MSelectionList& list, int firstEdge, int secondEdge);
   // The start face and every face reachable from it without crossing a border edge.
   static MSelectionList fillFaces(int startFace, const MDagPath& mesh, const MSelectionList& border);
+  // The same with the border as a flag per edge (non-zero: a border edge; edges past the flags are none),
+  // for a caller that fills region after region of one mesh against one border.
+  static MSelectionList fillFaces(int startFace, const MDagPath& mesh, const std::vector<unsigned char>& border);
   static MIntArray getBoundaryVertices(const MIntArray& vertexIds, const MDagPath& mesh);
   // The vertex and every vertex connected to it through edges, depth-first, itself first.
   static MIntArray getVertexIsland(int vertexId, const MDagPath& mesh);

@@ -379,10 +379,11 @@ MSelectionList polyHelper::getEdgeRingBetween(const MSelectionList& list, int fi
   return walk.result(MFn::kMeshEdgeComponent, withFirst(firstEdge, shorterSide(paths[0], paths[1])));
 }
 
-MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const MSelectionList& border) {
-  MeshWalk walk(mesh);
-  if (startFace < 0 || startFace >= walk.numFaces()) return MSelectionList();
-  const Marks borderMarks = walk.edgeMarks(border);
+namespace {
+
+// The start face and every face reachable from it across edges that are not `border(e)`.
+template <typename Border>
+MSelectionList fillFrom(int startFace, MeshWalk& walk, const Border& border) {
   Marks visited(walk.numEdges());
   Marks inRegion(walk.numFaces());
   MIntArray region;
@@ -397,7 +398,7 @@ MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const 
     const int e = pop(stack);
     if (marked(visited, e)) continue;
     mark(visited, e);
-    if (marked(borderMarks, e)) continue;
+    if (border(e)) continue;
     walk.edgeFaces(e, faces);
     for (unsigned int k = 0; k < faces.length(); ++k) {
       if (!marked(inRegion, faces[k])) {
@@ -410,6 +411,21 @@ MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const 
     }
   }
   return walk.result(MFn::kMeshPolygonComponent, std::move(region));
+}
+
+}  // namespace
+
+MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const MSelectionList& border) {
+  MeshWalk walk(mesh);
+  if (startFace < 0 || startFace >= walk.numFaces()) return MSelectionList();
+  const Marks borderMarks = walk.edgeMarks(border);
+  return fillFrom(startFace, walk, [&](int e) { return marked(borderMarks, e); });
+}
+
+MSelectionList polyHelper::fillFaces(int startFace, const MDagPath& mesh, const std::vector<unsigned char>& border) {
+  MeshWalk walk(mesh);
+  if (startFace < 0 || startFace >= walk.numFaces()) return MSelectionList();
+  return fillFrom(startFace, walk, [&](int e) { return static_cast<std::size_t>(e) < border.size() && border[static_cast<std::size_t>(e)] != 0; });
 }
 
 MIntArray polyHelper::getBoundaryVertices(const MIntArray& vertexIds, const MDagPath& mesh) {

@@ -1,6 +1,7 @@
 #include "uvtools/autoUnwrapCmd.h"
 
 #include <cmath>
+#include <vector>
 
 #include <maya/M3dView.h>
 #include <maya/MArgDatabase.h>
@@ -75,14 +76,23 @@ MSelectionList componentList(const MDagPath& mesh, MFn::Type kind, MIntArray& id
   return list;
 }
 
-// The faces of the first item of a face list.
-MIntArray listedFaces(const MSelectionList& list) {
-  MIntArray faces;
+// The ids of the first item of a component list.
+MIntArray listedIds(const MSelectionList& list) {
+  MIntArray ids;
   MDagPath path;
   MObject component;
-  if (list.length() == 0 || !list.getDagPath(0, path, component)) return faces;
-  MFnSingleIndexedComponent(component).getElements(faces);
-  return faces;
+  if (list.length() == 0 || !list.getDagPath(0, path, component)) return ids;
+  MFnSingleIndexedComponent(component).getElements(ids);
+  return ids;
+}
+
+// A flag per edge of the mesh for each seam: made once, for every shell's fill to read.
+std::vector<unsigned char> seamFlags(const MDagPath& mesh, const MSelectionList& seams) {
+  std::vector<unsigned char> flags(static_cast<std::size_t>(MFnMesh(mesh).numEdges()), 0);
+  const MIntArray ids = listedIds(seams);
+  for (unsigned int k = 0; k < ids.length(); ++k)
+    if (ids[k] >= 0 && static_cast<std::size_t>(ids[k]) < flags.size()) flags[static_cast<std::size_t>(ids[k])] = 1;
+  return flags;
 }
 
 bool finite(const MFloatArray& values) {
@@ -236,10 +246,11 @@ MSelectionList autoUnwrapCmd::getAnchorList(MDagPath path, const MDagPath& copy)
 void autoUnwrapCmd::unwrapObject(const MDagPath& copy, const MSelectionList& seams, const MSelectionList& anchors) {
   const int faceCount = MFnMesh(copy).numPolygons();
   std::vector<unsigned char> done(static_cast<std::size_t>(faceCount), 0);
+  const std::vector<unsigned char> border = seamFlags(copy, seams);
   for (int f = 0; f < faceCount; ++f) {
     if (done[static_cast<std::size_t>(f)]) continue;
-    const MSelectionList shell = polyHelper::fillFaces(f, copy, seams);
-    const MIntArray shellFaces = listedFaces(shell);
+    const MSelectionList shell = polyHelper::fillFaces(f, copy, border);
+    const MIntArray shellFaces = listedIds(shell);
     for (unsigned int i = 0; i < shellFaces.length(); ++i) done[static_cast<std::size_t>(shellFaces[i])] = 1;
     unwrapShell(shell, seams, anchors);
   }
@@ -258,11 +269,12 @@ void autoUnwrapCmd::unwrapFaces(const MDagPath& copy, const MDagPath& path, cons
   MObject component = faces;
   for (MItMeshPolygon it(path, component, &status); status && !it.isDone(); it.next())
     selected.append(static_cast<int>(it.index()));
+  const std::vector<unsigned char> border = seamFlags(copy, seams);
   for (unsigned int k = 0; k < selected.length(); ++k) {
     const int f = selected[k];
     if (f < 0 || f >= static_cast<int>(done.size()) || done[static_cast<std::size_t>(f)]) continue;
-    const MSelectionList shell = polyHelper::fillFaces(f, copy, seams);
-    const MIntArray shellFaces = listedFaces(shell);
+    const MSelectionList shell = polyHelper::fillFaces(f, copy, border);
+    const MIntArray shellFaces = listedIds(shell);
     for (unsigned int i = 0; i < shellFaces.length(); ++i) done[static_cast<std::size_t>(shellFaces[i])] = 1;
     unwrapShell(shell, seams, anchors);
     // Lays out what the chain left selected: the anchors' UVs ("normal") or the shell's faces ("straight").

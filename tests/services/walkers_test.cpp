@@ -215,6 +215,30 @@ TEST_F(WalkersTest, SeamsStopLoopsAndBoundFaceFills) {
   EXPECT_EQ(idsOf(polyHelper::fillFaces(topFace, box, edgeList(box, asVector(ownEdges)))), std::set<int>{topFace});
   // Seam ids a scene file made up do not reach outside the mesh's tables.
   EXPECT_EQ(idsOf(polyHelper::fillFaces(topFace, box, edgeList(box, {100000, -7}))).size(), 24u);
+
+  // The border as a flag per edge fills the same faces in the same order, from every start; flags that
+  // stop short of the mesh's edges leave the rest no border.
+  const auto ordered = [](const MSelectionList& list) {
+    MDagPath path;
+    MObject component;
+    MIntArray ids;
+    if (list.length() > 0 && list.getDagPath(0, path, component)) MFnSingleIndexedComponent(component).getElements(ids);
+    return asVector(ids);
+  };
+  const auto flagsOf = [&](const std::vector<int>& edges, int size) {
+    std::vector<unsigned char> flags(static_cast<std::size_t>(size), 0);
+    for (int e : edges)
+      if (e >= 0 && e < size) flags[static_cast<std::size_t>(e)] = 1;
+    return flags;
+  };
+  const std::vector<std::vector<int>> borders = {ordered(seam), {}, asVector(ownEdges), {100000, -7}};
+  for (const std::vector<int>& border : borders)
+    for (int f = 0; f < fn.numPolygons(); ++f)
+      EXPECT_EQ(ordered(polyHelper::fillFaces(f, box, flagsOf(border, fn.numEdges()))),
+                ordered(polyHelper::fillFaces(f, box, edgeList(box, border))))
+          << "start " << f << ", " << border.size() << " border edges";
+  EXPECT_EQ(idsOf(polyHelper::fillFaces(topFace, box, flagsOf(ordered(seam), 0))).size(), 24u);
+  EXPECT_TRUE(idsOf(polyHelper::fillFaces(-1, box, flagsOf({}, fn.numEdges()))).empty());
 }
 
 TEST_F(WalkersTest, IslandsAndFillsStayOnTheirPiece) {
