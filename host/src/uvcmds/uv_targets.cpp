@@ -1,6 +1,7 @@
 #include "uvcmds/uv_targets.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <maya/MGlobal.h>
@@ -19,8 +20,9 @@ using Index = std::size_t;
 Index at(int i) { return static_cast<Index>(i); }
 
 std::vector<int> sortedUnique(std::vector<int> ids) {
-  // A component's ids are usually in order already, and a seam list is long.
-  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+  // A component's ids are usually in order and distinct already, and a seam list is long: one pass tells.
+  if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<int>()) == ids.end()) return ids;
+  std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
 }
