@@ -164,6 +164,29 @@ TEST_F(UvCmdTest, ARefusalThroughHistoryTakesBackTheNodesItMade) {
   EXPECT_EQ(static_cast<int>(number("undoInfo -q")), steps);
 }
 
+// What is not a mesh, named or selected, is refused with its name, before any mesh is changed (a mesh
+// listed first is left as it was).
+TEST_F(UvCmdTest, WhatIsNotAMeshIsRefusedByNameNamedOrSelected) {
+  ASSERT_TRUE(run("polyCube; createNode transform -n loc1")) << lastError();
+  const std::vector<float> before = us("pCubeShape1");
+  const struct {
+    const char* text;
+    const char* named;
+  } kCases[] = {
+      {"polyAutoProjection pCube1 loc1", "loc1"},
+      {"select -r pCube1 loc1; polyAutoProjection", "loc1"},
+      {"select -r pCube1.f[0] loc1; polyPerformAction polyMapCut e 0", "loc1"},
+      {"select -r pCube1.e[0]; select -add pCube1.translateX; performPolyMapSewMove 0", "pCube1.translateX"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_FALSE(run(c.text)) << c.text;
+    EXPECT_NE(lastError().find(std::string("not a mesh or a part of one: ") + c.named), std::string::npos)
+        << c.text << ": " << lastError();
+    EXPECT_EQ(us("pCubeShape1"), before) << c.text;
+    EXPECT_EQ(strings("listHistory -pdo 1 pCubeShape1"), std::vector<std::string>{"polyCube1"}) << c.text;
+  }
+}
+
 // Ids past the mesh's counts (a selection made before the mesh lost edges) are found wherever they lie in a
 // long list (the ids are checked many at a time), and the first of them is named.
 TEST_F(UvCmdTest, AnIdPastTheMeshIsRefusedWhereverItLiesInALongList) {

@@ -71,6 +71,11 @@ namespace loom::api {
 
 void resetSelectionState() { state() = SelectionState(); }
 
+const SelectionItems& activeSelectionItems() {
+  state().active.dropDeadAndEmpty();
+  return state().active;
+}
+
 MSelectionMask objectComponentSelectionMask() { return state().objectComponentMask; }
 
 void setObjectComponentSelectionMask(const MSelectionMask& mask) {

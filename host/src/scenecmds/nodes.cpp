@@ -7,6 +7,7 @@
 #include <maya/MTransformationMatrix.h>
 
 #include "api/selection_items.h"
+#include "api/selection_state.h"
 #include "cmd/host_command.h"
 #include "cmd/syntax_schema.h"
 #include "dg/builtins.h"
@@ -471,11 +472,12 @@ MStatus deleteCommand(HostCall& call) {
 // components is resolved as its names would be (a component's object by its transform), without writing
 // them out: tools run it after each edit of one shell, with the shell's faces selected.
 MStatus deleteHistoryCommand(HostCall& call) {
-  MSelectionList selected;
-  MGlobal::getActiveSelectionList(selected, true);
+  // Read in place: the history is deleted only once the loop is done with the selection.
+  const std::vector<api::SelectionItem>& selected = api::activeSelectionItems().items;
+  const bool nothingSelected = selected.empty();
   std::vector<dg::Node*> nodes, componentShapes;
   bool resolved = true;
-  for (const api::SelectionItem& item : selected.loomItems().items) {
+  for (const api::SelectionItem& item : selected) {
     dg::Node* node = item.kind == api::SelectionItem::Kind::kDag ? dg::liveNodeOf(item.node) : nullptr;
     dg::Node* object = node && item.component ? dg::liveNodeOf(item.path.transform()) : nullptr;
     dg::Node* shape = object ? shapeOf(*object, MFn::kMesh) : nullptr;
@@ -487,7 +489,7 @@ MStatus deleteHistoryCommand(HostCall& call) {
     else if (std::find(componentShapes.begin(), componentShapes.end(), shape) == componentShapes.end())
       componentShapes.push_back(shape);
   }
-  if (resolved) return selected.length() == 0 ? MStatus(MS::kSuccess) : deleteHistoryOf(call, nodes, componentShapes);
+  if (resolved) return nothingSelected ? MStatus(MS::kSuccess) : deleteHistoryOf(call, nodes, componentShapes);
   const std::vector<std::string> names = activeSelectionNames();
   if (names.empty()) return MS::kSuccess;
   return deleteNamed(call, names, true);

@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include <maya/MGlobal.h>
 #include <maya/MItSelectionList.h>
 #include <maya/MSelectionList.h>
 
 #include "api/component.h"
 #include "api/selection_items.h"
 #include "api/mesh_target.h"
+#include "api/selection_state.h"
 #include "mesh/topology.h"
 
 namespace loom::uvcmds {
@@ -86,26 +86,22 @@ MStatus gatherItems(cmd::HostCall& call, std::vector<MeshItem>& items) {
 }
 
 MStatus gatherItems(cmd::HostCall& call, const std::vector<std::string>& objects, std::vector<MeshItem>& items) {
-  MSelectionList list;
-  if (objects.empty()) {
-    MGlobal::getActiveSelectionList(list);
-  } else {
-    for (const std::string& name : objects)
-      if (!list.add(MString(name.c_str()))) return call.error("no object matches name: " + name);
-  }
-  // The list's own components are read, not the copies getDagPath hands out: the auto unwrap names its
-  // whole seam list on every shell.
-  const std::vector<api::SelectionItem>& listed = list.loomItems().items;
-  for (unsigned int item = 0; item < list.length(); ++item) {
-    MDagPath path;
+  // The active selection is read in place, not copied (nothing below changes it); the items' own
+  // components are read, not the copies getDagPath hands out: the auto unwrap names its whole seam list on
+  // every shell.
+  MSelectionList named;
+  for (const std::string& name : objects)
+    if (!named.add(MString(name.c_str()))) return call.error("no object matches name: " + name);
+  const std::vector<api::SelectionItem>& listed =
+      objects.empty() ? api::activeSelectionItems().items : named.loomItems().items;
+  for (const api::SelectionItem& entry : listed) {
     api::MeshTarget target;
-    if (!list.getDagPath(item, path) || !target.attach(path)) {
-      MStringArray names;
-      list.getSelectionStrings(item, names);
-      return call.error("not a mesh or a part of one: " + std::string(names.length() ? names[0].asChar() : "?"));
+    if (entry.kind != api::SelectionItem::Kind::kDag || !target.attach(entry.path)) {
+      const std::vector<std::string> names = api::selectionStrings(entry);
+      return call.error("not a mesh or a part of one: " + (names.empty() ? std::string("?") : names[0]));
     }
-    path = target.path();
-    const api::ComponentImpl* ids = listed[item].component.get();
+    MDagPath path = target.path();
+    const api::ComponentImpl* ids = entry.component.get();
     const MFn::Type kind = ids ? ids->apiType() : MFn::kInvalid;
     auto same = std::find_if(items.begin(), items.end(), [&](const MeshItem& i) { return i.path == path; });
     if (same == items.end()) {
