@@ -142,12 +142,17 @@ Index processors() {
   return count;
 }
 
+// How many threads forEachRange shares `count` items out to.
+Index threadsFor(Index count) {
+  constexpr Index kWorthAThread = 16384;
+  return count < 2 * kWorthAThread ? 1 : std::min<Index>(processors(), count / kWorthAThread);
+}
+
 // Runs work(begin, end) over [0, count) in a few threads when there is enough of it. Each item's result
 // must depend on that item alone, so that the answer is the same however the range is split.
 template <typename Work>
 void forEachRange(Index count, Work work) {
-  constexpr Index kWorthAThread = 16384;
-  const Index threads = std::min<Index>(processors(), count / kWorthAThread);
+  const Index threads = threadsFor(count);
   if (threads <= 1) {
     work(Index{0}, count);
     return;
@@ -808,7 +813,7 @@ const std::vector<Vec2d>& ShellSolver::borderAsStored(const std::vector<Vec2d>& 
 //   (1 - blend) * sum w |edge - s R flat edge|^2 + rigidity (1 - rigidity) (fit - 1)^2 sum w |flat edge|^2
 //   + blend * sum w |edge - conformal edge|^2,
 // whose minimum over R and s is the fit below, so neither step can raise it.
-ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& uv) const {
+inline ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& uv) const {
   const double rigidity = rigidity_, blend = blend_, local = 1.0 - blend;
   const FlatTriangle& f = flat_[t];
   const auto& tri = p_.triangles[t];
@@ -820,6 +825,7 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   const Lanes p0 = lanesOf(uv[at(tri[0])]), p1 = lanesOf(uv[at(tri[1])]), p2 = lanesOf(uv[at(tri[2])]);
   const std::array<Lanes, 3> du{p1 - p2, p2 - p0, p0 - p1};
   Lanes ab{0, 0}, cd{0, 0};
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const double w = f.weight[at(k)];
     const Lanes q = lanesOf(dq[at(k)]);
@@ -833,8 +839,9 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   const double s = rigidity + (1.0 - rigidity) * fit;
   const double rc = reach > 0 ? s * (x / reach) : s, rs = reach > 0 ? s * (y / reach) : 0.0;
   Fitted out;
-  out.energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
-  std::array<Lanes, 3> towards;
+  // Summed in a local: stores to `out` inside the loop would each go to memory.
+  double energy = local * rigidity * (1.0 - rigidity) * (fit - 1.0) * (fit - 1.0) * std::abs(norm);
+  std::array<Lanes, 3> towards{};
   if (blend > 0) {
     const Lanes c0 = lanesOf(conformal_[at(tri[0])]);
     const Lanes c1 = lanesOf(conformal_[at(tri[1])]);
@@ -843,21 +850,23 @@ ShellSolver::Fitted ShellSolver::fitTriangle(Index t, const std::vector<Vec2d>& 
   }
   // The turned edge (rc qx - rs qy, rs qx + rc qy), as qx (rc, rs) + qy (-rs, rc).
   const Lanes turnX{rc, rs}, turnY{-rs, rc};
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const double w = f.weight[at(k)];
     const Vec2d& q = dq[at(k)];
     Lanes target = q.x * turnX + q.y * turnY;
     Lanes e = du[at(k)] - target;
     e *= e;
-    out.energy += local * w * (e[0] + e[1]);
+    energy += local * w * (e[0] + e[1]);
     if (blend > 0) {
       e = du[at(k)] - towards[at(k)];
       e *= e;
-      out.energy += blend * w * (e[0] + e[1]);
+      energy += blend * w * (e[0] + e[1]);
       target = local * target + blend * towards[at(k)];
     }
     store(out.pull[at(k)], w * target);
   }
+  out.energy = energy;
   return out;
 }
 
@@ -874,24 +883,31 @@ double ShellSolver::energyOf(const std::vector<Vec2d>& uv) const {
 // answers the energy of the present UVs against them.
 double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
                                std::vector<Vec2d>& rhs) const {
-  fitted.resize(p_.triangles.size());
-  forEachRange(fitted.size(), [&](Index begin, Index end) {
-    for (Index t = begin; t < end; ++t) fitted[t] = fitTriangle(t, uv);
-  });
   double energy = 0.0;
-  for (Index t = 0; t < fitted.size(); ++t) {
-    energy += fitted[t].energy;
+  auto gather = [&](Index t, const Fitted& fit) {
+    energy += fit.energy;
     const auto& tri = p_.triangles[t];
     const std::array<int, 3> rows{row[at(tri[0])], row[at(tri[1])], row[at(tri[2])]};
     // Edge k pulls corner k+1 and pushes corner k+2.
     constexpr std::array<int, 3> kFrom{1, 2, 0}, kTo{2, 0, 1};
     for (int k = 0; k < 3; ++k) {
       const int i = rows[at(kFrom[at(k)])], j = rows[at(kTo[at(k)])];
-      const Vec2d& pull = fitted[t].pull[at(k)];
+      const Vec2d& pull = fit.pull[at(k)];
       if (i >= 0) store(rhs[at(i)], lanesOf(rhs[at(i)]) + lanesOf(pull));
       if (j >= 0) store(rhs[at(j)], lanesOf(rhs[at(j)]) - lanesOf(pull));
     }
+  };
+  // On one thread each triangle's fit is gathered as soon as it is found, in the same order, with no
+  // store of the fits between.
+  if (threadsFor(p_.triangles.size()) <= 1) {
+    for (Index t = 0; t < p_.triangles.size(); ++t) gather(t, fitTriangle(t, uv));
+    return energy;
   }
+  fitted.resize(p_.triangles.size());
+  forEachRange(fitted.size(), [&](Index begin, Index end) {
+    for (Index t = begin; t < end; ++t) fitted[t] = fitTriangle(t, uv);
+  });
+  for (Index t = 0; t < fitted.size(); ++t) gather(t, fitted[t]);
   return energy;
 }
 
