@@ -45,6 +45,12 @@ struct Laplacian {
   Factor factor;
 };
 
+// An edge of a shell's triangles (lower UV, higher UV), run `count` times more from the lower to the
+// higher than back (netRuns in unfold_solver.cpp).
+struct NetRun {
+  int low, high, count;
+};
+
 inline Vec2d sub(const Vec2d& a, const Vec2d& b) { return {a.x - b.x, a.y - b.y}; }
 inline double cross2(const Vec2d& a, const Vec2d& b) { return a.x * b.y - a.y * b.x; }
 
@@ -79,6 +85,7 @@ class ShellSolver {
   Vec3d corner3d(int uv) const;
   bool farApart(int& a, int& b) const;
   const std::vector<std::pair<std::int64_t, int>>& outline() const;
+  void keepOutline(const std::vector<NetRun>& runs) const;
   const SparseMatrix& laplacian() const;
   bool conformalMap(const std::vector<char>& held, std::vector<Vec2d>& uv, const std::vector<Vec2d>* towards = nullptr,
                     double pull = 0.0) const;

@@ -72,9 +72,6 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 // in ascending order, with the times it runs lower to higher less the times it runs back; edges that run
 // both ways equally often are left out. The runs are bucketed by their lower UV, over the shell's own
 // numbering, and each bucket (a UV's few neighbours) put in order of the higher: no sort over the shell.
-struct NetRun {
-  int low, high, count;
-};
 template <typename Skip>
 std::vector<NetRun> netRuns(int numUvs, const std::vector<std::array<int, 3>>& triangles, Skip skip) {
   // Bucket b's runs end up at [start[b], start[b + 1]).
@@ -371,10 +368,11 @@ ShellSolution ShellSolver::solve() {
   // shells one after another.
   this->laplacian(), outline();
   Laplacian laplacian;
-  std::future<bool> factored =
-      startBeside(needConformal && p_.numUvs > kUvsWorthAThread, [&] { return factorLaplacian(held, laplacian); });
+  std::future<bool> factored;
+  if (needConformal && p_.numUvs > kUvsWorthAThread)
+    factored = startBeside(true, [&] { return factorLaplacian(held, laplacian); });
   const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
-  if (!factored.get() || !mapped) return result;
+  if (!(factored.valid() ? factored.get() : factorLaplacian(held, laplacian)) || !mapped) return result;
   if (pins.size() < 2) placeLikeStart(conformal_, pins);
   std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
   for (int i : pins) uv[at(i)] = p_.start[at(i)];
@@ -527,12 +525,15 @@ bool ShellSolver::prepare() {
     border_.push_back(run.count > 0 ? UvEdge{run.low, run.high} : UvEdge{run.high, run.low});
   // A shell with holes has them found and filled beside its flattening, when it is large.
   const bool mayHaveHoles = !oneLoop(border_, p_.numUvs);
-  std::future<bool> filling = startBeside(mayHaveHoles && p_.numUvs > kUvsWorthAThread,
-                                          [this, mayHaveHoles] { return mayHaveHoles && fillHoles(p_, filled_); });
+  // (A small shell does it in line: a future that is only put off costs more than most shells' holes.)
+  std::future<bool> filling;
+  if (mayHaveHoles && p_.numUvs > kUvsWorthAThread) filling = startBeside(true, [this] { return fillHoles(p_, filled_); });
   flat_.clear();
   flat_.reserve(p_.surface.size());
   for (const auto& corners : p_.surface) flat_.push_back(flatten(corners, scale_));
-  holes_ = filling.get();
+  holes_ = filling.valid() ? filling.get() : mayHaveHoles && fillHoles(p_, filled_);
+  // Without triangles too thin to have a shape, the outline runs over the border's edges: kept from them.
+  if (std::none_of(flat_.begin(), flat_.end(), [](const FlatTriangle& t) { return t.thin; })) keepOutline(runs);
   filledSettings_ = settings_;
   filledSettings_.scale = scale_;
   return true;
@@ -590,13 +591,16 @@ bool ShellSolver::farApart(int& a, int& b) const {
 // i -> j (i < j) less the times it runs back: the shell's outline, as the UV area is an integral over it.
 const std::vector<std::pair<std::int64_t, int>>& ShellSolver::outline() const {
   if (outlineFound_) return outline_;
-  const std::vector<NetRun> runs = netRuns(p_.numUvs, p_.triangles, [this](Index t) { return flat_[t].thin; });
+  keepOutline(netRuns(p_.numUvs, p_.triangles, [this](Index t) { return flat_[t].thin; }));
+  return outline_;
+}
+
+void ShellSolver::keepOutline(const std::vector<NetRun>& runs) const {
   const auto n = static_cast<std::int64_t>(p_.numUvs);
   outline_.clear();
   outline_.reserve(runs.size());
   for (const NetRun& run : runs) outline_.emplace_back(run.low * n + run.high, run.count);
   outlineFound_ = true;
-  return outline_;
 }
 
 // The cotangent Laplacian of the flattened triangles over every UV of the shell.
