@@ -43,14 +43,38 @@ std::vector<char> borderUvs(const Mesh& mesh, int set, const std::vector<int>& c
   return border;
 }
 
+// The UVs given, flagged over the span of their ids alone (an unfold most often takes a shell or a few of a
+// mesh's many, their UVs numbered close together): no whole-set array to fill on every call.
+class GivenUvs {
+ public:
+  explicit GivenUvs(const std::vector<int>& uvs) {
+    if (uvs.empty()) return;
+    const auto [lo, hi] = std::minmax_element(uvs.begin(), uvs.end());
+    lowest_ = *lo;
+    flags_.assign(at(*hi - *lo) + 1, 0);
+    for (int id : uvs) flags_[at(id - lowest_)] = 1;
+  }
+  bool has(int id) const { return id >= lowest_ && at(id - lowest_) < flags_.size() && flags_[at(id - lowest_)]; }
+  // The span: ids lowest() .. lowest() + span() - 1.
+  int lowest() const { return lowest_; }
+  Index span() const { return flags_.size(); }
+
+ private:
+  int lowest_ = 0;
+  std::vector<char> flags_;
+};
+
 // The faces of whole shells, each shell's ascending, the shells ordered by their lowest UV; false when
 // some face that uses a UV given uses one not given as well, so that the UVs are not whole shells.
 bool facesOfWholeShells(const Mesh& mesh, int set, const std::vector<int>& uvs, const std::vector<int>& corners,
-                        const std::vector<char>& given, std::vector<std::vector<int>>& facesOf) {
-  // Shells as sets of UVs joined through the faces that use them.
-  std::vector<int> parent(given.size(), -1);
+                        const GivenUvs& given, std::vector<std::vector<int>>& facesOf) {
+  // Shells as sets of UVs joined through the faces that use them, over the span of the UVs given: a shell
+  // holds only those.
+  const int base = given.lowest();
+  std::vector<int> parent(given.span(), -1);
+  auto parentOf = [&](int id) -> int& { return parent[at(id - base)]; };
   auto root = [&](int id) {
-    while (parent[at(id)] != id) id = parent[at(id)] = parent[at(parent[at(id)])];
+    while (parentOf(id) != id) id = parentOf(id) = parentOf(parentOf(id));
     return id;
   };
   // The faces that use a UV given, found through the mesh's UV uses: the shells' own faces alone are
@@ -63,23 +87,23 @@ bool facesOfWholeShells(const Mesh& mesh, int set, const std::vector<int>& uvs, 
     const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
     for (int c = first; c < first + n; ++c) {
       const int id = corners[at(c)];
-      if (!given[at(id)]) return false;
-      if (parent[at(id)] < 0) parent[at(id)] = id;
+      if (!given.has(id)) return false;
+      if (parentOf(id) < 0) parentOf(id) = id;
       const int a = root(id), b = root(corners[at(first)]);
-      if (a != b) parent[at(std::max(a, b))] = std::min(a, b);
+      if (a != b) parentOf(std::max(a, b)) = std::min(a, b);
     }
   }
   // The lower root wins every join, so each shell's root is its lowest UV.
-  std::vector<int> shellOfRoot(given.size(), -1), lowest;
+  std::vector<int> shellOfRoot(given.span(), -1), lowest;
   std::vector<std::vector<int>> found;
   for (int f : faces) {
     const int r = root(corners[at(mesh.faceOffset(f))]);
-    if (shellOfRoot[at(r)] < 0) {
-      shellOfRoot[at(r)] = static_cast<int>(found.size());
+    if (shellOfRoot[at(r - base)] < 0) {
+      shellOfRoot[at(r - base)] = static_cast<int>(found.size());
       found.emplace_back();
       lowest.push_back(r);
     }
-    found[at(shellOfRoot[at(r)])].push_back(f);
+    found[at(shellOfRoot[at(r - base)])].push_back(f);
   }
   std::vector<int> order(found.size());
   std::iota(order.begin(), order.end(), 0);
@@ -93,7 +117,7 @@ bool facesOfWholeShells(const Mesh& mesh, int set, const std::vector<int>& uvs, 
 // numbering. An unfold is most often given whole shells (a shell selected): then the faces that use them
 // are theirs. Otherwise they are walked out from the UVs.
 std::vector<std::vector<int>> shellFaces(const Mesh& mesh, int set, const std::vector<int>& uvs,
-                                         const std::vector<char>& given) {
+                                         const GivenUvs& given) {
   std::vector<std::vector<int>> facesOf;
   const std::vector<int>& corners = mesh.uvSet(set).faceVertexUvs;
   if (!corners.empty() && facesOfWholeShells(mesh, set, uvs, corners, given, facesOf)) return facesOf;
@@ -120,8 +144,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
   const std::vector<float>& u = shown.u;
   const std::vector<float>& v = shown.v;
   const std::vector<int>& corners = shown.faceVertexUvs;
-  std::vector<char> given(u.size(), 0);
-  for (int id : uvs) given[at(id)] = 1;
+  const GivenUvs given(uvs);
   std::vector<char> border;
   if (options.pinUvBorder) border = borderUvs(mesh, set, corners);
 
@@ -180,7 +203,7 @@ bool unfoldUvs(Mesh& mesh, const std::vector<int>& uvs, const UnfoldOptions& opt
     problem.pinned.reserve(ids.size());
     for (int id : ids) {
       problem.start.push_back({u[at(id)], v[at(id)]});
-      const bool isGiven = given[at(id)] != 0;
+      const bool isGiven = given.has(id);
       const bool held = options.pinSelected ? (isGiven || options.pinUnselected) : !isGiven;
       problem.pinned.push_back(held || (!border.empty() && border[at(id)]));
     }
