@@ -69,6 +69,12 @@ TEST(EdgeLaplacian, IsTheTripletBuildToTheBit) {
     EXPECT_EQ(std::vector<int>(built.innerIndexPtr(), built.innerIndexPtr() + entries),
               std::vector<int>(expected.innerIndexPtr(), expected.innerIndexPtr() + entries));
     EXPECT_EQ(std::memcmp(built.valuePtr(), expected.valuePtr(), entries * sizeof(double)), 0);
+    // The factorisations read each column's upper part in place of the lower half: the halves must agree
+    // to the bit.
+    const Eigen::SparseMatrix<double> transposed = built.transpose();
+    EXPECT_EQ(std::vector<int>(built.innerIndexPtr(), built.innerIndexPtr() + entries),
+              std::vector<int>(transposed.innerIndexPtr(), transposed.innerIndexPtr() + entries));
+    EXPECT_EQ(std::memcmp(built.valuePtr(), transposed.valuePtr(), entries * sizeof(double)), 0);
   }
 }
 

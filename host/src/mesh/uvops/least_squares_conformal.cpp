@@ -90,8 +90,10 @@ bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const
   if (free_ == 0) return true;
 
   // The matrix is (1 + pull) L - iC over the free UVs, written straight into the compressed arrays of its
-  // lower half, which is all the factorisation reads (the free rows keep the order of the UVs, so each
-  // column fills in order); the held UVs' share goes to the right-hand side, as each solve finds them.
+  // upper half, which is all the factorisation of a small system reads (the free rows keep the order of
+  // the UVs, so each column fills in order; L is symmetric to the bit, so each column's upper part is the
+  // full one's). Each entry is the adjoint of the lower half's, as the factorisation would have copied it:
+  // the same to the bit. The held UVs' share goes to the right-hand side, as each solve finds them.
   const double scale = 1.0 + pull;
   int entries = 0;
   for (int j = 0; j < numUvs; ++j)
@@ -100,7 +102,7 @@ bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const
       if (row_[at(i)] < 0) continue;
       if (row_[at(j)] < 0)
         inside_.push_back({row_[at(i)], j, scale * it.value()});
-      else if (i >= j)
+      else if (i <= j)
         ++entries;
     }
   ComplexMatrix matrix(free_, free_);
@@ -114,7 +116,7 @@ bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const
     starts[row_[at(j)]] = next;
     for (Eigen::SparseMatrix<double>::InnerIterator it(laplacian, j); it; ++it) {
       const int i = static_cast<int>(it.row());
-      if (i >= j && row_[at(i)] >= 0) rows[next] = row_[at(i)], values[next++] = scale * it.value();
+      if (i <= j && row_[at(i)] >= 0) rows[next] = row_[at(i)], values[next++] = std::conj(Complex(scale * it.value()));
     }
   }
   starts[free_] = next;
@@ -124,11 +126,13 @@ bool ConformalSystem::factor(const Eigen::SparseMatrix<double>& laplacian, const
       if (row_[at(a)] < 0) continue;
       if (row_[at(b)] < 0)
         alongOutline_.push_back({row_[at(a)], b, value});
-      else if (a > b)
-        matrix.coeffRef(row_[at(a)], row_[at(b)]) += value;
+      else if (a > b) {
+        Complex& entry = matrix.coeffRef(row_[at(b)], row_[at(a)]);
+        entry = std::conj(std::conj(entry) + value);
+      }
     }
   matrix.makeCompressed();
-  solver_.compute(matrix);
+  solver_.computeFromUpper(matrix);
   return solver_.info() == Eigen::Success;
 }
 

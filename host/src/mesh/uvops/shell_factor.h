@@ -29,6 +29,15 @@ class ShellFactor {
     else
       own_.computeInOwnOrder(lower);
   }
+  // The same, given the system's upper half (the lower half's adjoint) instead: all a small system is
+  // factored from, so a caller that writes it directly saves the copy.
+  void computeFromUpper(const Matrix& upper) {
+    ordered_ = upper.cols() > kOrderWorthFinding;
+    if (ordered_)
+      reordered_.compute(Matrix(upper.adjoint()));
+    else
+      own_.computeFromUpper(upper);
+  }
   Eigen::ComputationInfo info() const { return ordered_ ? reordered_.info() : own_.info(); }
 
   template <typename Rhs>
@@ -59,8 +68,8 @@ class ShellFactor {
     // Factors the system in its own order straight from its upper half (the lower half's adjoint), which
     // is all the factorisation reads: Eigen's own path makes a whole symmetric copy first, to find an
     // order with, even when told to keep the system's own.
-    void computeInOwnOrder(const Matrix& lower) {
-      const Matrix upper = lower.adjoint();
+    void computeInOwnOrder(const Matrix& lower) { computeFromUpper(Matrix(lower.adjoint())); }
+    void computeFromUpper(const Matrix& upper) {
       this->m_P.resize(0);
       this->m_Pinv.resize(0);
       this->analyzePattern_preordered(upper, true);

@@ -640,8 +640,9 @@ bool ShellSolver::filledConformalMap(const std::vector<char>& held, std::vector<
   return true;
 }
 
-// The Laplacian over the free UVs (with `extraDiagonal` added), factored. Only its lower half is written:
-// that is all the factorisation reads.
+// The Laplacian over the free UVs (with `extraDiagonal` added), factored. Only its upper half is written:
+// that is all the factorisation of a small system reads (the Laplacian is symmetric to the bit, so each
+// column's upper part is the full one's).
 bool ShellSolver::factorLaplacian(const std::vector<char>& held, Laplacian& laplacian,
                                   const std::vector<double>* extraDiagonal) const {
   laplacian.unknowns = numberFree(held, laplacian.row);
@@ -653,7 +654,7 @@ bool ShellSolver::factorLaplacian(const std::vector<char>& held, Laplacian& lapl
   int entries = 0;
   for (int j = 0; j < p_.numUvs; ++j)
     if (row[at(j)] >= 0)
-      for (SparseMatrix::InnerIterator it(full, j); it; ++it) entries += it.row() >= j && row[at(static_cast<int>(it.row()))] >= 0;
+      for (SparseMatrix::InnerIterator it(full, j); it; ++it) entries += it.row() <= j && row[at(static_cast<int>(it.row()))] >= 0;
   matrix.resizeNonZeros(entries);
   int* starts = matrix.outerIndexPtr();
   int* rows = matrix.innerIndexPtr();
@@ -664,13 +665,13 @@ bool ShellSolver::factorLaplacian(const std::vector<char>& held, Laplacian& lapl
     starts[row[at(j)]] = next;
     for (SparseMatrix::InnerIterator it(full, j); it; ++it) {
       const int i = static_cast<int>(it.row());
-      if (i < j || row[at(i)] < 0) continue;
+      if (i > j || row[at(i)] < 0) continue;
       rows[next] = row[at(i)];
       values[next++] = it.value() + (i == j && extraDiagonal ? (*extraDiagonal)[at(i)] : 0.0);
     }
   }
   starts[laplacian.unknowns] = next;
-  laplacian.factor.compute(matrix);
+  laplacian.factor.computeFromUpper(matrix);
   return laplacian.factor.info() == Eigen::Success;
 }
 
