@@ -14,6 +14,7 @@ Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::arr
   const Index n = at(numUvs);
   std::vector<double> diagonal(n, 0.0);
   for (Index t = 0; t < triangles.size(); ++t)
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
       const double w = weights[t][at(k)];
       diagonal[at(triangles[t][at((k + 1) % 3)])] += w, diagonal[at(triangles[t][at((k + 2) % 3)])] += w;
@@ -21,6 +22,7 @@ Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::arr
   // Each row's terms, in the order they came: row r's at [start[r], start[r + 1]).
   std::vector<int> start(n + 2, 0);
   for (const auto& tri : triangles)
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) ++start[at(tri[at((k + 1) % 3)]) + 2], ++start[at(tri[at((k + 2) % 3)]) + 2];
   for (Index r = 0; r < n; ++r) ++start[r + 2];
   for (Index r = 2; r < start.size(); ++r) start[r] += start[r - 1];
@@ -31,6 +33,7 @@ Eigen::SparseMatrix<double> edgeLaplacian(int numUvs, const std::vector<std::arr
   std::vector<Term> terms(at(start.back()));
   auto add = [&](int row, int column, double value) { terms[at(start[at(row) + 1]++)] = {column, value}; };
   for (Index t = 0; t < triangles.size(); ++t)
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
       const int i = triangles[t][at((k + 1) % 3)], j = triangles[t][at((k + 2) % 3)];
       const double w = weights[t][at(k)];

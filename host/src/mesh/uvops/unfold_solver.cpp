@@ -48,6 +48,7 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
   } else {
     t.q = {Vec2d{0, 0}, Vec2d{0, 0}, Vec2d{l2, 0}};
   }
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     if (t.thin) {
       t.weight[at(k)] = kDegenerateWeight;
@@ -59,6 +60,7 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
     const double ax = a.x - o.x, ay = a.y - o.y, bx = b.x - o.x, by = b.y - o.y;
     t.weight[at(k)] = 0.5 * (ax * bx + ay * by) / std::abs(ax * by - ay * bx);
   }
+#pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) {
     const Vec2d edge = sub(t.q[at((k + 1) % 3)], t.q[at((k + 2) % 3)]);
     t.edge[at(k)] = edge;
@@ -78,6 +80,7 @@ std::vector<NetRun> netRuns(int numUvs, const std::vector<std::array<int, 3>>& t
   std::vector<int> start(at(numUvs) + 2, 0);
   for (Index t = 0; t < triangles.size(); ++t) {
     if (skip(t)) continue;
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
       const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
       if (i != j) ++start[at(std::min(i, j)) + 2];
@@ -90,6 +93,7 @@ std::vector<NetRun> netRuns(int numUvs, const std::vector<std::array<int, 3>>& t
   std::vector<Run> runs(at(start.back()));
   for (Index t = 0; t < triangles.size(); ++t) {
     if (skip(t)) continue;
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
       const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
       if (i != j) runs[at(start[at(std::min(i, j)) + 1]++)] = {std::max(i, j), i < j ? 1 : -1};
@@ -686,6 +690,7 @@ bool ShellSolver::relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int&
   // The held UVs' pull on their free neighbours.
   std::vector<Vec2d> fixedPart(at(unknowns));
   for (Index t = 0; t < p_.triangles.size(); ++t)
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
       const int i = p_.triangles[t][at((k + 1) % 3)], j = p_.triangles[t][at((k + 2) % 3)];
       const double w = flat_[t].weight[at(k)];
@@ -895,6 +900,7 @@ double ShellSolver::fitTargets(const std::vector<Vec2d>& uv, const std::vector<i
     const std::array<int, 3> rows{row[at(tri[0])], row[at(tri[1])], row[at(tri[2])]};
     // Edge k pulls corner k+1 and pushes corner k+2.
     constexpr std::array<int, 3> kFrom{1, 2, 0}, kTo{2, 0, 1};
+    #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
       const int i = rows[at(kFrom[at(k)])], j = rows[at(kTo[at(k)])];
       const Vec2d& pull = fit.pull[at(k)];
