@@ -107,7 +107,8 @@ class ShellSolver {
     std::array<Vec2d, 3> pull;
     double energy = 0.0;
   };
-  Fitted fitTriangle(Index t, const std::vector<Vec2d>& uv) const;
+  // Inline, for the one loop that asks it of every triangle at every step (in unfold_solver.cpp, its only user).
+  inline Fitted fitTriangle(Index t, const std::vector<Vec2d>& uv) const;
   double fitTargets(const std::vector<Vec2d>& uv, const std::vector<int>& row, std::vector<Fitted>& fitted,
                     std::vector<Vec2d>& rhs) const;
   double energyOf(const std::vector<Vec2d>& uv) const;
