@@ -50,7 +50,7 @@ struct UvArrays {
   enum class Ids {
     kAsRead,        // not one id written: the set's own ids stand
     kFacesWritten,  // only the faces in `facesWritten` were given ids; any other id was at most renumbered
-                    // by removeUnusedUvs or merged into another id the set holds
+                    // by removeUnusedUvs
     kAny,
   };
   Ids ids = Ids::kAny;

@@ -457,16 +457,19 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
     }
   // Only the corners that hold a merged UV change: found through the faces that use it.
   const UvUses* usesBefore = merged.empty() ? nullptr : &mesh.uvUses(set);
+  std::vector<int> written;
   for (int id : merged) {
     const int root = same.find(id);
     for (int i = usesBefore->begin(id); i < usesBefore->end(id); ++i) {
       const int f = usesBefore->faces[at(i)];
+      written.push_back(f);
       for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c)
         if (arrays.corners[at(c)] == id) arrays.corners[at(c)] = root;
     }
   }
-  // Every id is the set's own, or one merged into another it holds, or renumbered below.
+  // Every other face's ids are the set's own, or renumbered one to one below.
   arrays.ids = merged.empty() ? UvArrays::Ids::kAsRead : UvArrays::Ids::kFacesWritten;
+  arrays.facesWritten = sortedUniqueBelow(written, mesh.numFaces());
   std::vector<int> map;
   // No corner holds a merged id any more; merged lists them ascending, as it follows `stitched`.
   removeUnusedUvs(arrays, merged, uvMap ? &map : nullptr);
