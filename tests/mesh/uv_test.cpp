@@ -9,6 +9,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/mesh_edits.h"
+#include "mesh/uv_joins.h"
 #include "mesh/uv_shells.h"
 #include "mesh/validity.h"
 #include "test_shapes.h"
@@ -206,12 +207,35 @@ void expectSameUses(const Mesh& mesh, const char* which) {
     const UvUses fresh = deriveUvUses(mesh, s);
     EXPECT_EQ(kept.offsets, fresh.offsets);
     EXPECT_EQ(kept.faces, fresh.faces);
+    const UvJoins& keptJoins = mesh.uvJoins(s);
+    const UvJoins freshJoins = deriveUvJoins(mesh, s);
+    EXPECT_EQ(keptJoins.joinedEdges, freshJoins.joinedEdges);
+    EXPECT_EQ(keptJoins.pinchedVertices, freshJoins.pinchedVertices);
+    EXPECT_EQ(keptJoins.pinched, freshJoins.pinched);
   }
 }
 
-// The UV uses a mesh keeps are shared by its copies: what one derives the other reads, and an edit of
-// either leaves neither reading uses that no longer hold. Each edit runs on the mesh whose copy derived
-// them, and on the copy itself.
+// The same mesh built anew: it shares nothing with the one it is built from.
+Mesh rebuiltFrom(const Mesh& from) {
+  Mesh out;
+  std::string error;
+  EXPECT_TRUE(Mesh::build(from.points(), from.counts(), from.connects(), out, error)) << error;
+  for (int s = 0; s < from.numUvSets(); ++s) {
+    const UvSet& set = from.uvSet(s);
+    EXPECT_TRUE(out.createUvSet(set.name));
+    EXPECT_TRUE(out.setUvs(set.name, set.u, set.v));
+    if (!set.faceVertexUvs.empty()) {
+      EXPECT_TRUE(out.assignUvs(set.name, set.faceVertexUvs));
+    }
+  }
+  EXPECT_TRUE(out.setCurrentUvSet(from.currentUvSet()));
+  return out;
+}
+
+// The UV uses and joins a mesh keeps are shared by its copies: what one derives the other reads, and an
+// edit of either leaves neither reading any that no longer hold. Each edit runs on the mesh whose copy
+// derived them, on the copy itself, and on a mesh that no copy shares them with (whose edits empty them in
+// place).
 TEST_F(CrossCube, KeptUvUsesEqualAFreshDerivationAfterEveryEditOfEitherCopy) {
   ASSERT_TRUE(mesh.createUvSet("second"));
   ASSERT_TRUE(mesh.setUvs("second", {0, 1, 1, 0}, {0, 0, 1, 1}));
@@ -237,6 +261,14 @@ TEST_F(CrossCube, KeptUvUsesEqualAFreshDerivationAfterEveryEditOfEitherCopy) {
          return m.replaceUvs("", std::vector<float>(24, 0.5f), std::vector<float>(24, 0.5f), ids);
        }},
       {"a face given other ids", [&](Mesh& m) { return m.assignFaceUvs("", 2, back); }},
+      {"a face given other ids by an edit", [&](Mesh& m) {
+         std::vector<int> ids = m.uvSet(0).faceVertexUvs;
+         std::copy(back, back + 4, ids.begin() + m.faceOffset(2));
+         return m.writeEditedUvs(0, m.uvSet(0).u, m.uvSet(0).v, &ids, {2});
+       }},
+      {"UVs added by an edit, the ids kept", [](Mesh& m) {
+         return m.writeEditedUvs(0, std::vector<float>(16, 0.5f), std::vector<float>(16, 0.25f), nullptr, {});
+       }},
       {"a face unmapped", [](Mesh& m) { return m.assignFaceUvs("", 2, nullptr); }},
       {"ids of the second set", [](Mesh& m) {
          std::vector<int> ids = m.uvSet(1).faceVertexUvs;
@@ -252,7 +284,7 @@ TEST_F(CrossCube, KeptUvUsesEqualAFreshDerivationAfterEveryEditOfEitherCopy) {
       SCOPED_TRACE(std::string(edit.name) + (onTheCopy ? ", on the copy" : ", on the mesh"));
       Mesh original = mesh;
       const Mesh copy = original;
-      for (int s = 0; s < copy.numUvSets(); ++s) copy.uvUses(s);  // derived by the copy, seen by both
+      for (int s = 0; s < copy.numUvSets(); ++s) copy.uvUses(s), copy.uvJoins(s);  // derived by the copy, seen by both
       Mesh edited = onTheCopy ? copy : original;
       Mesh& target = onTheCopy ? edited : original;
       ASSERT_TRUE(edit.edit(target));
@@ -260,6 +292,13 @@ TEST_F(CrossCube, KeptUvUsesEqualAFreshDerivationAfterEveryEditOfEitherCopy) {
       expectSameUses(copy, "the copy");
       expectSameUses(mesh, "the mesh they were copied from");
     }
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(std::string(edit.name) + ", on a mesh no copy shares");
+    Mesh alone = rebuiltFrom(mesh);
+    for (int s = 0; s < alone.numUvSets(); ++s) alone.uvUses(s), alone.uvJoins(s);
+    ASSERT_TRUE(edit.edit(alone));
+    expectSameUses(alone, "the edited mesh");
+  }
 }
 
 TEST(UvIdChecks, EveryPartlyMappedFaceAndEveryIdOutOfRangeIsRefusedWherever) {

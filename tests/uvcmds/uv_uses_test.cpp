@@ -1,5 +1,6 @@
-// The UV uses a mesh keeps (who uses each UV) against a fresh derivation, after every kind of edit the
-// scene makes to a shape's UVs or faces: the commands, the API, undo and redo, a file saved and reopened.
+// What a mesh keeps derived from its UV ids (who uses each UV, where the UVs join faces) against a fresh
+// derivation, after every kind of edit the scene makes to a shape's UVs or faces: the commands, the API,
+// undo and redo, a file saved and reopened.
 #include <maya/MDagPath.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFnMesh.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/uv_joins.h"
 #include "uv_command_fixture.h"
 
 namespace {
@@ -21,6 +23,11 @@ void expectUsesAsDerived(const loom::mesh::Mesh& mesh, const char* which) {
     const loom::mesh::UvUses fresh = loom::mesh::deriveUvUses(mesh, s);
     EXPECT_EQ(kept.offsets, fresh.offsets);
     EXPECT_EQ(kept.faces, fresh.faces);
+    const loom::mesh::UvJoins& keptJoins = mesh.uvJoins(s);
+    const loom::mesh::UvJoins freshJoins = loom::mesh::deriveUvJoins(mesh, s);
+    EXPECT_EQ(keptJoins.joinedEdges, freshJoins.joinedEdges);
+    EXPECT_EQ(keptJoins.pinchedVertices, freshJoins.pinchedVertices);
+    EXPECT_EQ(keptJoins.pinched, freshJoins.pinched);
   }
 }
 
@@ -100,7 +107,7 @@ TEST_F(UvCmdTest, KeptUvUsesEqualAFreshDerivationAfterEveryEdit) {
         ASSERT_TRUE(run(edit.before)) << lastError();
       }
       const std::shared_ptr<const loom::mesh::Mesh> before = meshOf("pCubeShape1");
-      for (int s = 0; s < before->numUvSets(); ++s) before->uvUses(s);
+      for (int s = 0; s < before->numUvSets(); ++s) before->uvUses(s), before->uvJoins(s);
       ASSERT_TRUE(edit.edit()) << lastError();
       expectUsesAsDerived(*meshOf("pCubeShape1"), "after the edit");
       expectUsesAsDerived(*before, "the mesh before it");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "mesh/uv_joins.h"
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_edit.h"
 #include "mesh/uvops/uv_projection.h"
@@ -370,7 +371,8 @@ namespace loom::mesh {
 namespace {
 
 // A sew and a projection hand the mesh its UV uses as they leave them rather than have them derived
-// again: after each, on a mesh whose uses were derived before, they must equal a fresh derivation. The
+// again, and every edit that writes some faces' ids has the mesh bring its UV joins up to date there:
+// after each, on a mesh whose uses and joins were derived before, they must equal a fresh derivation. The
 // steps run one after another, each on what the last left.
 TEST(UvUsesKept, EverySewAndProjectionLeavesThemAsAFreshDerivation) {
   const auto every = [](int count) { return allIds(count); };
@@ -389,6 +391,7 @@ TEST(UvUsesKept, EverySewAndProjectionLeavesThemAsAFreshDerivation) {
       {"one face projected", [&](Mesh& m) { return project(m, {5}, 3); }},
       {"sewn in place", [&](Mesh& m) { return sewUvEdges(m, every(m.numEdges()), false); }},
       {"cut", [&](Mesh& m) { return cutUvEdges(m, {0, 3, 5, 8}); }},
+      {"every edge cut", [&](Mesh& m) { return cutUvEdges(m, every(m.numEdges())); }},
       {"some edges sewn", [&](Mesh& m) { return sewUvEdges(m, {3, 5}, true); }},
       {"faces projected, a face unmapped before", [&](Mesh& m) {
          return m.assignFaceUvs("", 2, nullptr) && project(m, {0, 2}, 6);
@@ -400,11 +403,16 @@ TEST(UvUsesKept, EverySewAndProjectionLeavesThemAsAFreshDerivation) {
     for (const auto& step : steps) {
       SCOPED_TRACE(std::string(step.name) + ", " + std::to_string(mesh.numFaces()) + " faces");
       mesh.uvUses(0);
+      mesh.uvJoins(0);
       ASSERT_TRUE(step.step(mesh));
       ASSERT_TRUE(validate(mesh));
       const UvUses fresh = deriveUvUses(mesh, 0);
       EXPECT_EQ(mesh.uvUses(0).offsets, fresh.offsets);
       EXPECT_EQ(mesh.uvUses(0).faces, fresh.faces);
+      const UvJoins freshJoins = deriveUvJoins(mesh, 0);
+      EXPECT_EQ(mesh.uvJoins(0).joinedEdges, freshJoins.joinedEdges);
+      EXPECT_EQ(mesh.uvJoins(0).pinchedVertices, freshJoins.pinchedVertices);
+      EXPECT_EQ(mesh.uvJoins(0).pinched, freshJoins.pinched);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "mesh/normals.h"
 #include "mesh/topology.h"
 #include "mesh/triangulation.h"
+#include "mesh/uv_joins.h"
 #include "mesh/uv_shells.h"
 
 namespace loom::mesh {
@@ -196,15 +197,18 @@ bool Mesh::pointRunsMovedSince(std::uint64_t topology, std::uint64_t since, std:
 
 struct Mesh::UvUseSlot {
   std::vector<std::shared_ptr<const UvUses>> sets;
+  std::vector<std::shared_ptr<const UvJoins>> joins;
 };
 
 void Mesh::attributesChanged() {
   uvValuesChanged();
   // A slot no other copy holds is emptied in place; a shared one is left to the copies that share it.
-  if (uvUses_ && uvUses_.use_count() == 1)
+  if (uvUses_ && uvUses_.use_count() == 1) {
     uvUses_->sets.clear();
-  else
+    uvUses_->joins.clear();
+  } else {
     uvUses_ = std::make_shared<UvUseSlot>();
+  }
 }
 
 void Mesh::uvValuesChanged() {
@@ -230,6 +234,33 @@ const UvUses& Mesh::uvUses(int set) const {
   std::shared_ptr<const UvUses>& uses = sets[static_cast<std::size_t>(set)];
   if (!uses) uses = std::make_shared<const UvUses>(deriveUvUses(*this, set));
   return *uses;
+}
+
+const UvJoins& Mesh::uvJoins(int set) const {
+  if (!uvUses_) uvUses_ = std::make_shared<UvUseSlot>();
+  std::vector<std::shared_ptr<const UvJoins>>& joins = uvUses_->joins;
+  if (joins.size() < uvSets_.size()) joins.resize(uvSets_.size());
+  std::shared_ptr<const UvJoins>& kept = joins[static_cast<std::size_t>(set)];
+  if (!kept) kept = std::make_shared<const UvJoins>(deriveUvJoins(*this, set));
+  return *kept;
+}
+
+std::shared_ptr<const UvJoins> Mesh::keptUvJoins(int set) const {
+  if (!uvUses_ || uvUses_->joins.size() <= static_cast<std::size_t>(set)) return nullptr;
+  return uvUses_->joins[static_cast<std::size_t>(set)];
+}
+
+void Mesh::keepUvJoins(int set, std::shared_ptr<const UvJoins> joins) {
+#ifndef NDEBUG
+  const UvJoins fresh = deriveUvJoins(*this, set);
+  if (joins->joinedEdges != fresh.joinedEdges || joins->pinchedVertices != fresh.pinchedVertices ||
+      joins->pinched != fresh.pinched)
+    std::abort();  // an edit renumbered ids it did not say it wrote
+#endif
+  if (!uvUses_ || uvUses_.use_count() > 1) uvUses_ = std::make_shared<UvUseSlot>();
+  std::vector<std::shared_ptr<const UvJoins>>& kept = uvUses_->joins;
+  if (kept.size() < uvSets_.size()) kept.resize(uvSets_.size());
+  kept[static_cast<std::size_t>(set)] = std::move(joins);
 }
 
 const std::vector<Vec3f>& Mesh::shadingNormals() const {

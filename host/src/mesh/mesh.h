@@ -15,6 +15,7 @@ namespace loom::mesh {
 
 struct Topology;
 struct Triangulation;
+struct UvJoins;
 struct UvUses;
 class MeshEditor;
 
@@ -162,9 +163,9 @@ class Mesh {
                   std::string* error = nullptr);
   // Writes a set's arrays that an edit derived from the set itself, its values found finite already: with
   // `ids` null the set's ids stand (as many UVs or more); else they are moved in, checked on the faces
-  // `written` (ascending) alone, since every other face keeps the set's own ids, at most renumbered by a map
-  // that keeps each id a face uses in range. An edit of one shell of a large set then checks that shell.
-  // Builds with assertions check every id, and stop on one the edit should have seen.
+  // `written` (ascending) alone, since every other face keeps the set's own ids, at most renumbered one to
+  // one by a map that keeps each id a face uses in range. An edit of one shell of a large set then checks
+  // that shell. Builds with assertions check every id, and stop on one the edit should have seen.
   bool writeEditedUvs(int set, std::vector<float> u, std::vector<float> v, std::vector<int>* ids,
                       const std::vector<int>& written, std::string* error = nullptr);
   // Maps one face (uvIds has one id per corner) or unmaps it (uvIds null).
@@ -178,6 +179,10 @@ class Mesh {
   // as it is now): an edit that knows how it moved the ids keeps them up to date for less than deriving
   // them anew.
   void keepUvUses(int set, UvUses uses);
+  // Where the set's UVs hold faces together as a cut sees it (uv_joins.h), derived on first use and kept,
+  // like the uses, while the faces and the set's ids stay as they are; writeEditedUvs brings it up to date
+  // at the faces it writes. Valid until the mesh changes.
+  const UvJoins& uvJoins(int set) const;
 
   // Per-face-vertex user normals. Setting one locks it: the host then reports it in place of the normal
   // computed from the geometry. Unlocking drops it.
@@ -226,6 +231,10 @@ class Mesh {
   void attributesChanged();
   // Only UV values changed: what is derived from the ids (uvUses) still holds.
   void uvValuesChanged();
+  // The set's joins as kept (null when not derived since its ids last changed), and their replacement after
+  // an edit of the ids; builds with assertions check it against a derivation.
+  std::shared_ptr<const UvJoins> keptUvJoins(int set) const;
+  void keepUvJoins(int set, std::shared_ptr<const UvJoins> joins);
   bool idsFitFaces(const std::vector<int>& faceVertexUvs, int numUvs, std::string* error) const;
   // The same, looking at the faces `faces` only.
   bool idsFitFacesAt(const std::vector<int>& faceVertexUvs, int numUvs, const std::vector<int>& faces,
@@ -272,9 +281,9 @@ class Mesh {
   mutable std::shared_ptr<const Topology> topology_;
   mutable std::shared_ptr<const Triangulation> triangulation_;
   mutable std::shared_ptr<const std::vector<Vec3f>> shadingNormals_;
-  // The UV uses of each set, held by every copy of the mesh that has the same faces and ids: a change to
-  // either gives the changed mesh a slot of its own, so what one copy derives the others read, and no copy
-  // reads what another's edit made stale.
+  // The UV uses and joins of each set, held by every copy of the mesh that has the same faces and ids: a
+  // change to either gives the changed mesh a slot of its own, so what one copy derives the others read, and
+  // no copy reads what another's edit made stale.
   struct UvUseSlot;
   mutable std::shared_ptr<UvUseSlot> uvUses_;
   // The triangulation of the points before the last point edits: kept, checked and reused by the next

@@ -10,6 +10,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/topology.h"
+#include "mesh/uv_joins.h"
 
 namespace loom::mesh {
 namespace {
@@ -221,15 +222,22 @@ bool Mesh::writeEditedUvs(int i, std::vector<float> u, std::vector<float> v, std
   assert(allFinite(u) && allFinite(v));
   assert(!ids || idsFitFaces(*ids, count, nullptr));
   const bool sameIds = !ids && count == current.numUvs();
+  // Where the UVs join follows from which ids are equal: the faces written are looked at again, the
+  // others' ids are as they were or renumbered one to one.
+  const std::shared_ptr<const UvJoins> joinsBefore = sameIds ? nullptr : keptUvJoins(i);
   UvSet& set = uvSets_[at(i)];
   set.u = std::move(u);
   set.v = std::move(v);
   if (ids) set.faceVertexUvs = std::move(*ids);
   // As many UVs and the same ids: who uses each UV is as it was.
-  if (sameIds)
+  if (sameIds) {
     uvValuesChanged();
-  else
-    attributesChanged();
+    return true;
+  }
+  attributesChanged();
+  if (joinsBefore)
+    keepUvJoins(i, ids ? std::make_shared<const UvJoins>(uvJoinsAfterWriting(*joinsBefore, *this, i, written))
+                       : joinsBefore);
   return true;
 }
 
