@@ -172,7 +172,9 @@ TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
 // (a closed fan) and at a border vertex (an open one): the cut must leave each group of faces that uncut
 // edges join on one UV, give groups different UVs, and add a UV exactly per group beyond the first of its
 // UV. A check that wrongly finds nothing to split leaves two groups on one UV; one that wrongly writes adds
-// a UV or changes the version.
+// a UV or changes the version. The ids are given either anew, or as an edit of the faces around the
+// vertex on a mesh whose joins were known before it (where each corner had a UV of its own), so that the
+// cut reads joins kept up to date by the edit.
 TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
   const struct {
     const char* name;
@@ -188,64 +190,76 @@ TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
     const int n = static_cast<int>(faces.size());
     int labelings = 1;
     for (int i = 0; i < n; ++i) labelings *= 3;
-    for (int labeling = 0; labeling < labelings; ++labeling)
-      for (int cutMask = 1; cutMask < (1 << edges.size()); ++cutMask) {
-        // Corners off v keep UVs of their own; the corners at v take UV 0, 1 or 2 by the labelling.
-        std::vector<int> label(static_cast<std::size_t>(n));
-        for (int i = 0, rest = labeling; i < n; ++i, rest /= 3) label[static_cast<std::size_t>(i)] = rest % 3;
-        std::vector<int> ids;
-        std::vector<float> u = {0.0f, 1.0f, 2.0f}, w = {0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < plane.numFaceVertices(); ++k) {
-          ids.push_back(static_cast<int>(u.size()));
-          u.push_back(10.0f + static_cast<float>(k));
-          w.push_back(1.0f);
-        }
-        for (int i = 0; i < n; ++i)
-          ids[static_cast<std::size_t>(cornerOf(plane, faces[static_cast<std::size_t>(i)], v))] =
-              label[static_cast<std::size_t>(i)];
-        Mesh mesh = plane;
-        ASSERT_TRUE(mesh.setUvs("", u, w));
-        ASSERT_TRUE(mesh.assignUvs("", ids));
-        std::vector<int> cut;
-        for (std::size_t i = 0; i < edges.size(); ++i)
-          if (cutMask & (1 << i)) cut.push_back(edges[i]);
-        // The groups: faces joined through an uncut edge at v whose two sides hold the same UV there.
-        std::vector<int> group(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) group[static_cast<std::size_t>(i)] = i;
-        const auto rootOf = [&](int i) {
-          while (group[static_cast<std::size_t>(i)] != i) i = group[static_cast<std::size_t>(i)];
-          return i;
-        };
-        const auto indexOf = [&](int f) {
-          return static_cast<int>(std::find(faces.begin(), faces.end(), f) - faces.begin());
-        };
-        for (int e : edges) {
-          if (std::find(cut.begin(), cut.end(), e) != cut.end() || mesh.edgeFaces(e).size() != 2) continue;
-          const int a = indexOf(mesh.edgeFaces(e)[0]), b = indexOf(mesh.edgeFaces(e)[1]);
-          if (label[static_cast<std::size_t>(a)] == label[static_cast<std::size_t>(b)])
-            group[static_cast<std::size_t>(rootOf(a))] = rootOf(b);
-        }
-        int groups = 0, labels = 0;
-        for (int i = 0; i < n; ++i) groups += rootOf(i) == i;
-        for (int l = 0; l < 3; ++l)
-          labels += std::find(label.begin(), label.end(), l) != label.end();
-        const std::string name = std::string(fan.name) + " labelling " + std::to_string(labeling) + " cut " +
-                                 std::to_string(cutMask);
-        const Mesh before = mesh;
-
-        ASSERT_TRUE(cutUvEdges(mesh, cut)) << name;
-        ASSERT_EQ(currentUvs(mesh).numUvs(), currentUvs(before).numUvs() + groups - labels) << name;
-        if (groups == labels) {
-          EXPECT_EQ(mesh.attributeVersion(), before.attributeVersion()) << name;
-        }
-        for (int i = 0; i < n; ++i)
-          for (int j = 0; j < n; ++j) {
-            const int a = mesh.faceVertexUv(0, cornerOf(mesh, faces[static_cast<std::size_t>(i)], v));
-            const int b = mesh.faceVertexUv(0, cornerOf(mesh, faces[static_cast<std::size_t>(j)], v));
-            EXPECT_EQ(a == b, rootOf(i) == rootOf(j)) << name << " faces " << i << ", " << j;
-            EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(a)], label[static_cast<std::size_t>(i)]) << name;
+    std::vector<int> sortedFaces = faces;
+    std::sort(sortedFaces.begin(), sortedFaces.end());
+    for (const bool edited : {false, true})
+      for (int labeling = 0; labeling < labelings; ++labeling)
+        for (int cutMask = 1; cutMask < (1 << edges.size()); ++cutMask) {
+          // Corners off v keep UVs of their own; the corners at v take UV 0, 1 or 2 by the labelling.
+          std::vector<int> label(static_cast<std::size_t>(n));
+          for (int i = 0, rest = labeling; i < n; ++i, rest /= 3) label[static_cast<std::size_t>(i)] = rest % 3;
+          std::vector<int> ids;
+          std::vector<float> u = {0.0f, 1.0f, 2.0f}, w = {0.0f, 0.0f, 0.0f};
+          for (int k = 0; k < plane.numFaceVertices(); ++k) {
+            ids.push_back(static_cast<int>(u.size()));
+            u.push_back(10.0f + static_cast<float>(k));
+            w.push_back(1.0f);
           }
-      }
+          for (int i = 0; i < n; ++i)
+            ids[static_cast<std::size_t>(cornerOf(plane, faces[static_cast<std::size_t>(i)], v))] =
+                label[static_cast<std::size_t>(i)];
+          Mesh mesh = plane;
+          ASSERT_TRUE(mesh.setUvs("", u, w));
+          if (edited) {
+            std::vector<int> own;
+            for (int k = 0; k < plane.numFaceVertices(); ++k) own.push_back(3 + k);
+            ASSERT_TRUE(mesh.assignUvs("", own));
+            mesh.uvJoins(0);
+            std::vector<int> labelled = ids;
+            ASSERT_TRUE(mesh.writeEditedUvs(0, u, w, &labelled, sortedFaces));
+          } else {
+            ASSERT_TRUE(mesh.assignUvs("", ids));
+          }
+          std::vector<int> cut;
+          for (std::size_t i = 0; i < edges.size(); ++i)
+            if (cutMask & (1 << i)) cut.push_back(edges[i]);
+          // The groups: faces joined through an uncut edge at v whose two sides hold the same UV there.
+          std::vector<int> group(static_cast<std::size_t>(n));
+          for (int i = 0; i < n; ++i) group[static_cast<std::size_t>(i)] = i;
+          const auto rootOf = [&](int i) {
+            while (group[static_cast<std::size_t>(i)] != i) i = group[static_cast<std::size_t>(i)];
+            return i;
+          };
+          const auto indexOf = [&](int f) {
+            return static_cast<int>(std::find(faces.begin(), faces.end(), f) - faces.begin());
+          };
+          for (int e : edges) {
+            if (std::find(cut.begin(), cut.end(), e) != cut.end() || mesh.edgeFaces(e).size() != 2) continue;
+            const int a = indexOf(mesh.edgeFaces(e)[0]), b = indexOf(mesh.edgeFaces(e)[1]);
+            if (label[static_cast<std::size_t>(a)] == label[static_cast<std::size_t>(b)])
+              group[static_cast<std::size_t>(rootOf(a))] = rootOf(b);
+          }
+          int groups = 0, labels = 0;
+          for (int i = 0; i < n; ++i) groups += rootOf(i) == i;
+          for (int l = 0; l < 3; ++l)
+            labels += std::find(label.begin(), label.end(), l) != label.end();
+          const std::string name = std::string(fan.name) + (edited ? " edited" : "") + " labelling " +
+                                   std::to_string(labeling) + " cut " + std::to_string(cutMask);
+          const Mesh before = mesh;
+
+          ASSERT_TRUE(cutUvEdges(mesh, cut)) << name;
+          ASSERT_EQ(currentUvs(mesh).numUvs(), currentUvs(before).numUvs() + groups - labels) << name;
+          if (groups == labels) {
+            EXPECT_EQ(mesh.attributeVersion(), before.attributeVersion()) << name;
+          }
+          for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+              const int a = mesh.faceVertexUv(0, cornerOf(mesh, faces[static_cast<std::size_t>(i)], v));
+              const int b = mesh.faceVertexUv(0, cornerOf(mesh, faces[static_cast<std::size_t>(j)], v));
+              EXPECT_EQ(a == b, rootOf(i) == rootOf(j)) << name << " faces " << i << ", " << j;
+              EXPECT_EQ(currentUvs(mesh).u[static_cast<std::size_t>(a)], label[static_cast<std::size_t>(i)]) << name;
+            }
+        }
   }
 }
 

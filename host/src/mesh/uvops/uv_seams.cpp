@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdint>
-#include <map>
 #include <numeric>
 
+#include "mesh/corner_groups.h"
 #include "mesh/mesh.h"
 #include "mesh/topology.h"
+#include "mesh/uv_joins.h"
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_arrays.h"
 
@@ -44,193 +44,31 @@ int cornerAt(const Mesh& mesh, int f, int v) {
 }
 
 // The small tables of one vertex's split, kept from vertex to vertex so that a cut along many edges
-// allocates nothing per vertex.
-struct SplitScratch {
-  std::vector<int> parent;                  // groups of corners: each corner's parent, a group's root lowest
+// allocates nothing per vertex: its groups of corners, which group keeps each UV, which ones get copies.
+struct SplitScratch : CornerGroups {
   std::vector<std::pair<int, int>> keeper;  // (uv, group root that keeps it)
   std::vector<std::pair<int, int>> copyOf;  // (group root, its new uv)
-  std::vector<int> uvs;                     // the UV of each corner
-
-  int find(int i) {
-    while (parent[at(i)] != i) i = parent[at(i)] = parent[at(parent[at(i)])];
-    return i;
-  }
-  void join(int a, int b) {
-    a = find(a);
-    b = find(b);
-    if (a != b) parent[at(std::max(a, b))] = std::min(a, b);
-  }
 };
 
-// Whether `value` is among values[begin, end): a vertex has a handful of corners, so a plain loop (which the
-// compiler keeps inline) beats a call per corner.
-bool holds(const std::vector<int>& values, std::size_t begin, std::size_t end, int value) {
-  for (std::size_t i = begin; i < end; ++i)
-    if (values[i] == value) return true;
-  return false;
-}
-
-// Groups the corners around v that uncut edges join (the two sides of the edge share the UV at v), each
-// corner's group root in scratch.parent. uvOf gives a corner's UV id (-1 when its face is unmapped).
-template <typename IsCut, typename UvOf>
-void groupCornersAround(const Topology& t, int v, const IsCut& isCut, const UvOf& uvOf, SplitScratch& scratch) {
-  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
-  const auto localOf = [&](int face) {  // index of the face among v's corners
-    for (int i = 0; i < count; ++i)
-      if (t.vertexFaces[at(first + i)] == face) return i;
-    return 0;
-  };
-  scratch.parent.resize(at(count));
-  std::iota(scratch.parent.begin(), scratch.parent.end(), 0);
-  for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i) {
-    const int e = t.vertexEdges[at(i)];
-    if (isCut(e)) continue;
-    const int facesBegin = t.edgeFaceOffsets[at(e)], facesEnd = t.edgeFaceOffsets[at(e) + 1];
-    for (int a = facesBegin; a < facesEnd; ++a)
-      for (int b = a + 1; b < facesEnd; ++b) {
-        const int ca = localOf(t.edgeFaces[at(a)]), cb = localOf(t.edgeFaces[at(b)]);
-        const int uvA = uvOf(t.vertexCorners[at(first + ca)]);
-        const int uvB = uvOf(t.vertexCorners[at(first + cb)]);
-        if (uvA >= 0 && uvA == uvB) scratch.join(ca, cb);
-      }
-  }
-}
-
-// Whether a seam edge e joins two of v's corners: two of its faces share a UV at v. `local` gives a face's
-// index among v's corners.
-template <typename Local>
-bool seamJoinsAt(const Topology& t, int e, const std::vector<int>& uv, const Local& local) {
-  const int begin = t.edgeFaceOffsets[at(e)], end = t.edgeFaceOffsets[at(e) + 1];
-  for (int a = begin; a < end; ++a)
-    for (int b = a + 1; b < end; ++b) {
-      const int uvA = uv[at(local(t.edgeFaces[at(a)]))];
-      if (uvA >= 0 && uvA == uv[at(local(t.edgeFaces[at(b)]))]) return true;
-    }
-  return false;
-}
-
-// The check below where v's faces make one fan (the topology's singleFan), its edge i between its faces
-// i - 1 and i (around a closed fan, edge 0 between the last face and the first; an open fan ends at edges of
-// one face): the groups are then runs of corners, which is cheaper to find than grouping (the auto unwrap
-// asks at every seam end for each shell). 1 or 0, or -1 when the faces make no such fan. uv holds the UV of
-// each corner, `distinct` the count of different UVs among them. Every UV heads at least one run, so one
-// heads two exactly when there are more runs than UVs: runs are counted without branching on the UVs.
-int splitsAlongFan(const Topology& t, int v, const std::vector<int>& uv, int distinct, const std::vector<char>& seam) {
-  if (!t.singleFan[at(v)]) return -1;
-  const int count = t.vertexFaceOffsets[at(v) + 1] - t.vertexFaceOffsets[at(v)];
-  const int edges = t.vertexEdgeOffsets[at(v)];
-  const bool closed = t.vertexEdgeOffsets[at(v) + 1] - edges == count;
-  // An open fan's first corner heads a run; around a closed fan whose edges all join, no corner does.
-  int runs = closed ? 0 : static_cast<int>(uv[0] >= 0);
-  int seamJoins = 0;
-  int before = uv[at(closed ? count - 1 : 0)];
-  for (int i = closed ? 0 : 1; i < count; ++i) {
-    const int here = uv[at(i)];
-    runs += static_cast<int>(here >= 0) & static_cast<int>(here != before);
-    seamJoins |= static_cast<int>(before == here) & static_cast<int>(seam[at(t.vertexEdges[at(edges + i)])] != 0) &
-                 static_cast<int>(before >= 0);
-    before = here;
-  }
-  return seamJoins || runs > distinct ? 1 : 0;
-}
-
-// Whether cutting the seams (flagged in `seam`) could change the corners around v, one of their ends: a
-// seam there joins two corners (their faces share the UV at v), or two groups of corners around v that no
-// edge joins share a UV (left so by an earlier edit), so that a cut there would give one of them a copy.
-// Reads the set's ids in place. A group holds one UV, so the latter happens exactly when there are more
-// groups than UVs, and a vertex whose corners all hold UVs of their own needs no look at its edges at all.
-bool splitsUncut(const Topology& t, const int* uvs, int v, const std::vector<char>& seam, SplitScratch& scratch) {
-  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
-  std::vector<int>& uv = scratch.uvs;
-  uv.resize(at(count));
-  int mapped = 0, distinct = 0;
-  for (int i = 0; i < count; ++i) {
-    uv[at(i)] = uvs[t.vertexCorners[at(first + i)]];
-    if (uv[at(i)] < 0) continue;
-    ++mapped;
-    if (!holds(uv, 0, at(i), uv[at(i)])) ++distinct;
-  }
-  if (mapped == distinct) return false;
-  if (const int along = splitsAlongFan(t, v, uv, distinct, seam); along >= 0) return along != 0;
-  const auto local = [&](int face) {
-    for (int i = 0; i < count; ++i)
-      if (t.vertexFaces[at(first + i)] == face) return i;
-    return 0;
-  };
-  for (int i = t.vertexEdgeOffsets[at(v)]; i < t.vertexEdgeOffsets[at(v) + 1]; ++i)
-    if (seam[at(t.vertexEdges[at(i)])] && seamJoinsAt(t, t.vertexEdges[at(i)], uv, local)) return true;
-  groupCornersAround(t, v, [](int) { return false; }, [&](int corner) { return uvs[corner]; }, scratch);
-  int groups = 0;
-  for (int i = 0; i < count; ++i)
-    if (uv[at(i)] >= 0 && scratch.find(i) == i) ++groups;
-  return groups > distinct;
-}
-
-// The same check at a vertex whose faces make one fan, in one pass over its corners' UVs: 1 or 0, or -1
-// when they make no such fan (or one of more corners than it keeps). The groups are then runs of corners (see
-// splitsAlongFan), and a UV heads two runs exactly when two run heads hold the same UV, so only the few
-// heads are compared: at a seam end they are the fan's pieces between seams, commonly two.
-int fanSplitsUncut(const Topology& t, const int* uvs, int v, const std::vector<char>& seam) {
-  if (!t.singleFan[at(v)]) return -1;
-  const int first = t.vertexFaceOffsets[at(v)], count = t.vertexFaceOffsets[at(v) + 1] - first;
-  const int* corner = t.vertexCorners.data() + first;
-  const int* edge = t.vertexEdges.data() + t.vertexEdgeOffsets[at(v)];
-  const bool closed = t.vertexEdgeOffsets[at(v) + 1] - t.vertexEdgeOffsets[at(v)] == count;
-  // Every corner's UV is written to the heads and kept when it heads a run, so the pass has no branch on
-  // the UVs: room for one head per corner.
-  constexpr int kMostCorners = 32;
-  if (count > kMostCorners) return -1;
-  int heads[kMostCorners + 1];
-  int runs = 0, seamJoins = 0;
-  int before = uvs[corner[closed ? count - 1 : 0]];
-  // An open fan's first corner heads a run; around a closed fan whose edges all join, no corner does.
-  heads[0] = before;
-  runs += static_cast<int>(!closed) & static_cast<int>(before >= 0);
-  for (int i = closed ? 0 : 1; i < count; ++i) {
-    const int here = uvs[corner[i]];
-    heads[runs] = here;
-    runs += static_cast<int>(here >= 0) & static_cast<int>(here != before);
-    seamJoins |= static_cast<int>(before == here) & static_cast<int>(before >= 0) &
-                 static_cast<int>(seam[at(edge[i])] != 0);
-    before = here;
-  }
-  if (seamJoins) return 1;
-  for (int a = 1; a < runs; ++a)
-    for (int b = 0; b < a; ++b)
-      if (heads[a] == heads[b]) return 1;
-  return 0;
-}
-
-// Whether cutting these edges would leave the UVs as they are, found per seam end with nothing built:
-// the auto unwrap cuts every seam of the mesh again for each shell. When no selected edge joins corners,
-// the groups around its ends are those of no cut at all.
+// Whether cutting these edges would leave the UVs as they are. At an end of a cut edge the cut splits the
+// corners only where a cut edge joins two of them (its faces share the UV there) or where the UV is pinched
+// (uv_joins.h): the mesh keeps both, so each edge is answered in a few instructions, as the auto unwrap
+// cuts every seam of the mesh again for each shell.
 bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges) {
-  const std::vector<int>& ids = mesh.uvSet(set).faceVertexUvs;
-  if (ids.empty()) return true;  // no face is mapped
-  const Topology& t = mesh.topology();
-  std::vector<char> seam(at(mesh.numEdges()), 0);
-  for (int e : edges) seam[at(e)] = 1;
-  // Seams meet end to end, so most ends are shared by two of the edges: each is looked at once, in the
-  // order of the vertices, which reads the adjacency and the corners' UVs in order rather than scattered.
-  // The ends are a bit per vertex, read back a word at a time: no branch per vertex on whether it is one.
-  std::vector<std::uint64_t> end((at(mesh.numVertices()) + 63) / 64, 0);
+  if (mesh.uvSet(set).faceVertexUvs.empty()) return true;  // no face is mapped
+  const UvJoins& joins = mesh.uvJoins(set);
   for (int e : edges)
-    for (int k = 0; k < 2; ++k) {
-      const int v = t.edgeVertices[2 * at(e) + at(k)];
-      end[at(v) / 64] |= std::uint64_t{1} << (v % 64);
-    }
-  SplitScratch scratch;
-  for (std::size_t word = 0; word < end.size(); ++word)
-    for (std::uint64_t bits = end[word]; bits != 0; bits &= bits - 1) {
-      const int v = static_cast<int>(word * 64) + __builtin_ctzll(bits);
-      const int fan = fanSplitsUncut(t, ids.data(), v, seam);
-      if (fan > 0 || (fan < 0 && splitsUncut(t, ids.data(), v, seam, scratch))) return false;
-    }
+    if (joins.joined(e)) return false;
+  if (joins.pinched == 0) return true;
+  const Topology& t = mesh.topology();
+  for (int e : edges)
+    if (joins.pinchedAt(t.edgeVertices[2 * at(e)]) || joins.pinchedAt(t.edgeVertices[2 * at(e) + 1])) return false;
   return true;
 }
 
-// Gives each group of corners around v that uncut edges join a UV of its own. A vertex has a handful of
-// corners, so its tables are searched in place rather than kept in maps.
+// Gives each group of corners around v that uncut edges join a UV of its own, listing the faces whose
+// corner it gives a copy in arrays.facesWritten. A vertex has a handful of corners, so its tables are
+// searched in place rather than kept in maps.
 template <typename IsCut>
 void splitAround(const Mesh& mesh, int v, const IsCut& isCut, UvArrays& arrays, SplitScratch& scratch) {
   const Topology& t = mesh.topology();
@@ -258,6 +96,7 @@ void splitAround(const Mesh& mesh, int v, const IsCut& isCut, UvArrays& arrays, 
       copy = scratch.copyOf.end() - 1;
     }
     arrays.corners[at(corner)] = copy->second;
+    arrays.facesWritten.push_back(t.vertexFaces[at(first + i)]);
   }
 }
 
@@ -409,6 +248,8 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
     if (end[at(v)]) splitAround(mesh, v, isCut, arrays, scratch);
   // A corner changes only to a UV added here: none added means the mesh keeps its UVs as they are.
   if (arrays.numUvs() == uvsBefore) return true;
+  arrays.ids = UvArrays::Ids::kFacesWritten;
+  arrays.facesWritten = sortedUniqueBelow(arrays.facesWritten, mesh.numFaces());
   return writeUvArrays(mesh, std::move(arrays), error);
 }
 
