@@ -293,6 +293,11 @@ TEST(UvSew, ACutThenASewRestoresTheConnectivity) {
   ASSERT_EQ(map.size(), 18u);
   for (int id = 15; id < 18; ++id) EXPECT_LT(map[static_cast<std::size_t>(id)], 15) << "copies map to what they merged into";
   EXPECT_EQ(currentUvs(mesh).u, currentUvs(original).u);
+  // Sewn again, nothing merges: every id maps to itself and the set is not written.
+  const Mesh sewn = mesh;
+  ASSERT_TRUE(sewUvEdges(mesh, middleColumn(mesh), true, "", &map));
+  EXPECT_EQ(map, allIds(15));
+  EXPECT_EQ(mesh.attributeVersion(), sewn.attributeVersion());
 }
 
 TEST(UvSew, MergingIntoLowerIdsClosesUpTheIdsAboveAndKeepsTheirOrder) {

@@ -105,20 +105,22 @@ struct Stitch {
   int a0, a1, b0, b1;
 };
 
-std::vector<Stitch> stitchesOf(const Mesh& mesh, const std::vector<int>& edges, const UvArrays& arrays) {
+// The stitches of the edges whose sides differ at an end, from the set's ids (`ids`, one per corner).
+std::vector<Stitch> stitchesOf(const Mesh& mesh, const std::vector<int>& edges, const std::vector<int>& ids) {
   std::vector<Stitch> stitches;
+  if (ids.empty()) return stitches;  // no face is mapped
   stitches.reserve(edges.size());
   for (int e : edges) {
     int mapped[2], count = 0;  // the edge's first two mapped faces, and how many it has
     for (int f : mesh.edgeFaces(e))
-      if (arrays.corners[at(mesh.faceOffset(f))] >= 0) {
+      if (ids[at(mesh.faceOffset(f))] >= 0) {
         if (count < 2) mapped[count] = f;
         ++count;
       }
     if (count != 2) continue;
     const int v0 = mesh.edgeVertex(e, 0), v1 = mesh.edgeVertex(e, 1);
-    const Stitch s{arrays.corners[at(cornerAt(mesh, mapped[0], v0))], arrays.corners[at(cornerAt(mesh, mapped[0], v1))],
-                   arrays.corners[at(cornerAt(mesh, mapped[1], v0))], arrays.corners[at(cornerAt(mesh, mapped[1], v1))]};
+    const Stitch s{ids[at(cornerAt(mesh, mapped[0], v0))], ids[at(cornerAt(mesh, mapped[0], v1))],
+                   ids[at(cornerAt(mesh, mapped[1], v0))], ids[at(cornerAt(mesh, mapped[1], v1))]};
     if (s.a0 != s.b0 || s.a1 != s.b1) stitches.push_back(s);
   }
   return stitches;
@@ -258,8 +260,17 @@ bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, cons
   const int set = findUvSetOrFail(mesh, uvSet, error);
   if (set < 0) return false;
   if (!checkIds(edges, mesh.numEdges(), "edge", error)) return false;
+  const std::vector<Stitch> stitches = stitchesOf(mesh, sortedUnique(edges), mesh.uvSet(set).faceVertexUvs);
+  // Edges whose sides hold the same UVs already: nothing moves or merges, and the set stays as it is
+  // (the auto unwrap sews a shell the projection left in one piece).
+  if (stitches.empty()) {
+    if (uvMap) {
+      uvMap->resize(at(mesh.uvSet(set).numUvs()));
+      std::iota(uvMap->begin(), uvMap->end(), 0);
+    }
+    return true;
+  }
   UvArrays arrays = readUvArrays(mesh, set);
-  const std::vector<Stitch> stitches = stitchesOf(mesh, sortedUnique(edges), arrays);
   if (moveShells && !stitches.empty()) {
     ShellJoiner joiner(mesh, set, arrays, stitches);
     for (const Stitch& s : stitches) joiner.join(s);

@@ -21,7 +21,7 @@ bool cutUvEdges(Mesh& mesh, const std::vector<int>& edges, const std::string& uv
 // the edge lies on the other's (mirrored first when the two run opposite ways); edges are taken in
 // ascending id. Merged UVs take the mean of their positions and keep the lowest id; the others are removed
 // and the ids above them compacted (*uvMap, when given, maps old ids to new ones). Edges with other than two
-// mapped faces are skipped. Refused, with the mesh unchanged: an unknown set, an edge id out of range.
+// mapped faces are skipped; when no edge has two sides to sew, the set is left as it is, not written. Refused, with the mesh unchanged: an unknown set, an edge id out of range.
 bool sewUvEdges(Mesh& mesh, const std::vector<int>& edges, bool moveShells, const std::string& uvSet = "",
                 std::vector<int>* uvMap = nullptr, std::string* error = nullptr);
 
