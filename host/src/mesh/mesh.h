@@ -183,6 +183,8 @@ class Mesh {
   // like the uses, while the faces and the set's ids stay as they are; writeEditedUvs brings it up to date
   // at the faces it writes. Valid until the mesh changes.
   const UvJoins& uvJoins(int set) const;
+  // Whether they are derived already, so that uvJoins costs nothing.
+  bool hasUvJoins(int set) const { return keptUvJoins(set) != nullptr; }
 
   // Per-face-vertex user normals. Setting one locks it: the host then reports it in place of the normal
   // computed from the geometry. Unlocking drops it.

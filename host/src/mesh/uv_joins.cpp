@@ -113,6 +113,19 @@ UvJoins deriveUvJoins(const Mesh& mesh, int set) {
   return joins;
 }
 
+bool uvJoinedEdge(const Mesh& mesh, int set, int e) {
+  const std::vector<int>& ids = mesh.uvSet(set).faceVertexUvs;
+  return !ids.empty() && joinedEdge(mesh, mesh.topology(), ids.data(), e);
+}
+
+bool uvPinchedAt(const Mesh& mesh, int set, int v) {
+  const std::vector<int>& ids = mesh.uvSet(set).faceVertexUvs;
+  if (ids.empty()) return false;
+  CornerGroups groups;
+  std::vector<int> uv;
+  return pinchedAt(mesh.topology(), ids.data(), v, groups, uv);
+}
+
 UvJoins uvJoinsAfterWriting(const UvJoins& before, const Mesh& mesh, int set, const std::vector<int>& faces) {
   const std::vector<int>& ids = mesh.uvSet(set).faceVertexUvs;
   if (ids.empty()) return deriveUvJoins(mesh, set);

@@ -30,6 +30,11 @@ struct UvJoins {
 
 UvJoins deriveUvJoins(const Mesh& mesh, int set);
 
+// The same two facts for one edge and one vertex, read from the set's ids: a cut of a few edges of a large
+// mesh asks them at its own edges and ends rather than derive the whole.
+bool uvJoinedEdge(const Mesh& mesh, int set, int e);
+bool uvPinchedAt(const Mesh& mesh, int set, int v);
+
 // The joins after an edit gave the faces `faces` (ascending) other ids, every other face keeping its
 // ids or having them renumbered one to one (ids that were equal stay equal, different ones different):
 // only the vertices of those faces and the edges around them are looked at again.
