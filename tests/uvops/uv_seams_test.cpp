@@ -56,12 +56,14 @@ int cornerOf(const Mesh& mesh, int f, int v) {
   return -1;
 }
 
-// A 4 x 2 plane without the face at vertex 7's lower right: 7 is a border vertex of three faces.
-Mesh planeWithoutACorner() {
-  const Mesh plane = planeMesh(4, 2);
+// A plane without the face at the lower right of its vertex in row 1, column 2 (vertex 7 of a 4 x 2
+// plane): that vertex is a border vertex of three faces.
+Mesh planeWithoutACorner(int columns = 4, int rows = 2) {
+  const Mesh plane = planeMesh(columns, rows);
+  const int vertex = columns + 3, diagonal = vertex + columns + 2;
   std::vector<int> counts, connects;
   for (int f = 0; f < plane.numFaces(); ++f) {
-    const bool atLowerRight = cornerOf(plane, f, 7) >= 0 && cornerOf(plane, f, 13) >= 0;
+    const bool atLowerRight = cornerOf(plane, f, vertex) >= 0 && cornerOf(plane, f, diagonal) >= 0;
     if (atLowerRight) continue;
     counts.push_back(plane.faceVertexCount(f));
     for (int c = plane.faceOffset(f); c < plane.faceOffset(f + 1); ++c)
@@ -116,7 +118,7 @@ TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
     const char* name;
     Mesh (*make)();
     int vertex;
-  } kCases[] = {{"inner", [] { return planeMesh(4, 2); }, 7}, {"border", planeWithoutACorner, 7}, {"bowtie", bowtie, 2}};
+  } kCases[] = {{"inner", [] { return planeMesh(4, 2); }, 7}, {"border", [] { return planeWithoutACorner(); }, 7}, {"bowtie", bowtie, 2}};
   for (const auto& c : kCases)
     for (bool shared : {false, true}) {
       Mesh mesh = c.make();
@@ -172,15 +174,17 @@ TEST(UvCut, EdgesCutAlreadyChangeNothingUnlessAUvIsSharedAcrossAnEnd) {
 // (a closed fan) and at a border vertex (an open one): the cut must leave each group of faces that uncut
 // edges join on one UV, give groups different UVs, and add a UV exactly per group beyond the first of its
 // UV. A check that wrongly finds nothing to split leaves two groups on one UV; one that wrongly writes adds
-// a UV or changes the version. The ids are given either anew, or as an edit of the faces around the
-// vertex on a mesh whose joins were known before it (where each corner had a UV of its own), so that the
-// cut reads joins kept up to date by the edit.
+// a UV or changes the version. The ids are given anew, the cut (of a few of a large mesh's edges) then
+// asking at its own edges and ends; or anew with the joins derived for the whole mesh before the cut; or
+// as an edit of the faces around the vertex on a mesh whose joins were known before it (where each corner
+// had a UV of its own), so that the cut reads joins kept up to date by the edit.
 TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
   const struct {
     const char* name;
     Mesh (*make)();
     int vertex;
-  } kFans[] = {{"inner", [] { return planeMesh(2, 2); }, 4}, {"border", planeWithoutACorner, 7}};
+  } kFans[] = {{"inner", [] { return planeMesh(12, 12); }, 6 * 13 + 6},
+               {"border", [] { return planeWithoutACorner(12, 12); }, 15}};
   for (const auto& fan : kFans) {
     const Mesh plane = fan.make();
     const int v = fan.vertex;
@@ -192,7 +196,8 @@ TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
     for (int i = 0; i < n; ++i) labelings *= 3;
     std::vector<int> sortedFaces = faces;
     std::sort(sortedFaces.begin(), sortedFaces.end());
-    for (const bool edited : {false, true})
+    enum class Given { kAssigned, kAssignedJoinsKnown, kEdited };
+    for (const Given given : {Given::kAssigned, Given::kAssignedJoinsKnown, Given::kEdited})
       for (int labeling = 0; labeling < labelings; ++labeling)
         for (int cutMask = 1; cutMask < (1 << edges.size()); ++cutMask) {
           // Corners off v keep UVs of their own; the corners at v take UV 0, 1 or 2 by the labelling.
@@ -210,7 +215,7 @@ TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
                 label[static_cast<std::size_t>(i)];
           Mesh mesh = plane;
           ASSERT_TRUE(mesh.setUvs("", u, w));
-          if (edited) {
+          if (given == Given::kEdited) {
             std::vector<int> own;
             for (int k = 0; k < plane.numFaceVertices(); ++k) own.push_back(3 + k);
             ASSERT_TRUE(mesh.assignUvs("", own));
@@ -219,6 +224,7 @@ TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
             ASSERT_TRUE(mesh.writeEditedUvs(0, u, w, &labelled, sortedFaces));
           } else {
             ASSERT_TRUE(mesh.assignUvs("", ids));
+            if (given == Given::kAssignedJoinsKnown) mesh.uvJoins(0);
           }
           std::vector<int> cut;
           for (std::size_t i = 0; i < edges.size(); ++i)
@@ -243,7 +249,8 @@ TEST(UvCut, AroundAFanEveryGroupOfFacesEndsOnAUvOfItsOwn) {
           for (int i = 0; i < n; ++i) groups += rootOf(i) == i;
           for (int l = 0; l < 3; ++l)
             labels += std::find(label.begin(), label.end(), l) != label.end();
-          const std::string name = std::string(fan.name) + (edited ? " edited" : "") + " labelling " +
+          const char* how[] = {"", " joins known", " edited"};
+          const std::string name = std::string(fan.name) + how[static_cast<int>(given)] + " labelling " +
                                    std::to_string(labeling) + " cut " + std::to_string(cutMask);
           const Mesh before = mesh;
 

@@ -53,9 +53,20 @@ struct SplitScratch : CornerGroups {
 // Whether cutting these edges would leave the UVs as they are. At an end of a cut edge the cut splits the
 // corners only where a cut edge joins two of them (its faces share the UV there) or where the UV is pinched
 // (uv_joins.h): the mesh keeps both, so each edge is answered in a few instructions, as the auto unwrap
-// cuts every seam of the mesh again for each shell.
+// cuts every seam of the mesh again for each shell. Deriving them costs about a pass over the mesh: a cut
+// of a few of its edges, while they are not known, asks at its own edges and ends instead.
 bool cutChangesNothing(const Mesh& mesh, int set, const std::vector<int>& edges) {
   if (mesh.uvSet(set).faceVertexUvs.empty()) return true;  // no face is mapped
+  // A cut of fewer than 1 in kFewEdges of the mesh's edges: asking at an edge and its ends costs a few
+  // times what deriving costs per edge, and what is derived serves the cuts that follow.
+  constexpr std::size_t kFewEdges = 64;
+  if (!mesh.hasUvJoins(set) && edges.size() * kFewEdges < at(mesh.numEdges())) {
+    for (int e : edges)
+      if (uvJoinedEdge(mesh, set, e)) return false;
+    for (int e : edges)
+      if (uvPinchedAt(mesh, set, mesh.edgeVertex(e, 0)) || uvPinchedAt(mesh, set, mesh.edgeVertex(e, 1))) return false;
+    return true;
+  }
   const UvJoins& joins = mesh.uvJoins(set);
   for (int e : edges)
     if (joins.joined(e)) return false;
