@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "mesh/primitives.h"
 #include "mesh/uv_shells.h"
 #include "mesh/uvops/uv_distortion.h"
@@ -65,6 +68,129 @@ TEST(UvAutoProjection, TouchesOnlyTheGivenFacesAndRefusesBadInput) {
   EXPECT_EQ(error, "face -1 does not exist");
   EXPECT_EQ(currentUvs(mesh).u, before.u);
   EXPECT_EQ(currentUvs(mesh).faceVertexUvs, before.faceVertexUvs);
+}
+
+// The other faces keep their UVs to the bit, renumbered in order as the UVs only the projected faces used
+// leave; the new UVs follow them. Told from the corners alone, not from the mesh's kept uses.
+TEST(UvAutoProjection, OtherFacesKeepTheirUvsToTheBitAndTheNewOnesFollow) {
+  const auto unmapped = [](Mesh m, std::vector<int> faces) {
+    for (int f : faces) EXPECT_TRUE(m.assignFaceUvs("", f, nullptr));
+    return m;
+  };
+  Mesh noneMapped = cubeMesh();
+  ASSERT_TRUE(noneMapped.assignUvs("", std::vector<int>(static_cast<std::size_t>(noneMapped.numFaceVertices()), -1)));
+  const struct {
+    const char* name;
+    Mesh mesh;
+    std::vector<int> faces;
+  } kCases[] = {
+      {"two faces of a cube", cubeMesh(), {0, 1}},
+      {"every other face of a sphere", sphereMesh(8, 6), {0, 2, 5, 9, 14, 20, 27, 35, 44}},
+      {"a sphere's first and last faces", sphereMesh(8, 6), {0, 47}},
+      {"faces of a plane, some unmapped", unmapped(planeMesh(4, 3), {1, 6}), {0, 1, 2, 10}},
+      {"a cube with UVs but no face mapped", noneMapped, {3}},
+      {"every face", cubeMesh(), allIds(6)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Mesh mesh = c.mesh;
+    mesh.uvUses(0);
+    const UvSet before = currentUvs(mesh);
+    std::vector<char> chosen(static_cast<std::size_t>(mesh.numFaces()), 0);
+    for (int f : c.faces) chosen[static_cast<std::size_t>(f)] = 1;
+    std::vector<char> keptUv(static_cast<std::size_t>(before.numUvs()), 0);  // used by a face not projected
+    std::vector<int> otherCorners;
+    for (int f = 0; f < mesh.numFaces(); ++f)
+      for (int k = mesh.faceOffset(f); k < mesh.faceOffset(f + 1); ++k)
+        if (!chosen[static_cast<std::size_t>(f)]) {
+          otherCorners.push_back(k);
+          const int id = mesh.faceVertexUv(0, k);
+          if (id >= 0) keptUv[static_cast<std::size_t>(id)] = 1;
+        }
+    // UVs no face used stay too: only those the projected faces alone used leave.
+    std::vector<char> usedBefore(keptUv.size(), 0);
+    for (int k = 0; k < mesh.numFaceVertices(); ++k)
+      if (mesh.faceVertexUv(0, k) >= 0) usedBefore[static_cast<std::size_t>(mesh.faceVertexUv(0, k))] = 1;
+    int kept = 0;
+    for (std::size_t id = 0; id < keptUv.size(); ++id) kept += keptUv[id] || !usedBefore[id];
+
+    ASSERT_TRUE(autoProjectUvs(mesh, c.faces, AutoProjection{}));
+    ASSERT_TRUE(validate(mesh));
+    const UvSet& after = currentUvs(mesh);
+    for (std::size_t i = 0; i < otherCorners.size(); ++i) {
+      const int k = otherCorners[i], was = before.faceVertexUvs.empty() ? -1 : before.faceVertexUvs[static_cast<std::size_t>(k)];
+      const int is = mesh.faceVertexUv(0, k);
+      ASSERT_EQ(is < 0, was < 0) << "corner " << k;
+      if (is < 0) continue;
+      EXPECT_LT(is, kept) << "corner " << k;
+      EXPECT_EQ(after.u[static_cast<std::size_t>(is)], before.u[static_cast<std::size_t>(was)]) << "corner " << k;
+      EXPECT_EQ(after.v[static_cast<std::size_t>(is)], before.v[static_cast<std::size_t>(was)]) << "corner " << k;
+      for (std::size_t j = 0; j < i; ++j) {  // in the order they were
+        const int other = otherCorners[j], otherWas = before.faceVertexUvs[static_cast<std::size_t>(other)];
+        if (otherWas < 0) continue;
+        EXPECT_EQ(was < otherWas, is < mesh.faceVertexUv(0, other)) << "corners " << k << " and " << other;
+      }
+    }
+    std::vector<int> made;
+    for (int f : c.faces)
+      for (int k = mesh.faceOffset(f); k < mesh.faceOffset(f + 1); ++k) {
+        EXPECT_GE(mesh.faceVertexUv(0, k), kept) << "face " << f;
+        made.push_back(mesh.faceVertexUv(0, k));
+      }
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    EXPECT_EQ(after.numUvs(), kept + static_cast<int>(made.size()));
+  }
+}
+
+// What the projection cannot get right from a mesh that misleads it, or from values no float holds, is
+// refused with the mesh's message and the mesh left as it was.
+TEST(UvAutoProjection, RefusesWhatItWouldWriteWrongAndLeavesTheMesh) {
+  const Mesh original = cubeMesh();
+  // A UV face 0 shares with another face, and uses saying face 0 alone uses it.
+  const UvUses& uses = original.uvUses(0);
+  int shared = -1;
+  for (int k = original.faceOffset(0); k < original.faceOffset(1) && shared < 0; ++k) {
+    const int id = original.faceVertexUv(0, k);
+    if (uses.end(id) - uses.begin(id) > 1) shared = id;
+  }
+  ASSERT_GE(shared, 0);
+  UvUses stale;
+  for (int id = 0; id < original.uvSet(0).numUvs(); ++id) {
+    stale.offsets.push_back(static_cast<int>(stale.faces.size()));
+    for (int i = uses.begin(id); i < uses.end(id); ++i) {
+      const int f = uses.faces[static_cast<std::size_t>(i)];
+      if (id != shared || f == 0) stale.faces.push_back(f);
+    }
+  }
+  stale.offsets.push_back(static_cast<int>(stale.faces.size()));
+  AutoProjection far;
+  far.scale = UvScaleMode::none;
+  far.matrix = {1e300, 0, 0, 0, 0, 1e300, 0, 0, 0, 0, 1e300, 0, 0, 0, 0, 1};
+  struct Case {
+    const char* name;
+    std::function<void(Mesh&)> prepare;
+    AutoProjection projection;
+    const char* error;
+  };
+  std::vector<Case> cases = {{"points projected beyond a float", [](Mesh&) {}, far, "is not a finite number"}};
+  // (Builds with assertions stop at once when wrong uses are kept.)
+#ifdef NDEBUG
+  cases.push_back({"uses that say a shared UV is face 0's alone", [&](Mesh& m) { m.keepUvUses(0, stale); },
+                   AutoProjection{}, "mapped on some corners only"});
+#endif
+  for (const Case& c : cases) {
+    Mesh mesh = original;
+    c.prepare(mesh);
+    const std::uint64_t version = mesh.attributeVersion();
+    std::string error;
+    EXPECT_FALSE(autoProjectUvs(mesh, {0}, c.projection, "", &error)) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(currentUvs(mesh).u, original.uvSet(0).u) << c.name;
+    EXPECT_EQ(currentUvs(mesh).v, original.uvSet(0).v) << c.name;
+    EXPECT_EQ(currentUvs(mesh).faceVertexUvs, original.uvSet(0).faceVertexUvs) << c.name;
+    EXPECT_EQ(mesh.attributeVersion(), version) << c.name;
+  }
 }
 
 TEST(UvAutoProjection, OptimizeLeavesNoLoneFaceOnACurvedSurface) {

@@ -39,14 +39,10 @@ void convertEach(const From* from, To* to, std::size_t n) {
 
 }  // namespace
 
-UvArrays readUvArrays(const Mesh& mesh, int set, std::size_t room) {
+UvArrays readUvArrays(const Mesh& mesh, int set) {
   const UvSet& s = mesh.uvSet(set);
   UvArrays arrays;
   arrays.set = set;
-  if (room > 0) {
-    arrays.u.reserve(s.u.size() + room);
-    arrays.v.reserve(s.v.size() + room);
-  }
   arrays.u.resize(s.u.size());
   arrays.v.resize(s.v.size());
   convertEach(s.u.data(), arrays.u.data(), s.u.size());
@@ -58,24 +54,21 @@ UvArrays readUvArrays(const Mesh& mesh, int set, std::size_t room) {
 
 namespace {
 
-// Converts the working values back to the set's precision, and tells whether every one came out finite (a
-// value out of a float's range too is refused), in the same pass. The set's own values go in first: they
-// are copied where a resize would have zero-filled.
-bool convertBack(const std::vector<double, LeftUnset<double>>& from, const CowArray<float>& own,
-                 std::vector<float>& to) {
-  const std::size_t n = from.size();
-  to.reserve(n);
-  to.assign(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(std::min(n, own.size())));
-  to.resize(n);
+// Whether a float is finite, told by its exponent bits so that a block of them is tested in vector code.
+inline std::uint32_t notFinite(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+}
+
+// Converts x[0, n) to y and tells whether every value came out finite (a value out of a float's range too
+// is refused), in the same pass.
+bool convertChecked(const double* x, float* y, std::size_t n) {
   constexpr std::size_t kBlock = 16;
-  const double* x = from.data();
-  float* y = to.data();
   std::uint32_t bad = 0;
   const auto put = [&](std::size_t i) {
     y[i] = static_cast<float>(x[i]);
-    std::uint32_t bits;
-    std::memcpy(&bits, &y[i], sizeof bits);
-    bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    bad |= notFinite(y[i]);
   };
   std::size_t i = 0;
   for (; i + kBlock <= n; i += kBlock)
@@ -84,17 +77,36 @@ bool convertBack(const std::vector<double, LeftUnset<double>>& from, const CowAr
   return bad == 0;
 }
 
-// Writes the arrays, the UV ids taken from `ids` when given (moved) or else copied. Values that convert to
-// finite floats, and ids the operation says it left or only renumbered, are not checked a second time;
-// anything else goes through the mesh's own checks, which say what is wrong.
-bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std::string* error) {
+bool allFinite(const float* x, std::size_t n) {
+  constexpr std::size_t kBlock = 16;
+  std::uint32_t bad = 0;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (std::size_t k = 0; k < kBlock; ++k) bad |= notFinite(x[i + k]);
+  for (; i < n; ++i) bad |= notFinite(x[i]);
+  return bad == 0;
+}
+
+// Converts the working values back to the set's precision, and tells whether every one came out finite.
+// The set's own values go in first: they are copied where a resize would have zero-filled.
+bool convertBack(const std::vector<double, LeftUnset<double>>& from, const CowArray<float>& own,
+                 std::vector<float>& to) {
+  const std::size_t n = from.size();
+  to.reserve(n);
+  to.assign(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(std::min(n, own.size())));
+  to.resize(n);
+  return convertChecked(from.data(), to.data(), n);
+}
+
+// Writes the values u and v (`finite`: whether every one is) and the arrays' ids, taken from `ids` when given
+// (moved) or else copied. Finite values, and ids the operation says it left or only renumbered, are not
+// checked a second time; anything else goes through the mesh's own checks, which say what is wrong.
+bool writeValues(Mesh& mesh, const UvArrays& arrays, std::vector<float> u, std::vector<float> v, bool finite,
+                 std::vector<int>* ids, std::string* error) {
   const UvSet& current = mesh.uvSet(arrays.set);
   const std::string name = current.name;
-  std::vector<float> u, v;
-  const bool finiteU = convertBack(arrays.u, current.u, u);
-  const bool finite = convertBack(arrays.v, current.v, v) && finiteU;
   // (A set with no face mapped yet is read as ids of -1, which a write stores.)
-  if (finite && arrays.ids == UvArrays::Ids::kAsRead && arrays.numUvs() >= current.numUvs() &&
+  if (finite && arrays.ids == UvArrays::Ids::kAsRead && u.size() >= current.u.size() &&
       !current.faceVertexUvs.empty())
     return mesh.writeEditedUvs(arrays.set, std::move(u), std::move(v), nullptr, {}, error);
   if (finite && arrays.ids == UvArrays::Ids::kFacesWritten) {
@@ -104,9 +116,17 @@ bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std:
                                error);
   }
   // Ids the set holds already are not checked and stored again (an operation that moves UVs only).
-  if (arrays.numUvs() == current.numUvs() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
+  if (u.size() == current.u.size() && !current.faceVertexUvs.empty() && arrays.corners == current.faceVertexUvs)
     return mesh.setUvs(name, std::move(u), std::move(v), error);
   return mesh.replaceUvs(name, std::move(u), std::move(v), ids ? std::move(*ids) : arrays.corners, error);
+}
+
+bool writeArrays(Mesh& mesh, const UvArrays& arrays, std::vector<int>* ids, std::string* error) {
+  const UvSet& current = mesh.uvSet(arrays.set);
+  std::vector<float> u, v;
+  const bool finiteU = convertBack(arrays.u, current.u, u);
+  const bool finite = convertBack(arrays.v, current.v, v) && finiteU;
+  return writeValues(mesh, arrays, std::move(u), std::move(v), finite, ids, error);
 }
 
 }  // namespace
@@ -117,6 +137,11 @@ bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error) {
 
 bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error) {
   return writeArrays(mesh, arrays, &arrays.corners, error);
+}
+
+bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::vector<float> u, std::vector<float> v, bool finite,
+                   std::string* error) {
+  return writeValues(mesh, arrays, std::move(u), std::move(v), finite, &arrays.corners, error);
 }
 
 namespace {
@@ -131,37 +156,27 @@ void numberRun(int* out, int first, int last, int start) {
 }
 
 // Drops the UVs `dropped` (ascending and distinct): the UVs between two dropped ones move down as a block,
-// and every corner is renumbered in one pass through a table of new ids, indexed by id + 1 so that an
-// unmapped corner (-1) needs no branch of its own. A corner whose id was dropped marks the ids for a full
-// check.
+// and every corner is renumbered in one pass through the table of new ids. A corner whose id was dropped
+// marks the ids for a full check.
 void dropUvs(UvArrays& arrays, const std::vector<int>& dropped, std::vector<int>* map) {
   const int count = arrays.numUvs();
-  std::vector<int> newId(at(count) + 1, -1);  // -1 for a dropped id
-  int* table = newId.data() + 1;
-  const int lowest = dropped.front();
-  numberRun(table, 0, lowest, 0);
-  int next = lowest, from = lowest;
+  const std::vector<int, LeftUnset<int>> newId = idsAfterDropping(count, dropped);
+  int next = dropped.front(), from = next;
   const auto moveRun = [&](int to) {  // the UVs [from, to) kept, to their new ids
     std::copy(arrays.u.begin() + from, arrays.u.begin() + to, arrays.u.begin() + next);
     std::copy(arrays.v.begin() + from, arrays.v.begin() + to, arrays.v.begin() + next);
-    numberRun(table, from, to, next);
     next += to - from;
   };
   for (int id : dropped) {
     moveRun(id);
-    table[id] = -1;
     from = id + 1;
   }
   moveRun(count);
   arrays.u.resize(at(next));
   arrays.v.resize(at(next));
-  int lost = 0;  // negative once a used id met a dropped one
-  for (int& id : arrays.corners) {
-    const int renumbered = table[id];
-    lost |= ~id & renumbered;
-    id = renumbered;
-  }
-  if (lost < 0) arrays.ids = UvArrays::Ids::kAny;
+  int* corners = arrays.corners.data();
+  if (renumberIds(corners, corners, 0, static_cast<int>(arrays.corners.size()), newId.data() + 1) < 0)
+    arrays.ids = UvArrays::Ids::kAny;
   if (map) map->assign(newId.begin() + 1, newId.end());
 }
 
@@ -191,6 +206,51 @@ void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::
 void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vector<int>* map) {
   if (unused.empty()) return keepEveryUv(arrays, map);
   dropUvs(arrays, unused, map);
+}
+
+std::vector<int, LeftUnset<int>> idsAfterDropping(int count, const std::vector<int>& dropped) {
+  // Every entry is written once: the runs of kept ids numbered, each dropped one -1.
+  std::vector<int, LeftUnset<int>> newId;
+  newId.reserve(at(count) + 1);
+  newId.push_back(-1);  // the entry for -1
+  newId.resize(at(count) + 1);
+  int* table = newId.data() + 1;
+  int next = 0, from = 0;
+  for (int id : dropped) {
+    numberRun(table, from, id, next);
+    next += id - from;
+    table[id] = -1;
+    from = id + 1;
+  }
+  numberRun(table, from, count, next);
+  return newId;
+}
+
+int renumberIds(const int* from, int* to, int first, int last, const int* newId) {
+  int lost = 0;  // negative once a used id met a dropped one
+  for (int c = first; c < last; ++c) {
+    const int id = from[c], renumbered = newId[id];
+    lost |= ~id & renumbered;
+    to[c] = renumbered;
+  }
+  return lost;
+}
+
+bool valuesAfterDropping(const CowArray<float>& own, const std::vector<int>& dropped,
+                         const std::vector<double, LeftUnset<double>>& added, std::size_t firstAdded,
+                         std::vector<float>& out) {
+  const std::size_t kept = own.size() - dropped.size(), made = added.size() - firstAdded;
+  out.clear();
+  out.reserve(kept + made);
+  std::size_t from = 0;
+  for (int id : dropped) {
+    out.insert(out.end(), own.begin() + static_cast<std::ptrdiff_t>(from), own.begin() + id);
+    from = at(id) + 1;
+  }
+  out.insert(out.end(), own.begin() + static_cast<std::ptrdiff_t>(from), own.end());
+  out.resize(kept + made);
+  const bool keptFinite = allFinite(out.data(), kept);
+  return convertChecked(added.data() + firstAdded, out.data() + kept, made) && keptFinite;
 }
 
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error) {

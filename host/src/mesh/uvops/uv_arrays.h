@@ -69,12 +69,15 @@ struct UvArrays {
 int resolveUvSet(Mesh& mesh, const std::string& name, bool create, std::string* error);
 int findUvSetOrFail(const Mesh& mesh, const std::string& name, std::string* error);
 
-// `room`: how many UVs the caller may add, made room for at once (growing later copies every value).
-UvArrays readUvArrays(const Mesh& mesh, int set, std::size_t room = 0);
+UvArrays readUvArrays(const Mesh& mesh, int set);
 // Writes the arrays back; returns false only when they are inconsistent (a fault of the caller). A caller
 // done with its arrays moves them in, so that their UV ids are handed to the mesh rather than copied.
 bool writeUvArrays(Mesh& mesh, const UvArrays& arrays, std::string* error);
 bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::string* error);
+// The same, for an operation that made the values in the set's precision itself (`finite`: whether every
+// one is): the arrays' own values are not read.
+bool writeUvArrays(Mesh& mesh, UvArrays&& arrays, std::vector<float> u, std::vector<float> v, bool finite,
+                   std::string* error);
 
 // Removes the UVs among `candidates` that no face uses any more, compacting the ids above them. With
 // `map`, gives the map from old ids to new ones (-1 for removed).
@@ -83,6 +86,19 @@ void removeOrphanUvs(UvArrays& arrays, const std::vector<int>& candidates, std::
 // without a look at the corners to find which are unused. Should a corner use one after all, the arrays
 // are marked for a check of every id, which then refuses them.
 void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vector<int>* map = nullptr);
+
+// The id each UV of a set of `count` gets once `dropped` (ascending and distinct) are removed and the ids
+// above them move down, -1 for a dropped one. Indexed by id + 1, so that an unmapped corner (-1) is looked
+// up like any other and stays -1.
+std::vector<int, LeftUnset<int>> idsAfterDropping(int count, const std::vector<int>& dropped);
+// Writes the ids from[first, last) renumbered through such a table (`newId` pointing at its entry for id 0)
+// to `to` (which may be `from`). Answers negative when one of them was dropped.
+int renumberIds(const int* from, int* to, int first, int last, const int* newId);
+// A set's values once `dropped` (as above) are removed, followed by `added` in the set's precision; answers
+// whether every value came out finite (a value beyond a float's range is not).
+bool valuesAfterDropping(const CowArray<float>& own, const std::vector<int>& dropped,
+                         const std::vector<double, LeftUnset<double>>& added, std::size_t firstAdded,
+                         std::vector<float>& out);
 
 // Checks that each id is in [0, count); `what` names the element in the message.
 bool checkIds(const std::vector<int>& ids, int count, const char* what, std::string* error);

@@ -83,11 +83,15 @@ class Projector {
       : mesh_(mesh), faces_(faces), options_(options), planes_(planesFor(options.planes)) {
     // Only the points of the faces projected are read: a tool projects one shell of a large mesh at a time.
     const std::vector<Vec3f>& points = mesh.points();
-    world_.resize(points.size());
+    world_.resize(3 * points.size());  // left unset: only the projected faces' points are read
     selected_.assign(at(mesh.numFaces()), 0);
     for (int f : faces) {
       selected_[at(f)] = 1;
-      for (int v : mesh.faceVertices(f)) world_[at(v)] = transformPoint(options.matrix, points[at(v)]);
+      for (int v : mesh.faceVertices(f)) {
+        const Vec3d p = transformPoint(options.matrix, points[at(v)]);
+        double* w = &world_[3 * at(v)];
+        w[0] = p.x, w[1] = p.y, w[2] = p.z;
+      }
     }
   }
 
@@ -177,12 +181,12 @@ class Projector {
     projectionAxes(planes_[at(c.plane)].normal * c.side, u, v);
     // The UV each vertex got, kept over the whole mesh and put back to none after the group.
     std::vector<int>& uvOfVertex = uvOfVertex_;
-    uvOfVertex.resize(world_.size(), -1);
+    uvOfVertex.resize(world_.size() / 3, -1);
     for (int f : group)
       for (int k = 0; k < mesh_.faceVertexCount(f); ++k) {
         const int corner = mesh_.faceOffset(f) + k, vertex = mesh_.connects()[at(corner)];
         int& uv = uvOfVertex[at(vertex)];
-        if (uv < 0) uv = arrays.addUv(dot(world_[at(vertex)], u), dot(world_[at(vertex)], v));
+        if (uv < 0) uv = arrays.addUv(dot(world(vertex), u), dot(world(vertex), v));
         arrays.corners[at(corner)] = uv;
       }
     for (int f : group)
@@ -194,19 +198,33 @@ class Projector {
     const IndexSpan corners = mesh_.faceVertices(f);
     Vec3d n;
     for (int k = 0; k < corners.size(); ++k)
-      n += cross(world_[at(corners[k])], world_[at(corners[(k + 1) % corners.size()])]);
+      n += cross(world(corners[k]), world(corners[(k + 1) % corners.size()]));
     return n;
+  }
+
+  Vec3d world(int vertex) const {
+    const double* w = &world_[3 * at(vertex)];
+    return {w[0], w[1], w[2]};
   }
 
   const Mesh& mesh_;
   const std::vector<int>& faces_;
   const AutoProjection& options_;
   std::vector<Plane> planes_;
-  std::vector<Vec3d> world_;
+  std::vector<double, LeftUnset<double>> world_;  // x, y, z of each point, as the matrix puts it
   std::vector<char> selected_;
   std::vector<Choice> choice_;
   std::vector<int> uvOfVertex_;
 };
+
+// to[k] = from[k] + shift for k in [0, n), in blocks of a fixed size that the compiler turns into vector code.
+void shiftRun(const int* __restrict from, int* __restrict to, int n, int shift) {
+  constexpr int kBlock = 16;
+  int k = 0;
+  for (; k + kBlock <= n; k += kBlock)
+    for (int i = 0; i < kBlock; ++i) to[k + i] = from[k + i] + shift;
+  for (; k < n; ++k) to[k] = from[k] + shift;
+}
 
 // The uses of the set after a projection, from those before it: the chosen faces (ascending) leave their
 // old UVs, those they alone used (`unused`) are dropped, the ids above moving down as removeUnusedUvs moves
@@ -223,15 +241,20 @@ UvUses usesAfterProjecting(const Mesh& mesh, const UvUses& before, const std::ve
   int newId = 0, id = 0;
   const auto copyLists = [&](int from, int to) {  // UVs [from, to), their lists as they were
     const int shift = static_cast<int>(after.faces.size()) - before.offsets[at(from)];
-    for (int k = from; k < to; ++k) after.offsets[at(newId++)] = before.offsets[at(k)] + shift;
+    shiftRun(before.offsets.data() + from, after.offsets.data() + newId, to - from, shift);
+    newId += to - from;
     after.faces.insert(after.faces.end(), before.faces.begin() + before.offsets[at(from)],
                        before.faces.begin() + before.offsets[at(to)]);
   };
+  auto nextUnused = unused.begin();  // both lists ascend
   for (int uv : old) {  // ascending and distinct
     if (uv < id) continue;  // -1
     copyLists(id, uv);
     id = uv + 1;
-    if (std::binary_search(unused.begin(), unused.end(), uv)) continue;
+    if (nextUnused != unused.end() && *nextUnused == uv) {
+      ++nextUnused;
+      continue;
+    }
     after.offsets[at(newId++)] = static_cast<int>(after.faces.size());
     for (int i = before.begin(uv); i < before.end(uv); ++i)
       if (!isChosen[at(before.faces[at(i)])]) after.faces.push_back(before.faces[at(i)]);
@@ -276,19 +299,23 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   projector.chooseInitialPlanes();
   if (projection.optimize) projector.absorbLoneFaces();
 
-  // At most a new UV per corner: the arrays are made that large at once instead of doubling while the
-  // groups add theirs.
+  // The projection reads no UV the set holds: their values are carried over in the set's own precision at
+  // the write, and only the new UVs are worked on in double.
+  const UvSet& current = draft.uvSet(set);
+  const int count = current.numUvs();
+  const std::vector<int>& before = current.faceVertexUvs.get();
   std::size_t chosenCorners = 0;
   for (int f : chosen) chosenCorners += static_cast<std::size_t>(draft.faceVertexCount(f));
-  UvArrays arrays = readUvArrays(draft, set, chosenCorners);
   std::vector<int> old;
-  old.reserve(chosenCorners);
-  for (int f : chosen)
-    for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(arrays.corners[at(c)]);
+  if (!before.empty()) {
+    old.reserve(chosenCorners);
+    for (int f : chosen)
+      for (int c = draft.faceOffset(f); c < draft.faceOffset(f + 1); ++c) old.push_back(before[at(c)]);
+  }
   // Every face chosen gets new UVs, so an old UV is left unused exactly when the chosen faces alone use it:
   // told by the mesh's UV uses, with no look at the other corners.
   const UvUses& uses = draft.uvUses(set);
-  old = sortedUniqueBelow(old, arrays.numUvs());
+  old = sortedUniqueBelow(old, count);
   std::vector<int> unused;
   for (int id : old) {
     if (id < 0) continue;
@@ -296,11 +323,32 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
     if (std::all_of(first, last, [&](int f) { return projector.isChosen(f); }))
       unused.push_back(id);
   }
-  const std::vector<std::vector<int>> groups = projector.groups();
-  for (const std::vector<int>& group : groups) projector.project(group, arrays);
+
+  // The other faces keep their UVs, renumbered as the unused ones leave; the new UVs follow the kept ones.
+  UvArrays arrays;
+  arrays.set = set;
   arrays.ids = UvArrays::Ids::kFacesWritten;
   arrays.facesWritten = chosen;
-  removeUnusedUvs(arrays, unused);
+  arrays.corners.resize(at(draft.numFaceVertices()), -1);
+  if (!before.empty()) {
+    const std::vector<int, LeftUnset<int>> newId = idsAfterDropping(count, unused);
+    int lost = 0, from = 0;
+    for (int f : chosen) {
+      lost |= renumberIds(before.data(), arrays.corners.data(), from, draft.faceOffset(f), newId.data() + 1);
+      from = draft.faceOffset(f + 1);
+    }
+    lost |= renumberIds(before.data(), arrays.corners.data(), from, draft.numFaceVertices(), newId.data() + 1);
+    if (lost < 0) arrays.ids = UvArrays::Ids::kAny;
+  }
+  const std::size_t firstNew = at(count) - unused.size();
+  // Left unset: the kept UVs' values are not read here. At most a new UV per corner is added, made room
+  // for at once.
+  arrays.u.reserve(firstNew + chosenCorners);
+  arrays.v.reserve(firstNew + chosenCorners);
+  arrays.u.resize(firstNew);
+  arrays.v.resize(firstNew);
+  const std::vector<std::vector<int>> groups = projector.groups();
+  for (const std::vector<int>& group : groups) projector.project(group, arrays);
   UvUses usesAfter = usesAfterProjecting(draft, uses, chosen, projector.chosenFlags(), old, unused, arrays);
 
   UvLayout layout;
@@ -309,7 +357,10 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   layout.percentSpace = projection.percentSpace;
   layout.flipReversed = false;
   packShells(draft, arrays, groups, layout);
-  if (!writeUvArrays(draft, std::move(arrays), error)) return false;
+  std::vector<float> u, v;
+  const bool finiteU = valuesAfterDropping(current.u, unused, arrays.u, firstNew, u);
+  const bool finite = valuesAfterDropping(current.v, unused, arrays.v, firstNew, v) && finiteU;
+  if (!writeUvArrays(draft, std::move(arrays), std::move(u), std::move(v), finite, error)) return false;
   // Kept for the UV commands that come next.
   draft.keepUvUses(set, std::move(usesAfter));
   mesh = std::move(draft);
