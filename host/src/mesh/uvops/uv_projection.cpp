@@ -64,8 +64,8 @@ Vec3d transformPoint(const std::array<double, 16>& m, const Vec3f& p) {
 
 // A face's choice: the plane and the side of it whose direction the face projects along.
 struct Choice {
-  int plane = 0;
-  int side = 1;  // +1 along the plane's normal, -1 against it
+  int plane;
+  int side;  // +1 along the plane's normal, -1 against it
   int key() const { return 2 * plane + (side > 0 ? 0 : 1); }
 };
 
@@ -83,7 +83,10 @@ class Projector {
       : mesh_(mesh), faces_(faces), options_(options), planes_(planesFor(options.planes)) {
     // Only the points of the faces projected are read: a tool projects one shell of a large mesh at a time.
     const std::vector<Vec3f>& points = mesh.points();
-    world_.resize(3 * points.size());  // left unset: only the projected faces' points are read
+    // What is kept per point and per face is left unset beyond the faces projected, which alone read it.
+    world_.resize(3 * points.size());
+    uvOfVertex_.resize(points.size());
+    choice_.resize(at(mesh.numFaces()));
     selected_.assign(at(mesh.numFaces()), 0);
     for (int f : faces) {
       selected_[at(f)] = 1;
@@ -91,13 +94,14 @@ class Projector {
         const Vec3d p = transformPoint(options.matrix, points[at(v)]);
         double* w = &world_[3 * at(v)];
         w[0] = p.x, w[1] = p.y, w[2] = p.z;
+        uvOfVertex_[at(v)] = -1;
       }
     }
   }
 
   void chooseInitialPlanes() {
-    choice_.assign(at(mesh_.numFaces()), Choice{});
     for (int f : faces_) {
+      choice_[at(f)] = Choice{0, 1};
       const Vec3d n = normalized(worldNormal(f));
       double best = -INFINITY;
       for (Index i = 0; i < planes_.size(); ++i) {
@@ -123,7 +127,7 @@ class Projector {
       for (int f : faces_) {
         int votes[2 * kMostPlanes] = {};  // per plane and side (Choice::key)
         bool alone = true;
-        Choice best;
+        Choice best{0, 1};
         int bestVotes = 0;
         for (int e : mesh_.faceEdges(f))
           for (int g : mesh_.edgeFaces(e)) {
@@ -149,7 +153,8 @@ class Projector {
 
   // Faces of one plane joined through edges, each list a shell to be.
   std::vector<std::vector<int>> groups() const {
-    std::vector<int> group(at(mesh_.numFaces()), -1);
+    std::vector<int, LeftUnset<int>> group(at(mesh_.numFaces()));  // read for the faces projected alone
+    for (int f : faces_) group[at(f)] = -1;
     std::vector<std::vector<int>> result;
     std::vector<int> stack;
     for (int start : faces_) {
@@ -179,9 +184,8 @@ class Projector {
     const Choice c = choice_[at(group.front())];
     Vec3d u, v;
     projectionAxes(planes_[at(c.plane)].normal * c.side, u, v);
-    // The UV each vertex got, kept over the whole mesh and put back to none after the group.
-    std::vector<int>& uvOfVertex = uvOfVertex_;
-    uvOfVertex.resize(world_.size() / 3, -1);
+    // The UV each vertex got, put back to none after the group.
+    std::vector<int, LeftUnset<int>>& uvOfVertex = uvOfVertex_;
     for (int f : group)
       for (int k = 0; k < mesh_.faceVertexCount(f); ++k) {
         const int corner = mesh_.faceOffset(f) + k, vertex = mesh_.connects()[at(corner)];
@@ -213,8 +217,8 @@ class Projector {
   std::vector<Plane> planes_;
   std::vector<double, LeftUnset<double>> world_;  // x, y, z of each point, as the matrix puts it
   std::vector<char> selected_;
-  std::vector<Choice> choice_;
-  std::vector<int> uvOfVertex_;
+  std::vector<Choice, LeftUnset<Choice>> choice_;
+  std::vector<int, LeftUnset<int>> uvOfVertex_;
 };
 
 // to[k] = from[k] + shift for k in [0, n), in blocks of a fixed size that the compiler turns into vector code.
