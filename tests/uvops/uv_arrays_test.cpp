@@ -49,6 +49,59 @@ TEST(UvArrays, RemovingOrphansKeepsTheOrderOfTheRestWhereverTheLowestRemovedLies
   }
 }
 
+// Renumbering through the table of ids after a drop reaches every corner whose id lies at or above the
+// lowest dropped one, wherever it falls among the corners (a block of them is passed over only when it
+// holds none), copies the others as they are, and tells a corner whose id was dropped.
+TEST(UvArrays, RenumberingReachesEveryCornerAtOrAboveTheLowestDroppedId) {
+  const int count = 40;
+  const auto ids = [](int n, std::function<int(int)> at) {
+    std::vector<int> v;
+    for (int c = 0; c < n; ++c) v.push_back(at(c));
+    return v;
+  };
+  const auto only = [](int n, int c0, int id, int rest) {
+    std::vector<int> v(static_cast<std::size_t>(n), rest);
+    v[static_cast<std::size_t>(c0)] = id;
+    return v;
+  };
+  const struct {
+    const char* name;
+    std::vector<int> corners;
+    std::vector<int> dropped;
+    bool lost;
+  } kCases[] = {
+      {"every id, lowest dropped 0", ids(53, [](int c) { return c % count; }), {0, 7, 8, 30}, true},
+      {"ids below the dropped ones only", ids(48, [](int c) { return c % 20 - 1; }), {25, 39}, false},
+      {"one corner at the lowest, first of a block", only(48, 16, 25, 3), {25, 39}, true},
+      {"one corner above it, last of a block", only(48, 31, 26, 24), {25, 39}, false},
+      {"one corner above it, in the tail", only(50, 49, 39 - 1, 2), {25, 39}, false},
+      {"a dropped id in the tail", only(35, 34, 39, 0), {25, 39}, true},
+      {"fewer corners than a block", ids(9, [](int c) { return 4 * c; }), {5, 6}, false},
+      {"unmapped corners among the moved", ids(40, [](int c) { return c % 3 ? 38 : -1; }), {2}, false},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<int, LeftUnset<int>> newId = idsAfterDropping(count, c.dropped);
+    std::vector<int> expected;
+    bool lost = false;
+    for (int id : c.corners) {
+      const auto first = c.dropped.begin(), last = c.dropped.end();
+      const int below = static_cast<int>(std::lower_bound(first, last, id) - first);
+      const bool dropped = std::binary_search(first, last, id);
+      lost |= dropped;
+      expected.push_back(id < 0 || dropped ? -1 : id - below);
+    }
+    ASSERT_EQ(lost, c.lost) << c.name;
+    const int n = static_cast<int>(c.corners.size());
+    std::vector<int> copied(c.corners.size(), -7), inPlace = c.corners;
+    EXPECT_EQ(renumberIds(c.corners.data(), copied.data(), 0, n, newId.data() + 1, c.dropped.front()) < 0, lost)
+        << c.name;
+    EXPECT_EQ(copied, expected) << c.name;
+    EXPECT_EQ(renumberIds(inPlace.data(), inPlace.data(), 0, n, newId.data() + 1, c.dropped.front()) < 0, lost)
+        << c.name;
+    EXPECT_EQ(inPlace, expected) << c.name;
+  }
+}
+
 // Ids in a range, in any order, with repeats and -1 (an unmapped corner), come out distinct and ascending,
 // whether they are few (sorted) or many (through a bit per id), up to the last id below the bound.
 TEST(UvArrays, IdsBelowABoundComeOutDistinctAndAscendingHoweverMany) {

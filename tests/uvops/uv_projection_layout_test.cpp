@@ -78,7 +78,8 @@ TEST(UvAutoProjection, OtherFacesKeepTheirUvsToTheBitAndTheNewOnesFollow) {
     return m;
   };
   Mesh noneMapped = cubeMesh();
-  ASSERT_TRUE(noneMapped.assignUvs("", std::vector<int>(static_cast<std::size_t>(noneMapped.numFaceVertices()), -1)));
+  const std::size_t corners = static_cast<std::size_t>(noneMapped.numFaceVertices());
+  ASSERT_TRUE(noneMapped.assignUvs("", std::vector<int>(corners, -1)));
   const struct {
     const char* name;
     Mesh mesh;
@@ -118,7 +119,8 @@ TEST(UvAutoProjection, OtherFacesKeepTheirUvsToTheBitAndTheNewOnesFollow) {
     ASSERT_TRUE(validate(mesh));
     const UvSet& after = currentUvs(mesh);
     for (std::size_t i = 0; i < otherCorners.size(); ++i) {
-      const int k = otherCorners[i], was = before.faceVertexUvs.empty() ? -1 : before.faceVertexUvs[static_cast<std::size_t>(k)];
+      const int k = otherCorners[i];
+      const int was = before.faceVertexUvs.empty() ? -1 : before.faceVertexUvs[static_cast<std::size_t>(k)];
       const int is = mesh.faceVertexUv(0, k);
       ASSERT_EQ(is < 0, was < 0) << "corner " << k;
       if (is < 0) continue;

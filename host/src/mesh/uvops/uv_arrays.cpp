@@ -175,7 +175,8 @@ void dropUvs(UvArrays& arrays, const std::vector<int>& dropped, std::vector<int>
   arrays.u.resize(at(next));
   arrays.v.resize(at(next));
   int* corners = arrays.corners.data();
-  if (renumberIds(corners, corners, 0, static_cast<int>(arrays.corners.size()), newId.data() + 1) < 0)
+  const int n = static_cast<int>(arrays.corners.size());
+  if (renumberIds(corners, corners, 0, n, newId.data() + 1, dropped.front()) < 0)
     arrays.ids = UvArrays::Ids::kAny;
   if (map) map->assign(newId.begin() + 1, newId.end());
 }
@@ -226,13 +227,27 @@ std::vector<int, LeftUnset<int>> idsAfterDropping(int count, const std::vector<i
   return newId;
 }
 
-int renumberIds(const int* from, int* to, int first, int last, const int* newId) {
+int renumberIds(const int* from, int* to, int first, int last, const int* newId, int lowestDropped) {
+  // Ids below the lowest dropped one stay: a block of corners holding none at or above it is passed over
+  // after a test in vector code (a sew drops the few newest UVs, whose corners are few among the set's).
+  // With id 0 dropped, every mapped corner moves.
   int lost = 0;  // negative once a used id met a dropped one
-  for (int c = first; c < last; ++c) {
+  const auto renumber = [&](int c) {
     const int id = from[c], renumbered = newId[id];
     lost |= ~id & renumbered;
     to[c] = renumbered;
+  };
+  constexpr int kBlock = 16;
+  int c = first;
+  for (; lowestDropped > 0 && c + kBlock <= last; c += kBlock) {
+    int above = 0;  // negative once an id is at or above the lowest dropped one
+    for (int k = 0; k < kBlock; ++k) above |= (lowestDropped - 1) - from[c + k];
+    if (above < 0)
+      for (int k = 0; k < kBlock; ++k) renumber(c + k);
+    else if (from != to)
+      std::copy(from + c, from + c + kBlock, to + c);
   }
+  for (; c < last; ++c) renumber(c);
   return lost;
 }
 

@@ -93,7 +93,7 @@ void removeUnusedUvs(UvArrays& arrays, const std::vector<int>& unused, std::vect
 std::vector<int, LeftUnset<int>> idsAfterDropping(int count, const std::vector<int>& dropped);
 // Writes the ids from[first, last) renumbered through such a table (`newId` pointing at its entry for id 0)
 // to `to` (which may be `from`). Answers negative when one of them was dropped.
-int renumberIds(const int* from, int* to, int first, int last, const int* newId);
+int renumberIds(const int* from, int* to, int first, int last, const int* newId, int lowestDropped);
 // A set's values once `dropped` (as above) are removed, followed by `added` in the set's precision; answers
 // whether every value came out finite (a value beyond a float's range is not).
 bool valuesAfterDropping(const CowArray<float>& own, const std::vector<int>& dropped,

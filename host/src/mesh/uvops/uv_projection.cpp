@@ -336,12 +336,16 @@ bool autoProjectUvs(Mesh& mesh, const std::vector<int>& faces, const AutoProject
   arrays.corners.resize(at(draft.numFaceVertices()), -1);
   if (!before.empty()) {
     const std::vector<int, LeftUnset<int>> newId = idsAfterDropping(count, unused);
+    const int lowest = unused.empty() ? count : unused.front();
+    const auto renumber = [&](int first, int last) {
+      return renumberIds(before.data(), arrays.corners.data(), first, last, newId.data() + 1, lowest);
+    };
     int lost = 0, from = 0;
     for (int f : chosen) {
-      lost |= renumberIds(before.data(), arrays.corners.data(), from, draft.faceOffset(f), newId.data() + 1);
+      lost |= renumber(from, draft.faceOffset(f));
       from = draft.faceOffset(f + 1);
     }
-    lost |= renumberIds(before.data(), arrays.corners.data(), from, draft.numFaceVertices(), newId.data() + 1);
+    lost |= renumber(from, draft.numFaceVertices());
     if (lost < 0) arrays.ids = UvArrays::Ids::kAny;
   }
   const std::size_t firstNew = at(count) - unused.size();
