@@ -289,7 +289,7 @@ double faceUvArea2(const Mesh& mesh, const UvArrays& arrays, int f) {
   const int first = mesh.faceOffset(f), n = mesh.faceVertexCount(f);
   double sum = 0.0;
   for (int k = 0; k < n; ++k) {
-    const int a = arrays.corners[at(first + k)], b = arrays.corners[at(first + (k + 1) % n)];
+    const int a = arrays.corners[at(first + k)], b = arrays.corners[at(first + (k + 1 < n ? k + 1 : 0))];
     if (a < 0 || b < 0) return 0.0;
     sum += arrays.u[at(a)] * arrays.v[at(b)] - arrays.u[at(b)] * arrays.v[at(a)];
   }
@@ -300,7 +300,7 @@ Vec3d faceNormal(const Mesh& mesh, int f) {
   const IndexSpan corners = mesh.faceVertices(f);
   Vec3d n;
   for (int k = 0; k < corners.size(); ++k) {
-    const Vec3d a(mesh.point(corners[k])), b(mesh.point(corners[(k + 1) % corners.size()]));
+    const Vec3d a(mesh.point(corners[k])), b(mesh.point(corners[k + 1 < corners.size() ? k + 1 : 0]));
     n += cross(a, b);
   }
   return n * 0.5;

@@ -232,6 +232,9 @@ void packShells(const Mesh& mesh, UvArrays& arrays, const std::vector<std::vecto
   for (const std::vector<int>& faces : shellFaces) {
     Shell shell;
     shell.faces = faces;
+    std::size_t corners = 0;  // at most a UV each
+    for (int f : faces) corners += at(mesh.faceVertexCount(f));
+    shell.uvs.reserve(corners);
     for (int f : faces)
       for (int c = mesh.faceOffset(f); c < mesh.faceOffset(f + 1); ++c) {
         const int id = arrays.corners[at(c)];
