@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "mesh/finite_floats.h"
 #include "mesh/mesh.h"
 #include "mesh/topology.h"
 #include "mesh/uv_joins.h"
@@ -25,24 +26,9 @@ void say(std::string* error, std::string text) {
 
 // These checks run over a whole UV set on every UV edit, so they are written as flat passes without a branch
 // per element, in blocks of a fixed size that the compiler turns into vector code.
-constexpr std::size_t kBlock = 16;
+constexpr std::size_t kBlock = kFiniteBlock;
 
-// Whether every value is a finite number, read as bits (an all-ones exponent is an infinity or a NaN).
-bool allFinite(const std::vector<float>& values) {
-  const auto notFinite = [](float x) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
-  };
-  const float* x = values.data();
-  const std::size_t n = values.size();
-  std::uint32_t any = 0;
-  std::size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (std::size_t k = 0; k < kBlock; ++k) any |= notFinite(x[i + k]);
-  for (; i < n; ++i) any |= notFinite(x[i]);
-  return any == 0;
-}
+bool allFinite(const std::vector<float>& values) { return mesh::allFinite(values.data(), values.size()); }
 
 // Whether every id is a UV of the set or -1 and every face is mapped on all its corners or on none. A face
 // mapped on some corners only is where the ids' sign changes inside a face: the changes between neighbouring

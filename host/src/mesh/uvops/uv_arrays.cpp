@@ -1,5 +1,7 @@
 #include "mesh/uvops/uv_arrays.h"
 
+#include "mesh/finite_floats.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -54,13 +56,6 @@ UvArrays readUvArrays(const Mesh& mesh, int set) {
 
 namespace {
 
-// Whether a float is finite, told by its exponent bits so that a block of them is tested in vector code.
-inline std::uint32_t notFinite(float x) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
-}
-
 // Converts x[0, n) to y and tells whether every value came out finite (a value out of a float's range too
 // is refused), in the same pass.
 bool convertChecked(const double* x, float* y, std::size_t n) {
@@ -74,16 +69,6 @@ bool convertChecked(const double* x, float* y, std::size_t n) {
   for (; i + kBlock <= n; i += kBlock)
     for (std::size_t k = 0; k < kBlock; ++k) put(i + k);
   for (; i < n; ++i) put(i);
-  return bad == 0;
-}
-
-bool allFinite(const float* x, std::size_t n) {
-  constexpr std::size_t kBlock = 16;
-  std::uint32_t bad = 0;
-  std::size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    for (std::size_t k = 0; k < kBlock; ++k) bad |= notFinite(x[i + k]);
-  for (; i < n; ++i) bad |= notFinite(x[i]);
   return bad == 0;
 }
 
@@ -264,7 +249,7 @@ bool valuesAfterDropping(const CowArray<float>& own, const std::vector<int>& dro
   }
   out.insert(out.end(), own.begin() + static_cast<std::ptrdiff_t>(from), own.end());
   out.resize(kept + made);
-  const bool keptFinite = allFinite(out.data(), kept);
+  const bool keptFinite = mesh::allFinite(out.data(), kept);
   return convertChecked(added.data() + firstAdded, out.data() + kept, made) && keptFinite;
 }
 
