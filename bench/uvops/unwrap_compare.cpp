@@ -243,7 +243,7 @@ int compareShells(const std::string& a, const std::string& b) {
   std::printf("shell faces loops angle_a angle_b area_a area_b flips_a flips_b mesh_area_moved\n");
   for (int s : order) {
     const auto k = static_cast<std::size_t>(s);
-    std::printf("%d %d %d %.3f %.3f %.4f %.4f %d %d %+.5f\n", s, before[k].faces, loops[k], before[k].angle(),
+    std::printf("%d %d %d %.4f %.4f %.5f %.5f %d %d %+.5f\n", s, before[k].faces, loops[k], before[k].angle(),
                 after[k].angle(), before[k].area(), after[k].area(), before[k].flipped, after[k].flipped, moved(s));
   }
   return 0;
