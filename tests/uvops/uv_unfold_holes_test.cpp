@@ -226,6 +226,53 @@ TEST(UvUnfoldHoles, ASlitSaddleKeepingAnglesAloneClosesInOnItsShape) {
   }
 }
 
+// A sheet of 16 by 16 quads bent into a lopsided bowl, z = bulge (x^2 + y^2 + 0.3 x^3), with eight
+// one-face holes when `holed`: curved all over, so that the conformal maps of it differ in how they spread
+// the change of scale, and its holes small enough that none of those maps folds.
+Mesh bowl(double bulge, bool holed) {
+  const std::set<std::pair<int, int>> holes = {{4, 4}, {11, 4}, {4, 11}, {11, 11}, {7, 7}, {8, 7}, {7, 8}, {8, 8}};
+  return gridMesh(
+      16, 16, false,
+      [bulge](int c, int r) {
+        const double x = (c - 8) / 8.0, y = (r - 8) / 8.0;
+        return Vec3d{x, y, bulge * (x * x + y * y + 0.3 * x * x * x)};
+      },
+      [&](int c, int r) { return holed && holes.count({c, r}) > 0; }, [](int c, int r) { return Flat{c / 16.0, r / 16.0}; });
+}
+
+// With no UV held, the global solution the blend pulls towards is the map that keeps angles and spreads
+// the change of scale as evenly as the surface allows: the whole blend gives that map, as keeping angles
+// alone does, whatever the rigidity. (The least-squares conformal map held by two UVs keeps angles too,
+// but lets the scale run unevenly; pulled towards it, the auto unwrap's first pass kept some of that, as
+// area error.)
+TEST(UvUnfoldHoles, TheWholeGlobalBlendGivesTheMapThatKeepsAnglesAlone) {
+  struct Case {
+    const char* name;
+    Mesh (*make)();
+  };
+  const Case cases[] = {{"bowl", [] { return bowl(1.0, false); }},
+                        {"shallowBowl", [] { return bowl(0.5, false); }},
+                        {"holedBowl", [] { return bowl(1.0, true); }},
+                        {"sphere", [] { return sphereMesh(24, 16); }},
+                        {"holedSaddle", holedSaddle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UvDistortion d[2];
+    for (const bool anglesAlone : {false, true}) {
+      Mesh mesh = c.make();
+      scrambleUvs(mesh);
+      UnfoldOptions options;
+      options.globalBlend = anglesAlone ? 0.0 : 1.0, options.globalMethodBlend = anglesAlone ? 0.0 : 0.5;
+      ASSERT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), options));
+      d[anglesAlone] = measureUvDistortion(mesh);
+      EXPECT_EQ(d[anglesAlone].flipped, 0);
+      EXPECT_EQ(d[anglesAlone].crossings, 0);
+    }
+    EXPECT_NEAR(d[0].meanAngleError, d[1].meanAngleError, 0.01 * d[1].meanAngleError);
+    EXPECT_NEAR(d[0].areaError, d[1].areaError, 0.01 * d[1].areaError);
+  }
+}
+
 // The measure itself: a strip laid along an arc, every triangle upright, lies over itself once the arc
 // runs past a full turn; its borders then cross, and only then.
 TEST(UvUnfoldHoles, TheMeasureCountsBordersLaidOverOneAnother) {

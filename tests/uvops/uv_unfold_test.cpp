@@ -251,7 +251,9 @@ TEST(UvUnfold, GlobalBlendRunsFromTheShapesToTheConformalMap) {
 }
 
 TEST(UvUnfold, IterationsAreAnUpperBound) {
-  Mesh mesh = openCylinder(24, 4);
+  // A torus cut into a disc has to stretch: its iterations take a while from any start. (A cylinder cut
+  // open lies flat as it starts, from the map that stretches its area least.)
+  Mesh mesh = torusMesh(24, 12);
   UnfoldOptions options;
   options.iterations = 5000;
   const UnfoldReport report = unfoldEverything(mesh, options);

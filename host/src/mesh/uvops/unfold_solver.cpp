@@ -353,31 +353,45 @@ ShellSolution ShellSolver::solve() {
   // when angles alone count, its size).
   std::vector<char> held = p_.pinned, conformalHeld = p_.pinned;
   const bool fromCurrent = pins.size() >= 2 && untangled(p_.start);
-  const bool needConformal = !fromCurrent || settings_.globalBlend > 0;
-  conformal_ = p_.start;
-  int anchorA = -1;
+  int anchorA = -1, anchorB = -1;
   if (pins.size() < 2) {
-    int anchorB = -1;
     if (!farApart(anchorA, anchorB)) return result;
     conformalHeld.assign(at(p_.numUvs), 0);
     conformalHeld[at(anchorA)] = conformalHeld[at(anchorB)] = 1;
-    conformal_[at(anchorA)] = {0, 0};
-    conformal_[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
     if (pins.empty()) held[at(anchorA)] = 1;
     if (settings_.rigidity <= 1e-9) held[at(anchorA)] = held[at(anchorB)] = 1;
   }
-  // The two factorisations are independent: on a large shell the iterations' one runs beside the conformal
-  // solve (the Laplacian and outline they share are built first), while the processors have room for it.
-  // On a small one starting a thread costs more than the factorisation, and an unwrap solves many small
-  // shells one after another.
+  // The least-squares conformal map held by the pins (or the two far-apart UVs), placed like the start.
+  auto heldConformalMap = [&](std::vector<Vec2d>& uv) {
+    uv = p_.start;
+    if (pins.size() < 2) {
+      uv[at(anchorA)] = {0, 0};
+      uv[at(anchorB)] = {length(corner3d(anchorB) - corner3d(anchorA)) * scale_, 0};
+    }
+    if (!conformalMap(conformalHeld, uv)) return false;
+    if (pins.size() < 2) placeLikeStart(uv, pins);
+    return true;
+  };
+  // The factorisations are independent of the maps: on a large shell the iterations' one runs beside them
+  // (the Laplacian and outline they share are built first), while the processors have room for it. On a
+  // small one starting a thread costs more than the factorisation, and an unwrap solves many small shells
+  // one after another.
   this->laplacian(), outline();
   Laplacian laplacian;
-  std::future<bool> factored;
-  if (needConformal && p_.numUvs > kUvsWorthAThread)
-    factored = startBeside(true, [&] { return factorLaplacian(held, laplacian); });
-  const bool mapped = !needConformal || conformalMap(conformalHeld, conformal_);
-  if (!(factored.valid() ? factored.get() : factorLaplacian(held, laplacian)) || !mapped) return result;
-  if (pins.size() < 2) placeLikeStart(conformal_, pins);
+  std::future<bool> factored = startBeside(p_.numUvs > kUvsWorthAThread, [&] { return factorLaplacian(held, laplacian); });
+  // Held by fewer than two pins, the shell's global solution is the sound least-area map (angles kept, the
+  // scale as even as the surface allows): the global blend pulls towards it and the iterations start from
+  // it. A free-bordered conformal map lets the scale run where the discretisation takes it, and iterations
+  // pulled towards it keep some of that uneven scale, which measured as area error on shells with many
+  // holes. Where the least-area map cannot be had, the least-squares conformal map serves for both.
+  std::vector<Vec2d> leastArea;
+  const bool leastAreaFound = pins.size() < 2 && !leastAreaTried && soundLeastAreaMap(leastArea, pins);
+  bool mapped = true;
+  if (leastAreaFound)
+    conformal_ = leastArea;
+  else if (!fromCurrent || settings_.globalBlend > 0)
+    mapped = heldConformalMap(conformal_);
+  if (!factored.get() || !mapped) return result;
   std::vector<Vec2d> uv = fromCurrent ? p_.start : conformal_;
   for (int i : pins) uv[at(i)] = p_.start[at(i)];
 
@@ -386,31 +400,31 @@ ShellSolution ShellSolver::solve() {
   if (fromCurrent || pins.size() >= 2) return finish(std::move(uv), pins, result);
   if (sound(uv)) {
     // Stopped where a border would have crossed another, the iterations may have ended far from where
-    // they were going: from the sound least-area map they may get further; the lower energy is kept.
-    if (!stalled_ || leastAreaTried) return finish(std::move(uv), pins, result);
-    const std::vector<Vec2d> target = conformal_;
+    // they were going: from the least-squares conformal map (pulled towards the same map), where it lies
+    // flat without overlapping, they may get further; the lower energy is kept. (From a conformal map that
+    // overlaps, the iterations can end with less energy but angles far worse, measured.)
+    if (!stalled_ || !leastAreaFound) return finish(std::move(uv), pins, result);
     std::vector<Vec2d> other;
-    const bool found = soundLeastAreaMap(other, pins);
-    conformal_ = target;
-    blend_ = settings_.globalBlend;
     int more = 0;
-    if (found && relax(laplacian, other, more) && sound(other) && energyOf(other) < energyOf(uv)) {
+    if (heldConformalMap(other) && sound(other) && relax(laplacian, other, more) && sound(other) &&
+        energyOf(other) < energyOf(uv)) {
       result.iterations += more;
       uv = std::move(other);
     }
     return finish(std::move(uv), pins, result);
   }
 
-  // The iterations lay no border over another where none was, but the conformal map may have started
-  // them so (a hole's border folded out over the shell, an outline past itself). Then they go on from a
+  // The iterations lay no border over another where none was, but the least-squares conformal map (where
+  // the least-area map could not be had) may have started them so (a hole's border folded out over the
+  // shell, an outline past itself). Then they go on from a
   // map whose borders lie clear: the sound least-area map, or else the conformal map of the shell with
   // its holes filled (they cannot fold out), or their own map or the conformal map with its overlaps
   // resolved. When the conformal map itself lays the shell over itself, the global blend pulls towards that
   // sound map instead: pulled towards an overlap, the iterations would soon stop where the next step
   // would lay a border over another, far from where they were going.
   const std::vector<Vec2d> target = conformal_;
-  std::vector<Vec2d> clear;
-  bool cleared = !leastAreaTried && soundLeastAreaMap(clear, pins);
+  std::vector<Vec2d> clear = leastArea;
+  bool cleared = leastAreaFound;
   if (!cleared) clear = target, cleared = holes_ && filledConformalMap(conformalHeld, clear) && (placeLikeStart(clear, pins), sound(clear));
   if (!cleared) cleared = resolveOverlaps(uv, clear) && sound(clear);
   if (!cleared) cleared = resolveOverlaps(target, clear) && sound(clear);

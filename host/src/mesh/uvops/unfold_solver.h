@@ -36,12 +36,16 @@ struct ShellSolution {
 // Local/global iterations (each triangle's best rotation and, by the rigidity, scale; then the UVs that
 // follow all of them at once, on one prefactored system) minimising
 //   (1 - globalBlend) * shape energy + globalBlend * |uv - conformal map|^2 (Dirichlet norm),
-// where the conformal map is the shell's least-squares conformal map held by the pins (or, with fewer than
-// two, by two far-apart UVs): a whole-shell solution, angle-preserving but free to grow or shrink parts of
-// the shell, against the triangles' own shapes. Where that map lays the shell over itself, the sound map
-// the iterations go on from (see below) takes its place. With two or more pins and an untangled map (every triangle
-// turning counter-clockwise) the iterations start from the UVs as they are, so a pass around held UVs
-// refines what is there; otherwise they start from the conformal map. The iterations are Anderson-
+// where the conformal map is a whole-shell solution that keeps angles, against the triangles' own shapes.
+// With fewer than two pins it is the conformal map that stretches the shell's area least
+// (conformal_least_area.h), made sound where it is not, and the iterations start from it; when they stall
+// there, a start from the least-squares conformal map is tried too and the lower energy kept. Where that
+// map cannot be had (the shell is not a disc or a disc with holes, or it cannot be made sound), and with
+// two or more pins, it is the least-squares conformal map held by the pins (or by two far-apart UVs), free
+// to grow or shrink parts of the shell; where that one lays the shell over itself, the sound map the
+// iterations go on from (see below) takes its place. With two or more pins and an untangled map (every
+// triangle turning counter-clockwise) the iterations start from the UVs as they are, so a pass around held
+// UVs refines what is there; otherwise they start from the conformal map. The iterations are Anderson-
 // accelerated, and once the map is untangled no step turns a triangle over. When a conformal start was
 // folded and the iterations could not unfold it, the fold is mended locally (or, failing that, the shell
 // is laid out anew as a disc that cannot fold) and the iterations go on: a disc comes out untangled.

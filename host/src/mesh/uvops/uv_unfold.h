@@ -11,9 +11,11 @@ struct UnfoldOptions {
   int iterations = 5000;
   double stoppingThreshold = 0.001;  // percent: stop once an iteration lowers the distortion by less
   // 0..1: the weight of the global solution against the local one. 0 keeps each triangle's own shape as
-  // far as it can (the local, shape-preserving solution); 1 gives the shell's least-squares conformal map
-  // (one solve over the whole shell, held by the pins: angles kept, areas free); between, the iterations
-  // minimise (1 - globalBlend) * shape distortion + globalBlend * distance from that conformal map.
+  // far as it can (the local, shape-preserving solution); 1 gives the shell's global solution: with fewer
+  // than two held UVs, on a disc or a disc with holes, the map that keeps its angles and among those
+  // stretches its area least (see globalMethodBlend), else the least-squares conformal map (one solve over
+  // the whole shell, held by the pins: angles kept, areas free); between, the iterations minimise
+  // (1 - globalBlend) * shape distortion + globalBlend * distance from that map.
   double globalBlend = 0.0;
   // 0..1: 0 keeps angles only, 1 keeps lengths as well. At 0 a shell with fewer than two held UVs that is
   // a topological disc, or a disc with holes, gets, whatever the global blend, the map that keeps its
