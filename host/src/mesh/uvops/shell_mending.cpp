@@ -51,7 +51,8 @@ bool ShellSolver::sound(const std::vector<Vec2d>& uv) const {
 // area far better on shells cut by many seams, and a mended map is then settled back towards the
 // least-area map. Where the map only starts the iterations that keep area as well, the fanned pockets
 // served them better in angles (measured), and they are kept.
-bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins, bool final) {
+bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<int>& pins, bool final,
+                                    Overlaps mending) {
   // The pull of a shell with holes towards keeping angles: factored once for every least-area map, beside
   // the first, with the Laplacian and outline that the rest builds on. Nothing else asks for those until
   // the first map has waited for the pull.
@@ -81,6 +82,7 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
   if (settle) laplacian();
   std::future<bool> settlingFactored =
       startBeside(settle && p_.numUvs > kUvsWorthAThread, [&] { return settle && settlingSystem(settling); });
+  leastAreaPocketsClosed_ = false;
   const bool found = [&] {
     if (!overlaps) return uv = flattened, true;
     // On a large shell the resolve can take long only to fail: the map with its pockets closed that would
@@ -90,12 +92,13 @@ bool ShellSolver::soundLeastAreaMap(std::vector<Vec2d>& out, const std::vector<i
     std::vector<Vec2d> closed;
     std::future<bool> closing = startBeside(p_.numUvs > kUvsWorthAThread,
                                             [&] { return leastAreaMap(closed, true, &resolved, final); });
-    if (resolveOverlaps(flattened, uv) && sound(uv)) {
+    if (mending == Overlaps::kResolveFirst && resolveOverlaps(flattened, uv) && sound(uv)) {
       resolved = true;
       closing.wait();
       return true;
     }
     bool closedFound = closing.get();
+    leastAreaPocketsClosed_ = true;
     // Zipped shut, a slit whose sides the surface would lay over each other (it needs more than a full
     // turn around the tip) bends the whole map: its pockets are then fanned instead, as they hold the
     // sides apart more loosely.

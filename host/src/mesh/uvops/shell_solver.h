@@ -93,6 +93,7 @@ class ShellSolver {
   bool factorLaplacian(const std::vector<char>& held, Laplacian& laplacian,
                        const std::vector<double>* extraDiagonal = nullptr) const;
   bool relax(const Laplacian& laplacian, std::vector<Vec2d>& uv, int& iterations) const;
+  int relaxedFromZipped(const Laplacian& laplacian, std::vector<Vec2d>& uv, const std::vector<int>& pins);
   int relaxedKeepingAreaFirst(const std::vector<char>& heldOnce, const Laplacian& laplacian, std::vector<Vec2d>& uv);
   enum class Step { kPlain, kExtrapolated };
   bool stepWithoutTurningOver(std::vector<Vec2d>& uv, std::vector<Vec2d>& next, Step step) const;
@@ -115,7 +116,9 @@ class ShellSolver {
 
   // shell_mending.cpp: sound maps.
   bool sound(const std::vector<Vec2d>& uv) const;
-  bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins, bool final = false);
+  enum class Overlaps { kResolveFirst, kCloseAtOnce };
+  bool soundLeastAreaMap(std::vector<Vec2d>& uv, const std::vector<int>& pins, bool final = false,
+                         Overlaps overlaps = Overlaps::kResolveFirst);
   bool leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const std::atomic<bool>* stop = nullptr,
                     bool zip = false) const;
   bool resolveOverlaps(const std::vector<Vec2d>& target, std::vector<Vec2d>& uv);
@@ -158,6 +161,7 @@ class ShellSolver {
   mutable int crossingsAllowed_ = INT_MAX;  // while relaxing: the border crossings (or near ones) a step may leave
   mutable std::vector<Vec2d> storedTrial_;  // a map's border UVs as the mesh would store them (borderAsStored)
   mutable std::vector<float> storedFloats_;
+  bool leastAreaPocketsClosed_ = false;     // the last sound least-area map had its pockets closed
   mutable bool stalled_ = false;             // the last iterations stopped where no step could be taken
   mutable std::vector<Upright> upright_;    // while relaxing: a step's storage, kept from step to step
   mutable std::vector<Vec2d> trial_;

@@ -386,6 +386,7 @@ ShellSolution ShellSolver::solve() {
   // holes. Where the least-area map cannot be had, the least-squares conformal map serves for both.
   std::vector<Vec2d> leastArea;
   const bool leastAreaFound = pins.size() < 2 && !leastAreaTried && soundLeastAreaMap(leastArea, pins);
+  const bool pocketsClosed = leastAreaFound && leastAreaPocketsClosed_;
   bool mapped = true;
   if (leastAreaFound)
     conformal_ = leastArea;
@@ -411,6 +412,9 @@ ShellSolution ShellSolver::solve() {
       result.iterations += more;
       uv = std::move(other);
     }
+    // The least-area map had its pockets fanned to start the iterations: zipped, as a shell's result has
+    // them, it may take them further.
+    if (pocketsClosed) result.iterations += relaxedFromZipped(laplacian, uv, pins);
     return finish(std::move(uv), pins, result);
   }
 
@@ -469,6 +473,29 @@ ShellSolution ShellSolver::solve() {
     }
   }
   return finish(std::move(uv), pins, result);
+}
+
+// Iterations that stalled soon from the sound least-area map whose pockets had to be closed (fanned, as a
+// start for the iterations) can end far from where they were going, and the fanned pockets bend the map
+// around them: from the map made as a shell's result (its pockets zipped, a mended map settled back),
+// pulled towards the same map, they may end lower. Kept in `uv` when the energy of their shapes is lower
+// than `uv`'s (the blend's term would favour the fanned map, which it pulls towards). Answers the
+// iterations done when kept, else 0.
+int ShellSolver::relaxedFromZipped(const Laplacian& laplacian, std::vector<Vec2d>& uv, const std::vector<int>& pins) {
+  const std::vector<Vec2d> pullTowards = conformal_;
+  std::vector<Vec2d> zipped;
+  // The overlaps of the least-area map did not resolve from where they were: the same resolve would fail again.
+  const bool found = soundLeastAreaMap(zipped, pins, true, Overlaps::kCloseAtOnce);
+  conformal_ = pullTowards;
+  blend_ = settings_.globalBlend, rigidity_ = settings_.rigidity;
+  int iterations = 0;
+  if (!found || !relax(laplacian, zipped, iterations) || !sound(zipped)) return 0;
+  blend_ = 0.0;
+  const bool lower = energyOf(zipped) < energyOf(uv);
+  blend_ = settings_.globalBlend;
+  if (!lower) return 0;
+  uv = std::move(zipped);
+  return iterations;
 }
 
 // Iterations from `uv` keeping area as well as angles, held by `heldOnce`, then keeping angles alone as
