@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -270,6 +271,78 @@ TEST(UvUnfoldHoles, TheWholeGlobalBlendGivesTheMapThatKeepsAnglesAlone) {
     }
     EXPECT_NEAR(d[0].meanAngleError, d[1].meanAngleError, 0.01 * d[1].meanAngleError);
     EXPECT_NEAR(d[0].areaError, d[1].areaError, 0.01 * d[1].areaError);
+  }
+}
+
+// A sheet of 40 by 40 quads over gentle waves, z = a sin(f x) sin(f y), slit from its left border to its
+// middle along `slits` evenly spaced rows (the faces below a slit have UVs of their own along it), with a
+// hole of two faces on its right. Its least-area map lays the slits' sides over one another and does not
+// come apart from where it is: made sound, its pockets are closed.
+Mesh slitWavySheet(int slits, double amplitude, double frequency) {
+  constexpr int n = 40;
+  std::vector<Vec3f> points;
+  std::vector<float> u, v;
+  for (int r = 0; r <= n; ++r)
+    for (int c = 0; c <= n; ++c) {
+      const double x = -1.0 + 2.0 * c / n, y = -1.0 + 2.0 * r / n;
+      points.push_back({static_cast<float>(x), static_cast<float>(y),
+                        static_cast<float>(amplitude * std::sin(frequency * x) * std::sin(frequency * y))});
+      u.push_back(static_cast<float>(c) / n), v.push_back(static_cast<float>(r) / n);
+    }
+  // The UV below the slit at each (row, column) it runs through; the slit's tip, in the middle, is shared.
+  std::map<std::pair<int, int>, int> below;
+  for (int k = 1; k <= slits; ++k) {
+    const int row = k * n / (slits + 1);
+    for (int c = 0; c < n / 2; ++c) {
+      below[{row, c}] = static_cast<int>(u.size());
+      u.push_back(static_cast<float>(c) / n), v.push_back(static_cast<float>(row) / n);
+    }
+  }
+  std::vector<int> counts, connects, uvIds;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      if (r == n / 2 && (c == 3 * n / 4 || c == 3 * n / 4 + 1)) continue;  // the hole
+      counts.push_back(4);
+      for (const auto& [cc, rr] : {std::pair<int, int>{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}}) {
+        connects.push_back(rr * (n + 1) + cc);
+        const auto split = below.find({rr, cc});
+        uvIds.push_back(split != below.end() && rr == r + 1 ? split->second : rr * (n + 1) + cc);
+      }
+    }
+  Mesh mesh;
+  std::string error;
+  EXPECT_TRUE(Mesh::build(std::move(points), std::move(counts), connects, mesh, error)) << error;
+  EXPECT_TRUE(mesh.setUvs("", std::move(u), std::move(v), &error)) << error;
+  EXPECT_TRUE(mesh.assignUvs("", uvIds, &error)) << error;
+  return mesh;
+}
+
+// The auto unwrap's first pass keeps area as well as angles, so it must keep area at least as well as an
+// unfold keeping angles alone. On these sheets the iterations from the least-area map with its pockets
+// fanned stall soon, where a border would come over another: they must not end there when the map made
+// for a shell's result (its pockets zipped) takes them lower.
+TEST(UvUnfoldHoles, AFirstPassOnASheetWithFoldingSlitsKeepsAreaAsWellAsKeepingAnglesAlone) {
+  struct Case {
+    int slits;
+    double amplitude, frequency;
+  };
+  for (const Case& c : {Case{1, 0.2, 5.0}, Case{3, 0.2, 5.0}, Case{5, 0.3, 4.0}}) {
+    SCOPED_TRACE(c.slits);
+    UvDistortion result[2];
+    for (const bool anglesAlone : {false, true}) {
+      Mesh mesh = slitWavySheet(c.slits, c.amplitude, c.frequency);
+      ASSERT_EQ(borderLoopsOfShell(mesh), 2);
+      scrambleUvs(mesh);
+      UnfoldOptions options;  // the auto unwrap's first pass: -i 1250 -ss 0.001 -gb 0.1 -gmb 0.5
+      options.iterations = 1250, options.stoppingThreshold = 0.001, options.globalBlend = 0.1;
+      options.globalMethodBlend = 0.5;
+      if (anglesAlone) options.globalBlend = 0.0, options.globalMethodBlend = 0.0;
+      ASSERT_TRUE(unfoldUvs(mesh, allIds(currentUvs(mesh).numUvs()), options));
+      result[anglesAlone] = measureUvDistortion(mesh);
+      EXPECT_EQ(result[anglesAlone].flipped, 0);
+      EXPECT_EQ(result[anglesAlone].crossings, 0);
+    }
+    EXPECT_LE(result[0].areaError, 1.001 * result[1].areaError);
   }
 }
 
