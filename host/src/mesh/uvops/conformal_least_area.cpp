@@ -71,6 +71,7 @@ std::vector<std::vector<int>> planarBorder(int numUvs, const std::vector<std::ar
   const auto faces = static_cast<std::int64_t>(triangles.size());
   if (2 * static_cast<std::int64_t>(numUvs) - (3 * faces + border) + 2 * faces != 2 * (2 - static_cast<std::int64_t>(loops.size())))
     return {};
+  if (loops.size() == 1) return loops;  // a disc: its one loop is the outer border
   std::vector<Vec3d> where(at(numUvs));
   for (Index t = 0; t < triangles.size(); ++t)
     for (int k = 0; k < 3; ++k) where[at(triangles[t][at(k)])] = surface[t][at(k)];
@@ -273,13 +274,27 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   int inside = 0;
   for (int i = 0; i < numUvs; ++i)
     if (loopOf[at(i)] < 0) row[at(i)] = inside++;
-  std::vector<Eigen::Triplet<double>> insideEntries;
-  for (int column = 0; column < laplacian.outerSize(); ++column)
-    for (SparseMatrix::InnerIterator it(laplacian, column); it; ++it)
-      if (row[at(static_cast<int>(it.row()))] >= 0 && row[at(column)] >= 0)
-        insideEntries.emplace_back(row[at(static_cast<int>(it.row()))], row[at(column)], it.value());
+  // The Laplacian's inside rows and columns, written straight into the compressed arrays: the inside
+  // rows keep the order of the UVs, so each column is the full one's with the border rows left out.
   SparseMatrix insideLaplacian(inside, inside);
-  insideLaplacian.setFromTriplets(insideEntries.begin(), insideEntries.end());
+  {
+    int entries = 0;
+    for (int column = 0; column < numUvs; ++column)
+      if (row[at(column)] >= 0)
+        for (SparseMatrix::InnerIterator it(laplacian, column); it; ++it) entries += row[at(static_cast<int>(it.row()))] >= 0;
+    insideLaplacian.resizeNonZeros(entries);
+    int* starts = insideLaplacian.outerIndexPtr();
+    int* rows = insideLaplacian.innerIndexPtr();
+    double* values = insideLaplacian.valuePtr();
+    int next = 0;
+    for (int column = 0; column < numUvs; ++column) {
+      if (row[at(column)] < 0) continue;
+      starts[row[at(column)]] = next;
+      for (SparseMatrix::InnerIterator it(laplacian, column); it; ++it)
+        if (row[at(static_cast<int>(it.row()))] >= 0) rows[next] = row[at(static_cast<int>(it.row()))], values[next++] = it.value();
+    }
+    starts[inside] = next;
+  }
   Eigen::SimplicialLDLT<SparseMatrix> factor;
   if (inside > 0) {
     factor.compute(insideLaplacian);
@@ -324,10 +339,13 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     }
 
   Eigen::VectorXd border = Eigen::VectorXd::Zero(numUvs);  // the log of the scale on the border
-  if (holes > 0 && !holeScales(loops, laplacian, angleSum, edgeLength, logScale, extend, border)) return false;
-  Eigen::VectorXd harmonic = border;
-  if (!extend(Eigen::VectorXd::Zero(numUvs), harmonic)) return false;
-  logScale += harmonic;
+  // (A disc's border keeps its scale: nothing to extend inside.)
+  if (holes > 0) {
+    if (!holeScales(loops, laplacian, angleSum, edgeLength, logScale, extend, border)) return false;
+    Eigen::VectorXd harmonic = border;
+    if (!extend(Eigen::VectorXd::Zero(numUvs), harmonic)) return false;
+    logScale += harmonic;
+  }
 
   // The outer border's turns once the inside is flat; they come to a full turn.
   const Eigen::VectorXd change = laplacian * logScale;
@@ -338,7 +356,7 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     const int i = loop[k];
     turn[k] = (M_PI - angleSum[at(i)]) + change[i];
     total += turn[k];
-    length3d[k] = edgeLength[at(i)] * std::exp(0.5 * (border[i] + border[next[at(i)]]));
+    length3d[k] = holes > 0 ? edgeLength[at(i)] * std::exp(0.5 * (border[i] + border[next[at(i)]])) : edgeLength[at(i)];
   }
   for (double& t : turn) t += (2.0 * M_PI - total) / static_cast<double>(m);
 

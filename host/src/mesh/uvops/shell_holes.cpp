@@ -8,35 +8,49 @@
 namespace loom::mesh::uvops_detail {
 
 std::vector<std::vector<int>> borderLoops(int numUvs, const std::vector<std::array<int, 3>>& triangles) {
-  std::vector<std::pair<std::int64_t, int>> edges;  // (i * n + j for i < j, +1 when run i -> j, -1 back)
-  edges.reserve(3 * triangles.size());
-  const auto n = static_cast<std::int64_t>(numUvs);
+  // The triangles' sides bucketed by their lower UV (a UV's few neighbours, put in order of the higher)
+  // rather than sorted over the shell: an unwrap asks this of each of its many small shells.
+  std::vector<int> start(at(numUvs) + 2, 0);  // bucket b's sides end up at [start[b], start[b + 1])
   std::vector<char> used(at(numUvs), 0);
   for (const auto& tri : triangles)
     for (int k = 0; k < 3; ++k) {
       const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
       if (i == j) return {};
       used[at(i)] = 1;
-      edges.emplace_back(std::min(i, j) * n + std::max(i, j), i < j ? 1 : -1);
+      ++start[at(std::min(i, j)) + 2];
     }
   if (std::find(used.begin(), used.end(), 0) != used.end()) return {};
-  std::sort(edges.begin(), edges.end());
-  std::vector<int> next(at(numUvs), -1), previous(at(numUvs), -1);
-  Index borderEdges = 0;
-  for (Index k = 0; k < edges.size();) {
-    Index end = k;
-    int runs = 0, sum = 0;
-    for (; end < edges.size() && edges[end].first == edges[k].first; ++end) ++runs, sum += edges[end].second;
-    if (runs == 1) {
-      const int lo = static_cast<int>(edges[k].first / n), hi = static_cast<int>(edges[k].first % n);
-      const int from = sum > 0 ? lo : hi, to = sum > 0 ? hi : lo;
-      if (next[at(from)] >= 0 || previous[at(to)] >= 0) return {};  // two borders meet at one UV
-      next[at(from)] = to, previous[at(to)] = from;
-      ++borderEdges;
-    } else if (runs != 2 || sum != 0) {
-      return {};  // an edge of three triangles, or two that disagree on their turn
+  for (Index b = 2; b < start.size(); ++b) start[b] += start[b - 1];
+  struct Side {
+    int high, way;  // +1 when run lower -> higher, -1 back
+  };
+  std::vector<Side> sides(at(start.back()));
+  for (const auto& tri : triangles)
+    for (int k = 0; k < 3; ++k) {
+      const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
+      sides[at(start[at(std::min(i, j)) + 1]++)] = {std::max(i, j), i < j ? 1 : -1};
     }
-    k = end;
+  std::vector<int> next(at(numUvs), -1), previous(at(numUvs), -1);
+  for (int low = 0; low < numUvs; ++low) {
+    const int begin = start[at(low)], end = start[at(low) + 1];
+    for (int k = begin + 1; k < end; ++k) {
+      const Side side = sides[at(k)];
+      int m = k;
+      for (; m > begin && sides[at(m - 1)].high > side.high; --m) sides[at(m)] = sides[at(m - 1)];
+      sides[at(m)] = side;
+    }
+    for (int k = begin; k < end;) {
+      const int high = sides[at(k)].high;
+      int runs = 0, sum = 0;
+      for (; k < end && sides[at(k)].high == high; ++k) ++runs, sum += sides[at(k)].way;
+      if (runs == 1) {
+        const int from = sum > 0 ? low : high, to = sum > 0 ? high : low;
+        if (next[at(from)] >= 0 || previous[at(to)] >= 0) return {};  // two borders meet at one UV
+        next[at(from)] = to, previous[at(to)] = from;
+      } else if (runs != 2 || sum != 0) {
+        return {};  // an edge of three triangles, or two that disagree on their turn
+      }
+    }
   }
   std::vector<std::vector<int>> loops;
   std::vector<char> seen(at(numUvs), 0);
