@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mesh/uvops/least_squares_conformal.h"
+#include "mesh/uvops/shell_factor.h"
 #include "mesh/uvops/shell_holes.h"
 #include "mesh/uvops/work_beside.h"
 
@@ -295,9 +296,11 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
     }
     starts[inside] = next;
   }
-  Eigen::SimplicialLDLT<SparseMatrix> factor;
+  // Factored as the solver's own systems are: a small one in its own order, with no order to find, from
+  // its upper half (the matrix is whole and symmetric to the bit, so it is its own upper half).
+  ShellFactor<double> factor;
   if (inside > 0) {
-    factor.compute(insideLaplacian);
+    factor.computeFromUpper(insideLaplacian);
     if (factor.info() != Eigen::Success) return false;
   }
   if (stopped()) return false;
