@@ -236,7 +236,7 @@ bool layOutLoop(const std::vector<double>& turn, const std::vector<double>& leng
 
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
                         const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv,
-                        const std::atomic<bool>* stop) {
+                        const std::atomic<bool>* stop, const SparseMatrix* shellLaplacian) {
   auto stopped = [stop] { return stop && stop->load(); };
   const std::vector<std::vector<int>> loops = planarBorder(numUvs, triangles, surface);
   if (loops.empty() || stopped()) return false;
@@ -246,13 +246,17 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   // What the surface would need to lie flat: the angle missing at each inside UV, the turn at each border
   // UV, and the Laplacian that says how a change of scale changes them.
   std::vector<double> angleSum(at(numUvs), 0.0);
-  std::vector<std::array<double, 3>> weights(triangles.size());
   for (Index t = 0; t < triangles.size(); ++t) {
     const std::array<double, 3> angle = cornerAngles(surface[t]);
-    weights[t] = cotangentWeights(surface[t]);
     for (int k = 0; k < 3; ++k) angleSum[at(triangles[t][at(k)])] += angle[at(k)];
   }
-  const SparseMatrix laplacian = edgeLaplacian(numUvs, triangles, weights);
+  SparseMatrix built;
+  if (!shellLaplacian) {
+    std::vector<std::array<double, 3>> weights(triangles.size());
+    for (Index t = 0; t < triangles.size(); ++t) weights[t] = cotangentWeights(surface[t]);
+    built = edgeLaplacian(numUvs, triangles, weights);
+  }
+  const SparseMatrix& laplacian = shellLaplacian ? *shellLaplacian : built;
 
   // With holes, the inside and the holes' borders follow from the outer border as the least-squares
   // conformal map held by it; that map's system does not depend on where the outer border goes, so on a

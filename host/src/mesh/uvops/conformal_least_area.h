@@ -3,6 +3,7 @@
 // Internal to the UV operations: the conformal flattening of a disc-like shell (or one with holes) that
 // stretches its area least.
 
+#include <Eigen/SparseCore>
 #include <array>
 #include <atomic>
 #include <vector>
@@ -28,9 +29,11 @@ namespace loom::mesh::uvops_detail {
 // False, with `uv` untouched, for anything else or when a border cannot be closed with positive lengths;
 // the caller then falls back to another map. The result may still have triangles turned over or a border
 // over another (a border that crosses itself, or cotangent weights of obtuse triangles); the caller checks.
-// False too, soon after, once `stop` is set (the map is no longer wanted).
+// False too, soon after, once `stop` is set (the map is no longer wanted). A caller that has the shell's
+// cotangent Laplacian already (edgeLaplacian of its triangles' cotangent weights) passes it in `laplacian`,
+// and it is not built again.
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
                         const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv,
-                        const std::atomic<bool>* stop = nullptr);
+                        const std::atomic<bool>* stop = nullptr, const Eigen::SparseMatrix<double>* laplacian = nullptr);
 
 }  // namespace loom::mesh::uvops_detail

@@ -205,7 +205,10 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const 
   for (int round = 0;; ++round) {
     std::vector<Vec2d> map;
     if (stopped()) return false;
-    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map, stop)) return round > 0 && !stopped();
+    // The shell's own Laplacian serves when the shell is mapped as it is, and no other thread may be
+    // building it (the pull of a shell with holes is factored beside the first map).
+    const SparseMatrix* shellLaplacian = work == &p_ && !holes_ ? &laplacian() : nullptr;
+    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map, stop, shellLaplacian)) return round > 0 && !stopped();
     if (stopped()) return false;
     map.resize(at(p_.numUvs));
     if (holes_) {
