@@ -97,5 +97,48 @@ TEST(ShellHoles, ABentPocketClosedByZippingItsSidesMapsWithEveryTriangleUpright)
   }
 }
 
+// The triangles of an n x n grid of quads (UV j * (n + 1) + i at column i, row j), each quad split along
+// its rising diagonal, counter-clockwise; the quads `skip` names are left out.
+template <typename Skip>
+std::vector<std::array<int, 3>> gridTriangles(int n, Skip skip) {
+  std::vector<std::array<int, 3>> triangles;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      if (skip(i, j)) continue;
+      const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      triangles.push_back({a, b, c}), triangles.push_back({a, c, d});
+    }
+  return triangles;
+}
+
+TEST(ShellHoles, BorderLoopsRunWithTheShellOnTheirLeftAndOnlyOverSimpleSurfaces) {
+  struct Case {
+    const char* name;
+    int numUvs;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<std::vector<int>> loops;  // none: refused
+  };
+  const auto whole = gridTriangles(2, [](int, int) { return false; });
+  auto with = [&](std::vector<std::array<int, 3>> extra) {
+    std::vector<std::array<int, 3>> out = whole;
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+  };
+  std::vector<std::array<int, 3>> turned = whole;
+  std::swap(turned[0][1], turned[0][2]);
+  const Case cases[] = {
+      // Each loop from its lowest UV: the outer one counter-clockwise, a hole's clockwise.
+      {"a disc", 9, whole, {{0, 1, 2, 5, 8, 7, 6, 3}}},
+      {"a disc with a hole", 16, gridTriangles(3, [](int i, int j) { return i == 1 && j == 1; }),
+       {{0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4}, {5, 9, 10, 6}}},
+      {"two triangles meeting at a corner", 5, {{0, 1, 2}, {2, 3, 4}}, {}},
+      {"an edge of three triangles", 10, with({{0, 4, 9}}), {}},
+      {"two triangles that disagree on their turn", 9, turned, {}},
+      {"a triangle naming a UV twice", 9, with({{0, 1, 1}}), {}},
+      {"a UV no triangle uses", 10, whole, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(borderLoops(c.numUvs, c.triangles), c.loops) << c.name;
+}
+
 }  // namespace
 }  // namespace loom::mesh::uvops_detail
