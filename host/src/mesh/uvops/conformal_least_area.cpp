@@ -43,6 +43,16 @@ std::array<double, 3> cornerAngles(const std::array<Vec3d, 3>& p) {
   return angle;
 }
 
+// The same of a triangle laid flat in its plane (corner 0 at the origin, corner 1 on +x, corner 2 above):
+// two corners from where corner 2 lies, the third what they leave. A triangle with an edge of no length
+// is taken from the surface, where its corners share what the others leave.
+std::array<double, 3> flatCornerAngles(const std::array<Vec2d, 3>& q, const std::array<Vec3d, 3>& p) {
+  const double x = q[2].x, h = q[2].y, l = q[1].x;
+  if (!(l > 0.0) || (x == 0.0 && h == 0.0) || (x == l && h == 0.0)) return cornerAngles(p);
+  const double first = std::atan2(h, x), second = std::atan2(h, l - x);
+  return {first, second, std::max(0.0, M_PI - first - second)};
+}
+
 // Half the cotangent of each corner: the weight of the edge across from it.
 std::array<double, 3> cotangentWeights(const std::array<Vec3d, 3>& p) {
   const Vec3d e1 = p[1] - p[0], e2 = p[2] - p[0];
@@ -236,7 +246,7 @@ bool layOutLoop(const std::vector<double>& turn, const std::vector<double>& leng
 
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
                         const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv,
-                        const std::atomic<bool>* stop, const SparseMatrix* shellLaplacian) {
+                        const std::atomic<bool>* stop, const LaidOutShell& known) {
   auto stopped = [stop] { return stop && stop->load(); };
   const std::vector<std::vector<int>> loops = planarBorder(numUvs, triangles, surface);
   if (loops.empty() || stopped()) return false;
@@ -247,9 +257,10 @@ bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& trian
   // UV, and the Laplacian that says how a change of scale changes them.
   std::vector<double> angleSum(at(numUvs), 0.0);
   for (Index t = 0; t < triangles.size(); ++t) {
-    const std::array<double, 3> angle = cornerAngles(surface[t]);
+    const std::array<double, 3> angle = known.flat ? flatCornerAngles((*known.flat)[t], surface[t]) : cornerAngles(surface[t]);
     for (int k = 0; k < 3; ++k) angleSum[at(triangles[t][at(k)])] += angle[at(k)];
   }
+  const SparseMatrix* shellLaplacian = known.laplacian;
   SparseMatrix built;
   if (!shellLaplacian) {
     std::vector<std::array<double, 3>> weights(triangles.size());

@@ -29,11 +29,18 @@ namespace loom::mesh::uvops_detail {
 // False, with `uv` untouched, for anything else or when a border cannot be closed with positive lengths;
 // the caller then falls back to another map. The result may still have triangles turned over or a border
 // over another (a border that crosses itself, or cotangent weights of obtuse triangles); the caller checks.
-// False too, soon after, once `stop` is set (the map is no longer wanted). A caller that has the shell's
-// cotangent Laplacian already (edgeLaplacian of its triangles' cotangent weights) passes it in `laplacian`,
-// and it is not built again.
+// False too, soon after, once `stop` is set (the map is no longer wanted).
+//
+// A caller that has the shell laid out already passes what it has, and it is not found again: the
+// cotangent Laplacian (edgeLaplacian of the triangles' cotangent weights), and each triangle laid flat in
+// its own plane (corner 0 at the origin, corner 1 on +x, corner 2 above), whose corner angles need two
+// arc tangents where the surface's need three and the lengths of six vectors.
+struct LaidOutShell {
+  const Eigen::SparseMatrix<double>* laplacian = nullptr;
+  const std::vector<std::array<Vec2d, 3>>* flat = nullptr;
+};
 bool conformalLeastArea(int numUvs, const std::vector<std::array<int, 3>>& triangles,
                         const std::vector<std::array<Vec3d, 3>>& surface, double scale, std::vector<Vec2d>& uv,
-                        const std::atomic<bool>* stop = nullptr, const Eigen::SparseMatrix<double>* laplacian = nullptr);
+                        const std::atomic<bool>* stop = nullptr, const LaidOutShell& known = {});
 
 }  // namespace loom::mesh::uvops_detail

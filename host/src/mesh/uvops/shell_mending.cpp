@@ -207,8 +207,14 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const 
     if (stopped()) return false;
     // The shell's own Laplacian serves when the shell is mapped as it is, and no other thread may be
     // building it (the pull of a shell with holes is factored beside the first map).
-    const SparseMatrix* shellLaplacian = work == &p_ && !holes_ ? &laplacian() : nullptr;
-    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map, stop, shellLaplacian)) return round > 0 && !stopped();
+    LaidOutShell known;
+    std::vector<std::array<Vec2d, 3>> flat;
+    if (work == &p_ && !holes_) {
+      flat.reserve(flat_.size());
+      for (const FlatTriangle& t : flat_) flat.push_back(t.q);
+      known = {&laplacian(), &flat};
+    }
+    if (!conformalLeastArea(work->numUvs, work->triangles, work->surface, scale_, map, stop, known)) return round > 0 && !stopped();
     if (stopped()) return false;
     map.resize(at(p_.numUvs));
     if (holes_) {
