@@ -205,8 +205,9 @@ bool ShellSolver::leastAreaMap(std::vector<Vec2d>& uv, bool closePockets, const 
   for (int round = 0;; ++round) {
     std::vector<Vec2d> map;
     if (stopped()) return false;
-    // The shell's own Laplacian serves when the shell is mapped as it is, and no other thread may be
-    // building it (the pull of a shell with holes is factored beside the first map).
+    // The solver's Laplacian and flattened triangles serve when the shell is mapped as it is, and no
+    // other thread may be building the Laplacian (the pull of a shell with holes is factored beside the
+    // first map).
     LaidOutShell known;
     std::vector<std::array<Vec2d, 3>> flat;
     if (work == &p_ && !holes_) {
