@@ -166,32 +166,36 @@ INSTANTIATE_TEST_SUITE_P(Shells, HoledShells, ::testing::Combine(::testing::Valu
                            return std::string(std::get<0>(which.param).name) + "_" + std::get<1>(which.param).name;
                          });
 
-// A sheet of 12 by 12 quads over the monkey saddle z = k (x^3 - 3 x y^2), slit along its middle row from
-// the centre to the border (the faces below the slit have UVs of their own there): one disc whose surface
-// turns well past a full turn around the slit's tip, so that laid flat the slit's sides would overlap.
-Mesh slitMonkeySaddle(double k) {
-  constexpr int n = 12, middle = n / 2;
+// A sheet of n by n quads over `point(column, row)`, laid out by `uv(column, row)`, without the faces `hole`
+// leaves out, slit along the grid vertices (row, column) `slit` names: the faces above a slit keep the
+// grid's UVs along it and the faces below get UVs of their own in the same places, so that the slit's
+// sides may part. Where a slit ends inside the sheet, its tip is left out of `slit`: one UV is shared there.
+template <typename Point, typename Uv, typename Hole>
+Mesh slitSheet(int n, Point point, Uv uv, const std::set<std::pair<int, int>>& slit, Hole hole) {
   std::vector<Vec3f> points;
   std::vector<float> u, v;
   for (int r = 0; r <= n; ++r)
     for (int c = 0; c <= n; ++c) {
-      const double x = -1.0 + 2.0 * c / n, y = -1.0 + 2.0 * r / n;
-      points.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(k * (x * x * x - 3.0 * x * y * y))});
-      u.push_back(static_cast<float>(x)), v.push_back(static_cast<float>(y));
+      const Vec3d p = point(c, r);
+      points.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+      const Flat q = uv(c, r);
+      u.push_back(static_cast<float>(q.x)), v.push_back(static_cast<float>(q.y));
     }
-  std::vector<int> lowerSide(n + 1, -1);
-  for (int c = middle + 1; c <= n; ++c) {
-    lowerSide[static_cast<std::size_t>(c)] = static_cast<int>(u.size());
-    u.push_back(static_cast<float>(-1.0 + 2.0 * c / n)), v.push_back(0.0f);
+  std::map<std::pair<int, int>, int> below;
+  for (const auto& [row, column] : slit) {
+    below[{row, column}] = static_cast<int>(u.size());
+    const Flat q = uv(column, row);
+    u.push_back(static_cast<float>(q.x)), v.push_back(static_cast<float>(q.y));
   }
   std::vector<int> counts, connects, uvIds;
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c) {
+      if (hole(c, r)) continue;
       counts.push_back(4);
       for (const auto& [cc, rr] : {std::pair<int, int>{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}}) {
         connects.push_back(rr * (n + 1) + cc);
-        const bool belowSlit = rr == middle && cc > middle && r < middle;
-        uvIds.push_back(belowSlit ? lowerSide[static_cast<std::size_t>(cc)] : rr * (n + 1) + cc);
+        const auto split = below.find({rr, cc});
+        uvIds.push_back(split != below.end() && rr == r + 1 ? split->second : rr * (n + 1) + cc);
       }
     }
   Mesh mesh;
@@ -200,6 +204,19 @@ Mesh slitMonkeySaddle(double k) {
   EXPECT_TRUE(mesh.setUvs("", std::move(u), std::move(v), &error)) << error;
   EXPECT_TRUE(mesh.assignUvs("", uvIds, &error)) << error;
   return mesh;
+}
+
+// A sheet of 12 by 12 quads over the monkey saddle z = k (x^3 - 3 x y^2), slit along its middle row from
+// the centre to the border: one disc whose surface turns well past a full turn around the slit's tip, so
+// that laid flat the slit's sides would overlap.
+Mesh slitMonkeySaddle(double k) {
+  constexpr int n = 12, middle = n / 2;
+  std::set<std::pair<int, int>> slit;
+  for (int c = middle + 1; c <= n; ++c) slit.insert({middle, c});
+  const auto at = [](int i) { return -1.0 + 2.0 * i / n; };
+  return slitSheet(
+      n, [&](int c, int r) { return Vec3d{at(c), at(r), k * (at(c) * at(c) * at(c) - 3.0 * at(c) * at(r) * at(r))}; },
+      [&](int c, int r) { return Flat{at(c), at(r)}; }, slit, [](int, int) { return false; });
 }
 
 // Keeping angles alone, where neither the least-area map nor the conformal map lies flat without
@@ -275,46 +292,19 @@ TEST(UvUnfoldHoles, TheWholeGlobalBlendGivesTheMapThatKeepsAnglesAlone) {
 }
 
 // A sheet of 40 by 40 quads over gentle waves, z = a sin(f x) sin(f y), slit from its left border to its
-// middle along `slits` evenly spaced rows (the faces below a slit have UVs of their own along it), with a
-// hole of two faces on its right. Its least-area map lays the slits' sides over one another and does not
-// come apart from where it is: made sound, its pockets are closed.
+// middle along `slits` evenly spaced rows, with a hole of two faces on its right. Its least-area map lays
+// the slits' sides over one another and does not come apart from where it is: made sound, its pockets are
+// closed.
 Mesh slitWavySheet(int slits, double amplitude, double frequency) {
   constexpr int n = 40;
-  std::vector<Vec3f> points;
-  std::vector<float> u, v;
-  for (int r = 0; r <= n; ++r)
-    for (int c = 0; c <= n; ++c) {
-      const double x = -1.0 + 2.0 * c / n, y = -1.0 + 2.0 * r / n;
-      points.push_back({static_cast<float>(x), static_cast<float>(y),
-                        static_cast<float>(amplitude * std::sin(frequency * x) * std::sin(frequency * y))});
-      u.push_back(static_cast<float>(c) / n), v.push_back(static_cast<float>(r) / n);
-    }
-  // The UV below the slit at each (row, column) it runs through; the slit's tip, in the middle, is shared.
-  std::map<std::pair<int, int>, int> below;
-  for (int k = 1; k <= slits; ++k) {
-    const int row = k * n / (slits + 1);
-    for (int c = 0; c < n / 2; ++c) {
-      below[{row, c}] = static_cast<int>(u.size());
-      u.push_back(static_cast<float>(c) / n), v.push_back(static_cast<float>(row) / n);
-    }
-  }
-  std::vector<int> counts, connects, uvIds;
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) {
-      if (r == n / 2 && (c == 3 * n / 4 || c == 3 * n / 4 + 1)) continue;  // the hole
-      counts.push_back(4);
-      for (const auto& [cc, rr] : {std::pair<int, int>{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}}) {
-        connects.push_back(rr * (n + 1) + cc);
-        const auto split = below.find({rr, cc});
-        uvIds.push_back(split != below.end() && rr == r + 1 ? split->second : rr * (n + 1) + cc);
-      }
-    }
-  Mesh mesh;
-  std::string error;
-  EXPECT_TRUE(Mesh::build(std::move(points), std::move(counts), connects, mesh, error)) << error;
-  EXPECT_TRUE(mesh.setUvs("", std::move(u), std::move(v), &error)) << error;
-  EXPECT_TRUE(mesh.assignUvs("", uvIds, &error)) << error;
-  return mesh;
+  std::set<std::pair<int, int>> slit;
+  for (int k = 1; k <= slits; ++k)
+    for (int c = 0; c < n / 2; ++c) slit.insert({k * n / (slits + 1), c});
+  const auto at = [](int i) { return -1.0 + 2.0 * i / n; };
+  return slitSheet(
+      n, [&](int c, int r) { return Vec3d{at(c), at(r), amplitude * std::sin(frequency * at(c)) * std::sin(frequency * at(r))}; },
+      [](int c, int r) { return Flat{static_cast<float>(c) / n, static_cast<float>(r) / n}; }, slit,
+      [](int c, int r) { return r == n / 2 && (c == 3 * n / 4 || c == 3 * n / 4 + 1); });
 }
 
 // The auto unwrap's first pass keeps area as well as angles, so it must keep area at least as well as an
