@@ -5,40 +5,26 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "mesh/uvops/sides_by_lower_uv.h"
+
 namespace loom::mesh::uvops_detail {
 
 std::vector<std::vector<int>> borderLoops(int numUvs, const std::vector<std::array<int, 3>>& triangles) {
-  // The triangles' sides bucketed by their lower UV (a UV's few neighbours, put in order of the higher)
-  // rather than sorted over the shell: an unwrap asks this of each of its many small shells.
-  std::vector<int> start(at(numUvs) + 2, 0);  // bucket b's sides end up at [start[b], start[b + 1])
   std::vector<char> used(at(numUvs), 0);
   for (const auto& tri : triangles)
     for (int k = 0; k < 3; ++k) {
-      const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
-      if (i == j) return {};
-      used[at(i)] = 1;
-      ++start[at(std::min(i, j)) + 2];
+      if (tri[at(k)] == tri[at((k + 1) % 3)]) return {};
+      used[at(tri[at(k)])] = 1;
     }
   if (std::find(used.begin(), used.end(), 0) != used.end()) return {};
-  for (Index b = 2; b < start.size(); ++b) start[b] += start[b - 1];
-  struct Side {
-    int high, way;  // +1 when run lower -> higher, -1 back
-  };
-  std::vector<Side> sides(at(start.back()));
-  for (const auto& tri : triangles)
-    for (int k = 0; k < 3; ++k) {
-      const int i = tri[at(k)], j = tri[at((k + 1) % 3)];
-      sides[at(start[at(std::min(i, j)) + 1]++)] = {std::max(i, j), i < j ? 1 : -1};
-    }
+  // The triangles' sides bucketed by their lower UV rather than sorted over the shell: an unwrap asks this
+  // of each of its many small shells.
+  const SidesByLowerUv bucketed = sidesByLowerUv(numUvs, triangles, [](Index) { return true; });
+  const std::vector<int>& start = bucketed.start;
+  const std::vector<UvSide>& sides = bucketed.sides;
   std::vector<int> next(at(numUvs), -1), previous(at(numUvs), -1);
   for (int low = 0; low < numUvs; ++low) {
     const int begin = start[at(low)], end = start[at(low) + 1];
-    for (int k = begin + 1; k < end; ++k) {
-      const Side side = sides[at(k)];
-      int m = k;
-      for (; m > begin && sides[at(m - 1)].high > side.high; --m) sides[at(m)] = sides[at(m - 1)];
-      sides[at(m)] = side;
-    }
     for (int k = begin; k < end;) {
       const int high = sides[at(k)].high;
       int runs = 0, sum = 0;

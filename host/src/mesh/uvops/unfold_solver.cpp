@@ -13,6 +13,7 @@
 
 #include "mesh/uvops/least_squares_conformal.h"
 #include "mesh/uvops/shell_solver.h"
+#include "mesh/uvops/sides_by_lower_uv.h"
 #include "mesh/uvops/work_beside.h"
 
 namespace loom::mesh::uvops_detail {
@@ -72,50 +73,21 @@ FlatTriangle flatten(const std::array<Vec3d, 3>& p, double scale) {
 
 // Each edge a triangle's sides run over (the triangles `skip` leaves out aside), as (lower UV, higher UV)
 // in ascending order, with the times it runs lower to higher less the times it runs back; edges that run
-// both ways equally often are left out. The runs are bucketed by their lower UV, over the shell's own
-// numbering, and each bucket (a UV's few neighbours) put in order of the higher: no sort over the shell.
+// both ways equally often are left out.
 template <typename Skip>
 std::vector<NetRun> netRuns(int numUvs, const std::vector<std::array<int, 3>>& triangles, Skip skip) {
-  // Bucket b's runs end up at [start[b], start[b + 1]).
-  std::vector<int> start(at(numUvs) + 2, 0);
-  for (Index t = 0; t < triangles.size(); ++t) {
-    if (skip(t)) continue;
-    #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-      const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
-      if (i != j) ++start[at(std::min(i, j)) + 2];
-    }
-  }
-  for (Index b = 2; b < start.size(); ++b) start[b] += start[b - 1];
-  struct Run {
-    int high, way;
-  };
-  std::vector<Run> runs(at(start.back()));
-  for (Index t = 0; t < triangles.size(); ++t) {
-    if (skip(t)) continue;
-    #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-      const int i = triangles[t][at(k)], j = triangles[t][at((k + 1) % 3)];
-      if (i != j) runs[at(start[at(std::min(i, j)) + 1]++)] = {std::max(i, j), i < j ? 1 : -1};
-    }
-  }
+  const SidesByLowerUv bucketed = sidesByLowerUv(numUvs, triangles, [&](Index t) { return !skip(t); });
+  const std::vector<int>& start = bucketed.start;
+  const std::vector<UvSide>& runs = bucketed.sides;
   std::vector<NetRun> net;
   net.reserve(runs.size());
-  for (int low = 0; low < numUvs; ++low) {
-    const int begin = start[at(low)], end = start[at(low) + 1];
-    for (int k = begin + 1; k < end; ++k) {
-      const Run run = runs[at(k)];
-      int m = k;
-      for (; m > begin && runs[at(m - 1)].high > run.high; --m) runs[at(m)] = runs[at(m - 1)];
-      runs[at(m)] = run;
-    }
-    for (int k = begin; k < end;) {
+  for (int low = 0; low < numUvs; ++low)
+    for (int k = start[at(low)], end = start[at(low) + 1]; k < end;) {
       const int high = runs[at(k)].high;
       int count = 0;
       for (; k < end && runs[at(k)].high == high; ++k) count += runs[at(k)].way;
       if (count != 0) net.push_back({low, high, count});
     }
-  }
   return net;
 }
 
