@@ -394,9 +394,10 @@ ShellSolution ShellSolver::solve() {
   // the least-area map could not be had) may have started them so (a hole's border folded out over the
   // shell, an outline past itself). Then they go on from a map whose borders lie clear: the sound
   // least-area map, or else the conformal map of the shell with its holes filled (they cannot fold out),
-  // or their own map or the conformal map with its overlaps resolved. When the conformal map itself lays the shell over itself, the global blend pulls towards that
-  // sound map instead: pulled towards an overlap, the iterations would soon stop where the next step
-  // would lay a border over another, far from where they were going.
+  // or their own map or the conformal map with its overlaps resolved. When the conformal map itself lays
+  // the shell over itself, the global blend pulls towards that sound map instead: pulled towards an
+  // overlap, the iterations would soon stop where the next step would lay a border over another, far from
+  // where they were going.
   const std::vector<Vec2d> target = conformal_;
   std::vector<Vec2d> clear = leastArea;
   bool cleared = leastAreaFound;
