@@ -39,7 +39,8 @@ struct ShellSolution {
 // where the conformal map is a whole-shell solution that keeps angles, against the triangles' own shapes.
 // With fewer than two pins it is the conformal map that stretches the shell's area least
 // (conformal_least_area.h), made sound where it is not, and the iterations start from it; when they stall
-// there, a start from the least-squares conformal map is tried too and the lower energy kept. Where that
+// there, a start from the least-squares conformal map is tried too (and, when the least-area map had its
+// overlapping pockets fanned shut, the same map with them zipped), and the lower energy kept. Where that
 // map cannot be had (the shell is not a disc or a disc with holes, or it cannot be made sound), and with
 // two or more pins, it is the least-squares conformal map held by the pins (or by two far-apart UVs), free
 // to grow or shrink parts of the shell; where that one lays the shell over itself, the sound map the
